@@ -1,0 +1,115 @@
+#include "app/inifile.h"
+
+#include "app/errors.h"
+#include "app/textcodec.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <SimpleIni.h>
+
+#include <list>
+
+namespace {
+
+// Loads the file; a missing or unreadable file reads as empty.
+void Load(const QString &fileName, CSimpleIniA &ini)
+{
+    ini.SetUnicode(false);
+    ini.SetSpaces(false);
+    ini.SetMultiKey(false);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray data = file.readAll();
+    ini.LoadData(data.constData(), size_t(data.size()));
+}
+
+QByteArray Key(const QString &text) { return ToAnsi(text); }
+
+} // namespace
+
+TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    CSimpleIniA ini;
+    Load(FFileName, ini);
+    const char *value = ini.GetValue(Key(section).constData(), Key(key).constData(), nullptr);
+    if (value == nullptr)
+        return def;
+    return FromAnsi(QByteArray(value));
+}
+
+bool ParseProfileInteger(const QString &text, int &value)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    int v = 0;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = int(t.mid(2).toUInt(&ok, 16));
+    else if (t.startsWith(QLatin1Char('$')))
+        v = int(t.mid(1).toUInt(&ok, 16));
+    else
+        v = t.toInt(&ok, 10);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    int value = def;
+    if (!ParseProfileInteger(ReadString(section, key, QString()), value))
+        return def;
+    return value;
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool TIniFile::SectionExists(const QString &section) const
+{
+    CSimpleIniA ini;
+    Load(FFileName, ini);
+    return ini.GetSection(Key(section).constData()) != nullptr;
+}
+
+QStringList TIniFile::ReadSection(const QString &section) const
+{
+    CSimpleIniA ini;
+    Load(FFileName, ini);
+    CSimpleIniA::TNamesDepend keys;
+    ini.GetAllKeys(Key(section).constData(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList result;
+    for (const auto &entry : keys)
+        result << FromAnsi(QByteArray(entry.pItem));
+    return result;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    CSimpleIniA ini;
+    Load(FFileName, ini);
+    ini.SetValue(Key(section).constData(), Key(key).constData(), ToAnsi(value).constData());
+    std::string data;
+    if (ini.Save(data) < 0)
+        throw EFileError(QStringLiteral("Cannot write %1.").arg(FFileName));
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(data.data(), qint64(data.size())) != qint64(data.size()) || !file.commit())
+        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString()));
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteInteger(section, key, value ? 1 : 0);
+}

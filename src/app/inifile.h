@@ -1,0 +1,43 @@
+#pragma once
+// Settings and language files: INI text read and written key by key with the
+// semantics of the Windows profile functions.
+//
+//  - section and key names are compared without regard to case;
+//  - a missing file, section or key gives the caller's default;
+//  - an integer value that does not parse gives the default;
+//  - an empty value is the empty text (not the default);
+//  - a write changes one key and keeps every other key and comment; the file
+//    is replaced whole, so a failed write leaves the earlier file intact.
+//
+// Every read looks at the file as it is now, as the profile functions do.
+// Values are 8-bit text in the configured code page.
+
+#include <QString>
+#include <QStringList>
+
+class TIniFile {
+public:
+    explicit TIniFile(QString fileName);
+
+    const QString &FileName() const { return FFileName; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    bool ReadBool(const QString &section, const QString &key, bool def) const;
+    bool SectionExists(const QString &section) const;
+    // The key names of a section in file order (empty when it is missing).
+    QStringList ReadSection(const QString &section) const;
+
+    // Raise EFileError when the file cannot be written.
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);
+
+private:
+    QString FFileName;
+};
+
+// Parses an integer value the way profile reads do: optional sign and
+// decimal digits, or a hexadecimal value written "0x1F" or "$1F", with
+// surrounding blanks ignored. Returns false for anything else.
+bool ParseProfileInteger(const QString &text, int &value);

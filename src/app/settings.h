@@ -1,0 +1,46 @@
+#pragma once
+// The program folder and the settings file SYSTEM.CFG in it.
+
+#include "app/inifile.h"
+
+#include <QMap>
+#include <QString>
+
+// Folder of the executable, ending with a path separator; --program-dir
+// overrides it. Files of the program are addressed below it.
+QString ProgramDir();
+void SetProgramDir(const QString &dir);
+// ProgramDir() followed by name.
+QString ProgramFile(const QString &name);
+
+// The settings file in the program folder.
+TIniFile SettingsFile();
+
+// Values read once at program start.
+struct TStartSettings {
+    QString CompanyName;    // [Version] CompanyName, owner line of the About box
+    int FirstProgramBlock;  // [Address] Update, first 256-byte block of a program image
+};
+TStartSettings ReadStartSettings();
+
+// Edition of the program: the Parameter command is offered only in edition 1.
+extern unsigned char EditionCode;
+
+// [Comm] Port and BaudRate: the serial port number (0 = none, 1..4 =
+// COM1..COM4) and the rate ordinal of every register exchange.
+extern int PortNumber;
+extern int BaudRateIndex;
+void ReadCommSettings();
+
+// "COM" followed by the number: the name every exchange opens.
+QString ComPortName(int number);
+// The device a "COMn" name opens. On Windows the name itself; elsewhere the
+// device of a --com override, else [Platform] COMn, else /dev/ttyS(n-1).
+// Names that are not "COMn" are taken as device paths.
+QString ResolvePortDevice(const QString &portName);
+// --com N=DEVICE for this run.
+void SetComOverride(int number, const QString &device);
+void ClearComOverrides();
+
+// Applies [Platform] CodePage to the text conversions.
+void ApplyPlatformSettings();

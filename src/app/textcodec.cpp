@@ -1,0 +1,107 @@
+#include "app/textcodec.h"
+
+#include <QLocale>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+#ifdef Q_OS_WIN
+QString gCodePage = QStringLiteral("windows-%1").arg(GetACP());
+#else
+QString gCodePage = QStringLiteral("windows-1250");
+#endif
+std::optional<QChar> gSeparator;
+
+struct ConverterCloser {
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+// One converter for the current code page; an unknown name falls back to
+// windows-1250 so that text still round-trips.
+UConverter *Converter()
+{
+    static ConverterPtr converter;
+    static QString openedFor;
+    if (!converter || openedFor != gCodePage) {
+        UErrorCode status = U_ZERO_ERROR;
+        converter.reset(ucnv_open(gCodePage.toLatin1().constData(), &status));
+        if (U_FAILURE(status) || !converter) {
+            status = U_ZERO_ERROR;
+            converter.reset(ucnv_open("windows-1250", &status));
+        }
+        openedFor = gCodePage;
+    }
+    return converter.get();
+}
+
+} // namespace
+
+QString CodePage() { return gCodePage; }
+
+void SetCodePage(const QString &name)
+{
+    if (!name.trimmed().isEmpty())
+        gCodePage = name.trimmed();
+}
+
+QByteArray ToAnsi(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    UConverter *conv = Converter();
+    ucnv_reset(conv);
+    UErrorCode status = U_ZERO_ERROR;
+    const auto *src = reinterpret_cast<const UChar *>(text.utf16());
+    QByteArray out(text.size() * ucnv_getMaxCharSize(conv) + 1, Qt::Uninitialized);
+    const int32_t n = ucnv_fromUChars(conv, out.data(), int32_t(out.size()), src,
+                                      int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        return text.toLatin1();
+    out.truncate(n);
+    return out;
+}
+
+QString FromAnsi(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    UConverter *conv = Converter();
+    ucnv_reset(conv);
+    UErrorCode status = U_ZERO_ERROR;
+    QString out(bytes.size() * 2 + 1, Qt::Uninitialized);
+    const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar *>(out.data()),
+                                    int32_t(out.size()), bytes.constData(),
+                                    int32_t(bytes.size()), &status);
+    if (U_FAILURE(status))
+        return QString::fromLatin1(bytes);
+    out.truncate(n);
+    return out;
+}
+
+QChar DecimalSeparator()
+{
+    if (gSeparator)
+        return *gSeparator;
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QChar('.') : point.at(0);
+}
+
+void SetDecimalSeparator(QChar separator) { gSeparator = separator; }
+void ResetDecimalSeparator() { gSeparator.reset(); }
+
+QString FormatFixed(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (DecimalSeparator() != QChar('.'))
+        text.replace(QChar('.'), DecimalSeparator());
+    return text;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Text at the edges of the program: 8-bit text in the configured code page
+// (item files, register images, report files, settings) and the decimal
+// separator of the user's locale. Inside, text is QString.
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+// Name of the code page used for 8-bit text ("windows-1250" unless set).
+QString CodePage();
+void SetCodePage(const QString &name);
+
+QByteArray ToAnsi(const QString &text);
+QString FromAnsi(const QByteArray &bytes);
+
+// The decimal separator used to write and parse numbers with decimals: the
+// locale's, unless set (tests switch between '.' and ',').
+QChar DecimalSeparator();
+void SetDecimalSeparator(QChar separator);
+void ResetDecimalSeparator();
+
+// value written with the given number of decimals and DecimalSeparator(),
+// as "%.2f" does (no thousands separators).
+QString FormatFixed(double value, int decimals);

@@ -1,0 +1,136 @@
+#include "app/inifile.h"
+#include "app/settings.h"
+#include "app/textcodec.h"
+#include "common/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kSample =
+    "; settings of the register manager\r\n"
+    "[Comm]\r\n"
+    "Port=3\r\n"
+    "BaudRate=abc\r\n"
+    "Empty=\r\n"
+    "[Version]\r\n"
+    "CompanyName=Grocery Ltd\r\n";
+
+TEST(TIniFileTest, ReadsWithProfileSemantics)
+{
+    TTempProgramDir dir;
+    dir.Write("a.ini", kSample);
+    const TIniFile ini(dir.File("a.ini"));
+    // case-blind section and key names
+    EXPECT_EQ(ini.ReadInteger("COMM", "port", 0), 3);
+    EXPECT_EQ(ini.ReadString("version", "COMPANYNAME", "x"), "Grocery Ltd");
+    // an unparsable integer gives the default
+    EXPECT_EQ(ini.ReadInteger("Comm", "BaudRate", 4), 4);
+    // an empty value is the empty text, and an unparsable integer
+    EXPECT_EQ(ini.ReadString("Comm", "Empty", "default"), QString());
+    EXPECT_EQ(ini.ReadInteger("Comm", "Empty", 7), 7);
+    // missing key, section and file give the defaults
+    EXPECT_EQ(ini.ReadString("Comm", "Missing", "d"), "d");
+    EXPECT_EQ(ini.ReadInteger("Nowhere", "Port", 9), 9);
+    const TIniFile none(dir.File("none.ini"));
+    EXPECT_EQ(none.ReadInteger("Comm", "Port", 2), 2);
+    EXPECT_FALSE(none.SectionExists("Comm"));
+    EXPECT_EQ(ini.ReadSection("comm"), QStringList({"Port", "BaudRate", "Empty"}));
+}
+
+TEST(TIniFileTest, ParsesIntegersLikeProfileReads)
+{
+    struct Case { const char *text; bool ok; int value; } cases[] = {
+        {"12", true, 12}, {" -5 ", true, -5}, {"0x1F", true, 31}, {"$10", true, 16},
+        {"", false, 0},   {"1.5", false, 0},  {"12abc", false, 0}};
+    for (const auto &c : cases) {
+        int v = -99;
+        EXPECT_EQ(ParseProfileInteger(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(TIniFileTest, WriteKeepsOtherKeysAndComments)
+{
+    TTempProgramDir dir;
+    dir.Write("a.ini", kSample);
+    TIniFile ini(dir.File("a.ini"));
+    ini.WriteInteger("comm", "PORT", 4);
+    ini.WriteString("Default", "Header1", "WELCOME");
+    EXPECT_EQ(ini.ReadInteger("Comm", "Port", 0), 4);
+    EXPECT_EQ(ini.ReadString("Default", "Header1", ""), "WELCOME");
+    EXPECT_EQ(ini.ReadString("Version", "CompanyName", ""), "Grocery Ltd");
+    EXPECT_EQ(ini.ReadString("Comm", "BaudRate", ""), "abc");
+    const QByteArray text = dir.Read("a.ini");
+    EXPECT_TRUE(text.contains("; settings of the register manager")) << text.constData();
+    // the existing key keeps its spelling and stays a key=value line
+    EXPECT_TRUE(text.contains("Port=4")) << text.constData();
+    EXPECT_EQ(text.count("Port="), 1);
+}
+
+TEST(TIniFileTest, EightBitTextUsesTheCodePage)
+{
+    TTempProgramDir dir;
+    dir.Write("a.ini", "[Version]\nCompanyName=Sklep \xB9\xE6\n");  // windows-1250: ą ć
+    TIniFile ini(dir.File("a.ini"));
+    EXPECT_EQ(ini.ReadString("Version", "CompanyName", ""), QString::fromUtf8("Sklep ąć"));
+    ini.WriteString("Version", "CompanyName", QString::fromUtf8("Łódź"));
+    EXPECT_TRUE(dir.Read("a.ini").contains("CompanyName=\xA3\xF3\x64\x9F"));
+}
+
+TEST(SettingsTest, DefaultsWithoutSettingsFile)
+{
+    TTempProgramDir dir;
+    PortNumber = 0;
+    BaudRateIndex = 3;
+    ReadCommSettings();
+    EXPECT_EQ(PortNumber, 2);
+    EXPECT_EQ(ComPortName(PortNumber), "COM2");
+    EXPECT_EQ(BaudRateIndex, 0);
+    const TStartSettings s = ReadStartSettings();
+    EXPECT_EQ(s.CompanyName, QString());
+    EXPECT_EQ(s.FirstProgramBlock, 16);
+    EXPECT_EQ(EditionCode, 2);
+}
+
+TEST(SettingsTest, ReadsTheSettingsFileOfTheProgramFolder)
+{
+    TTempProgramDir dir;
+    dir.Write("SYSTEM.CFG", "[comm]\nport=4\nbaudrate=2\n[Address]\nUpdate=32\n"
+                            "[Version]\nCompanyName=Corner Shop\n");
+    ReadCommSettings();
+    EXPECT_EQ(PortNumber, 4);
+    EXPECT_EQ(BaudRateIndex, 2);
+    const TStartSettings s = ReadStartSettings();
+    EXPECT_EQ(s.CompanyName, "Corner Shop");
+    EXPECT_EQ(s.FirstProgramBlock, 32);
+}
+
+TEST(SettingsTest, ComNamesResolveToDevices)
+{
+    TTempProgramDir dir;
+    ClearComOverrides();
+#ifndef Q_OS_WIN
+    EXPECT_EQ(ResolvePortDevice("COM1"), "/dev/ttyS0");
+    dir.Write("SYSTEM.CFG", "[Platform]\nCOM2=/dev/ttyUSB0\n");
+    EXPECT_EQ(ResolvePortDevice("COM2"), "/dev/ttyUSB0");
+    SetComOverride(2, "/dev/pts/7");
+    EXPECT_EQ(ResolvePortDevice("COM2"), "/dev/pts/7");
+    EXPECT_EQ(ResolvePortDevice("COM3"), "/dev/ttyS2");
+    ClearComOverrides();
+#endif
+    EXPECT_EQ(ResolvePortDevice("/dev/ttyACM0"), "/dev/ttyACM0");
+}
+
+TEST(TextCodecTest, DecimalSeparatorIsSwitchable)
+{
+    SetDecimalSeparator(',');
+    EXPECT_EQ(FormatFixed(12.5, 2), "12,50");
+    SetDecimalSeparator('.');
+    EXPECT_EQ(FormatFixed(12.5, 3), "12.500");
+    ResetDecimalSeparator();
+}
+
+} // namespace

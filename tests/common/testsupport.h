@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the tests.
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh, empty program folder for one test; the program folder points to
+// it while the object lives.
+class TTempProgramDir {
+public:
+    TTempProgramDir();
+    ~TTempProgramDir();
+    QString Path() const;                  // with a trailing separator
+    QString File(const QString &name) const;
+    void Write(const QString &name, const QByteArray &bytes) const;
+    QByteArray Read(const QString &name) const;
+
+private:
+    QTemporaryDir FDir;
+    QString FPrevious;
+};
+
+// Bytes written as hex pairs, e.g. "03 8e 90" (for readable failures).
+QString HexBytes(const QByteArray &bytes);
+// "03 8E 90" or "038e90" back to bytes.
+QByteArray FromHex(const char *text);

@@ -1,0 +1,73 @@
+#include "link/pipeserialservice.h"
+
+#include <QMetaObject>
+
+TPipeSerialService::TPipeSerialService(TLinePeer *peer, QObject *parent)
+    : TSerialService(parent), FPeer(peer)
+{
+    if (FPeer)
+        FPeer->ToHost = [this](const QByteArray &bytes) { Deliver(bytes); };
+}
+
+TPipeSerialService::~TPipeSerialService()
+{
+    if (FPeer)
+        FPeer->ToHost = nullptr;
+}
+
+bool TPipeSerialService::Open(const QString &portName, qint32 baudRate)
+{
+    if (FOpen)
+        Close();
+    FPortName = portName;
+    FBaudRate = baudRate;
+    if (!FOpenError.isEmpty()) {
+        FError = FOpenError;
+        return false;
+    }
+    if (!FPeer) {
+        FError = tr("No register is joined to this line.");
+        return false;
+    }
+    FError.clear();
+    FOpen = true;
+    ++FSession;
+    return true;
+}
+
+void TPipeSerialService::Close()
+{
+    FOpen = false;
+    ++FSession;
+}
+
+void TPipeSerialService::Write(const QByteArray &bytes)
+{
+    if (!FOpen)
+        return;
+    const quint64 session = FSession;
+    // The line has no buffer of its own: the bytes have left as soon as the
+    // peer has them. The notice is queued before the peer can answer.
+    QMetaObject::invokeMethod(
+        this,
+        [this, session] {
+            if (FOpen && session == FSession)
+                emit OutputDrained();
+        },
+        Qt::QueuedConnection);
+    FPeer->HostWrote(bytes, FBaudRate);
+}
+
+void TPipeSerialService::Deliver(const QByteArray &bytes)
+{
+    if (!FOpen || bytes.isEmpty())
+        return;
+    const quint64 session = FSession;
+    QMetaObject::invokeMethod(
+        this,
+        [this, session, bytes] {
+            if (FOpen && session == FSession)
+                emit DataReceived(bytes);
+        },
+        Qt::QueuedConnection);
+}

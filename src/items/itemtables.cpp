@@ -104,11 +104,8 @@ void TItemTableModel::MoveItemRow(int from, int to)
     if (from < 1 || from >= FRowCount || to < 1 || to >= FRowCount || from == to)
         return;
     // Qt's destination is the row before which the moved row lands.
-    const int destination = to > from ? to : to - 1;
-    beginMoveRows(QModelIndex(), from - 1, from - 1, QModelIndex(), destination);
-    QStringList moved = std::move(FRows[size_t(from - 1)]);
-    FRows.erase(FRows.begin() + (from - 1));
-    FRows.insert(FRows.begin() + (to - 1), std::move(moved));
+    beginMoveRows(QModelIndex(), from - 1, from - 1, QModelIndex(), to > from ? to : to - 1);
+    MoveRowInList(FRows, from, to);
     endMoveRows();
     emit UserChanged();
 }
@@ -124,6 +121,11 @@ int TItemTableModel::WidthFactor(int col) const
     if (col < 0 || col >= FColCount)
         return 0;
     return FKind == igPLU ? PLUWidths[size_t(col)] : DeptmentWidths[size_t(col)];
+}
+
+int TItemTableModel::MaxLength(int col) const
+{
+    return FKind == igPLU && col == 6 ? StocksMaxLength : WidthFactor(col);
 }
 
 QString TItemTableModel::DefaultText(int col) const
@@ -153,14 +155,15 @@ QVariant TItemTableModel::data(const QModelIndex &index, int role) const
 
 bool TItemTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::EditRole
+    if ((role != Qt::EditRole && role != CellRewriteRole)
         || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return false;
     const QString text = value.toString();
     if (Cell(index.column() + 1, index.row() + 1) == text)
         return true;
     SetCell(index.column() + 1, index.row() + 1, text);
-    emit UserChanged();
+    if (role == Qt::EditRole)
+        emit UserChanged();
     return true;
 }
 
@@ -184,6 +187,13 @@ Qt::ItemFlags TItemTableModel::flags(const QModelIndex &index) const
 void TItemTableModel::TitlesChanged()
 {
     emit headerDataChanged(Qt::Horizontal, 0, FColCount - 2);
+}
+
+void MoveRowInList(std::vector<QStringList> &rows, int from, int to)
+{
+    QStringList moved = std::move(rows[size_t(from - 1)]);
+    rows.erase(rows.begin() + (from - 1));
+    rows.insert(rows.begin() + (to - 1), std::move(moved));
 }
 
 void ResetRows(TItemTableModel &grid, int first, int last)

@@ -26,11 +26,18 @@ extern const std::array<int, 8> DeptmentWidths;
 extern const QStringList PLUDefaults;       // 8 texts
 extern const QStringList DeptmentDefaults;  // 7 texts
 
+// Stocks takes 10 characters ("-79999.999"), one more than its width factor.
+constexpr int StocksMaxLength = 10;
+
 constexpr int PLUCount = 3000;
 constexpr int DeptmentCount = 8;
 constexpr int RecyCount = 50;
 
 enum TItemGridKind { igPLU, igDepartment };
+
+// setData role of a cell text that the program writes on the user's behalf
+// (the normal form after a cell check): it is not a change of the user's.
+constexpr int CellRewriteRole = Qt::UserRole + 1;
 
 class TItemTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -57,8 +64,8 @@ public:
 
     QString Title(int col) const;
     int WidthFactor(int col) const;
-    // Maximum length of column col (1..), the width factor.
-    int MaxLength(int col) const { return WidthFactor(col); }
+    // Maximum length of column col (1..): the width factor, but for Stocks.
+    int MaxLength(int col) const;
     QString DefaultText(int col) const;
 
     // QAbstractTableModel
@@ -74,8 +81,8 @@ public:
     void TitlesChanged();
 
 signals:
-    // A cell or the row order was changed by setData or MoveItemRow, that
-    // is, through a view.
+    // A cell or the row order was changed by setData (Qt::EditRole) or
+    // MoveItemRow, that is, through a view.
     void UserChanged();
 
 private:
@@ -86,6 +93,9 @@ private:
     int FRowCount;
     std::vector<QStringList> FRows;  // FRows[row - 1] holds columns 1..
 };
+
+// Moves rows[from - 1] to index to - 1 (1-based positions, both valid).
+void MoveRowInList(std::vector<QStringList> &rows, int from, int to);
 
 // Every row from first to last (inclusive) gets the default texts in columns
 // 1.. (column 0 holds no text). Nothing happens when first > last.

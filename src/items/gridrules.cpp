@@ -1,0 +1,194 @@
+#include "items/gridrules.h"
+
+#include "app/textcodec.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+TColumnRule Rule(TColumnKind kind, int maxLength, const QString &defaultText,
+                 std::optional<double> min = std::nullopt, std::optional<double> max = std::nullopt,
+                 int decimals = 0)
+{
+    TColumnRule r;
+    r.Kind = kind;
+    r.Filter = kind == ckText ? kfAny : kind == ckNumber ? kfNumber : kfDigits;
+    r.MaxLength = maxLength;
+    r.Default = defaultText;
+    r.Min = min;
+    r.Max = max;
+    r.Decimals = decimals;
+    return r;
+}
+
+TColumnRule Number(int maxLength, int decimals, std::optional<double> min,
+                   std::optional<double> max)
+{
+    return Rule(ckNumber, maxLength, FormatFixed(0, decimals), min, max, decimals);
+}
+
+} // namespace
+
+TColumnRule ColumnRule(TItemGridKind kind, int col)
+{
+    const double unitPriceMax = 999999.99, quantityMax = 999.999, totalMax = 99999999.99;
+    if (kind == igPLU) {
+        switch (col) {
+        case 1: return Rule(ckText, 12, QString());
+        case 2: return Rule(ckInteger, 1, QStringLiteral("1"), 1, 8);
+        case 3: return Number(9, 2, std::nullopt, unitPriceMax);
+        case 4: return Rule(ckInteger, 13, QStringLiteral("0"));
+        case 5: return Rule(ckInteger, 1, QStringLiteral("0"), 0, 1);
+        // one character more than the column's width factor, so that the
+        // whole range down to -79999.999 can be entered
+        case 6: return Number(StocksMaxLength, 3, -79999.999, 79999.999);
+        case 7: return Number(7, 3, 0, quantityMax);
+        case 8: return Number(11, 2, 0, totalMax);
+        default: break;
+        }
+    } else {
+        switch (col) {
+        case 1: return Rule(ckText, 12, QString());
+        case 2: return Rule(ckInteger, 1, QStringLiteral("0"), 0, 7);
+        case 3: return Rule(ckInteger, 1, QString(), 1, 9);
+        case 4: return Rule(ckInteger, 1, QStringLiteral("0"), 0, 1);
+        case 5: return Number(8, 2, std::nullopt, unitPriceMax);
+        case 6: return Number(7, 3, 0, quantityMax);
+        case 7: return Number(11, 2, 0, totalMax);
+        default: break;
+        }
+    }
+    return Rule(ckText, 0, QString());
+}
+
+TColumnRule RecyColumnRule(int col)
+{
+    switch (col) {
+    case 0: return Rule(ckInteger, 2, QString(), 1, 50);
+    case 1: return Number(8, 2, std::nullopt, std::nullopt);
+    case 2: return Rule(ckInteger, 13, QStringLiteral("0"));
+    case 3:
+    case 5: return Rule(ckLength, 4, QString());
+    case 4:
+    case 6: return Rule(ckLength, 10, QString());
+    default: break;
+    }
+    return Rule(ckText, 0, QString());
+}
+
+bool IsDigitKey(QChar ch) { return ch >= QChar('0') && ch <= QChar('9'); }
+
+bool IsNumberKey(const QString &cellText, QChar ch)
+{
+    if (IsDigitKey(ch))
+        return true;
+    if (ch == QChar('-'))
+        return !cellText.contains(QChar('-'));
+    if (ch == DecimalSeparator())
+        return !cellText.contains(DecimalSeparator());
+    return false;
+}
+
+bool CharAllowed(const TColumnRule &rule, const QString &cellText, QChar ch, bool hasSelection)
+{
+    if (ch.unicode() < 32)
+        return true;
+    if (cellText.size() >= rule.MaxLength && !hasSelection)
+        return false;
+    switch (rule.Filter) {
+    case kfAny: return true;
+    case kfDigits: return IsDigitKey(ch);
+    case kfNumber: return IsNumberKey(cellText, ch);
+    }
+    return false;
+}
+
+std::optional<double> ParseNumber(const QString &text)
+{
+    // Sign, digits with at most one separator, an optional exponent;
+    // surrounding blanks are allowed, group separators are not.
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    const QChar sep = DecimalSeparator();
+    if (sep != QChar('.') && text.contains(QChar('.')))
+        return std::nullopt;
+    QString t = text;
+    t.replace(sep, QChar('.'));
+    if (!pattern.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double value = t.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> ParseInteger(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*[+-]?\\d+\\s*$"));
+    if (!pattern.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+qint32 Int32OrZero(const QString &text)
+{
+    const qint64 v = ParseInteger(text).value_or(0);
+    return v >= INT32_MIN && v <= INT32_MAX ? qint32(v) : 0;
+}
+
+std::optional<QString> CheckCellText(const TColumnRule &rule, const QString &text)
+{
+    if (text.size() > rule.MaxLength)
+        return std::nullopt;
+    if (text.isEmpty())
+        return rule.Default;
+    const auto inRange = [&rule](double v) {
+        return (!rule.Min || v >= *rule.Min) && (!rule.Max || v <= *rule.Max);
+    };
+    switch (rule.Kind) {
+    case ckText:
+    case ckLength:
+        return text;
+    case ckInteger: {
+        const std::optional<qint64> value = ParseInteger(text);
+        if (!value || !inRange(double(*value)))
+            return std::nullopt;
+        return QString::number(*value);
+    }
+    case ckNumber: {
+        const std::optional<double> value = ParseNumber(text);
+        if (!value || !inRange(*value))
+            return std::nullopt;
+        // a value that rounds to zero is written without a minus sign
+        const double v = std::fabs(*value) < 0.5 * std::pow(10.0, -rule.Decimals) ? 0.0 : *value;
+        return FormatFixed(v, rule.Decimals);
+    }
+    }
+    return std::nullopt;
+}
+
+bool CheckCell(TItemTableModel &grid, int col, int row)
+{
+    const std::optional<QString> normal =
+        CheckCellText(ColumnRule(grid.Kind(), col), grid.Cell(col, row));
+    if (!normal)
+        return false;
+    grid.SetCell(col, row, *normal);
+    return true;
+}
+
+TCellPos EnterTarget(TCellPos from, int colCount, int rowCount)
+{
+    if (from.Col + 1 < colCount)
+        return {from.Col + 1, from.Row};
+    if (from.Row + 1 < rowCount)
+        return {0, from.Row + 1};
+    return from;
+}

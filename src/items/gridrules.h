@@ -1,0 +1,77 @@
+#pragma once
+// Editing rules of the item grids and the recycling grid, as plain functions
+// of a column's rule and a cell text: which typed characters a cell takes,
+// how a cell is checked and rewritten into its normal form when the user
+// leaves it, and where Enter moves the cursor. The grid widgets only route
+// their events here.
+
+#include "items/itemtables.h"
+
+#include <QChar>
+#include <QString>
+
+#include <optional>
+
+// What a column holds and how it is checked when the user leaves a cell.
+enum TColumnKind {
+    ckText,     // any text up to the maximum length
+    ckInteger,  // a 64-bit integer, optionally within bounds, rewritten plain
+    ckNumber,   // a number, optionally within bounds, rewritten with Decimals
+    ckLength    // only the length is checked (recycling counters)
+};
+
+// Which typed characters a column takes (besides the length rule).
+enum TKeyFilter { kfAny, kfDigits, kfNumber };
+
+struct TColumnRule {
+    TColumnKind Kind = ckText;
+    TKeyFilter Filter = kfAny;
+    int MaxLength = 0;
+    QString Default;   // with the locale's decimal separator
+    int Decimals = 0;  // ckNumber: decimals of the normal form
+    std::optional<double> Min, Max;  // bounds, inclusive (ckInteger, ckNumber)
+};
+
+// Rules of column col (1..) of the PLU or department grid.
+TColumnRule ColumnRule(TItemGridKind kind, int col);
+// Rules of column col (0..6) of the recycling grid.
+TColumnRule RecyColumnRule(int col);
+
+// Whether ch is a decimal digit 0..9.
+bool IsDigitKey(QChar ch);
+// Whether ch may be added to the number cellText: a digit, the minus sign
+// (when the text holds no minus yet) or the decimal separator (when the text
+// holds none yet).
+bool IsNumberKey(const QString &cellText, QChar ch);
+// Whether a printable character typed into a cell holding cellText is taken.
+// Characters below code 32 always pass. At the maximum length only a typed
+// character that replaces selected text is taken.
+bool CharAllowed(const TColumnRule &rule, const QString &cellText, QChar ch, bool hasSelection);
+
+// Text to number with the locale's decimal separator; nullopt when the text
+// is not a number.
+std::optional<double> ParseNumber(const QString &text);
+// Text to 64-bit integer; nullopt when it does not convert.
+std::optional<qint64> ParseInteger(const QString &text);
+
+// A 32-bit counter from its text; 0 when it does not convert.
+qint32 Int32OrZero(const QString &text);
+
+// The check made when the user leaves a cell: nullopt when the text is not
+// valid, else the cell's normal form (the default for an empty text).
+std::optional<QString> CheckCellText(const TColumnRule &rule, const QString &text);
+
+// Checks cell (col, row) of an item grid and rewrites it into its normal
+// form; the rewrite is not a user change. Returns whether it is valid.
+bool CheckCell(TItemTableModel &grid, int col, int row);
+
+// A cell position in model coordinates (0-based).
+struct TCellPos {
+    int Col = 0;
+    int Row = 0;
+    bool operator==(const TCellPos &) const = default;
+};
+// Where Enter moves the cursor in a grid of colCount x rowCount cells: one
+// column right; from the last column to the first of the next row; on the
+// last cell of the last row it stays.
+TCellPos EnterTarget(TCellPos from, int colCount, int rowCount);

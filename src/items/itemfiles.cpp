@@ -1,0 +1,231 @@
+#include "items/itemfiles.h"
+
+#include "app/errors.h"
+#include "app/textcodec.h"
+#include "items/gridrules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <array>
+#include <memory>
+
+bool TablesModified = false;
+QString CurrentFileName;
+
+const QString ManagerTitle = QStringLiteral("QV27K PLU manager");
+const QString SaveChangesText = QStringLiteral("File has not been saved,save it now?");
+
+namespace {
+
+const QChar kTab(u'\t');
+const QByteArray kLineEnd("\r\n");
+
+QString Native(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// The whole file, or nothing when it does not exist.
+std::optional<QByteArray> ReadWholeFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                             .arg(Native(path), file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2")
+                             .arg(Native(path), file.errorString()));
+    return bytes;
+}
+
+// One line in the code page. A character the code page lacks must not turn
+// into the 0x1A that ends the file when it is read back.
+QByteArray AnsiLine(const QStringList &fields)
+{
+    QByteArray line = ToAnsi(fields.join(kTab));
+    line.replace('\x1a', '?');
+    return line + kLineEnd;
+}
+
+[[noreturn]] void WriteError(const QString &path, const QFileDevice &file)
+{
+    throw EFileError(QStringLiteral("Cannot write file \"%1\". %2")
+                         .arg(Native(path), file.errorString()));
+}
+
+void WriteFileWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        WriteError(path, file);
+}
+
+} // namespace
+
+QString FileTitle(const QString &fileName)
+{
+    return ManagerTitle + QStringLiteral("~[") + Native(fileName) + QStringLiteral("]");
+}
+
+QString CompanionName(const QString &path, const QString &ext)
+{
+    const int slash = std::max(path.lastIndexOf(QChar('/')), path.lastIndexOf(QChar('\\')));
+    const int dot = path.lastIndexOf(QChar('.'));
+    return (dot > slash ? path.left(dot) : path) + ext;
+}
+
+QStringList SplitLine(const QString &line, QChar separator)
+{
+    return line.split(separator, Qt::KeepEmptyParts);
+}
+
+QList<QByteArray> SplitTextLines(const QByteArray &bytes)
+{
+    QByteArray text = bytes;
+    const qsizetype eof = text.indexOf('\x1a');
+    if (eof >= 0)
+        text.truncate(eof);
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();  // the text ended with LF (or was empty)
+    for (QByteArray &line : lines)
+        line.replace('\r', QByteArray());
+    return lines;
+}
+
+void ReadGridFile(TItemTableModel &grid, const QString &path)
+{
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
+        return;
+    const QList<QByteArray> lines = SplitTextLines(*bytes);
+    const int count = std::min(int(lines.size()), grid.RowCount() - 1);
+    for (int k = 1; k <= count; ++k) {
+        const QStringList fields = SplitLine(FromAnsi(lines[k - 1]), kTab);
+        QStringList row = grid.Row(k);
+        for (int i = 0; i < fields.size() && i + 1 < grid.ColCount(); ++i)
+            row[i] = fields[i];
+        grid.SetRow(k, row);
+    }
+}
+
+QByteArray GridFileBytes(const TItemTableModel &grid)
+{
+    QByteArray out;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        if (grid.Cell(1, row).isEmpty())
+            continue;
+        out += AnsiLine(grid.Row(row));
+    }
+    return out;
+}
+
+void WriteGridFile(const TItemTableModel &grid, const QString &path)
+{
+    WriteFileWhole(path, GridFileBytes(grid));
+}
+
+void ReadRecyFile(const QString &path)
+{
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
+        return;
+    size_t row = 0;
+    for (const QByteArray &line : SplitTextLines(*bytes)) {
+        if (row >= RecyTable.size())
+            break;
+        const QStringList fields = SplitLine(FromAnsi(line), kTab);
+        if (fields.size() < 3)
+            continue;
+        TRecy &r = RecyTable[row++];
+        r.PLUNo = fields[0];
+        r.PkgPrice = fields[1];
+        r.BCode = fields[2];
+        if (fields.size() >= 7) {
+            r.SoldQty = Int32OrZero(fields[3]);
+            r.SoldTotal = ParseNumber(fields[4]).value_or(0);
+            r.RtnQty = Int32OrZero(fields[5]);
+            r.RtnTotal = ParseNumber(fields[6]).value_or(0);
+        }
+    }
+}
+
+QByteArray RecyFileBytes()
+{
+    QByteArray out;
+    for (const TRecy &r : RecyTable)
+        out += AnsiLine({r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty),
+                         FormatFixed(r.SoldTotal, 2), QString::number(r.RtnQty),
+                         FormatFixed(r.RtnTotal, 2)});
+    return out;
+}
+
+void WriteRecyFile(const QString &path) { WriteFileWhole(path, RecyFileBytes()); }
+
+void NewTables(TItemTableModel &plu, TItemTableModel &dept)
+{
+    ResetTable(plu);
+    ResetTable(dept);
+    ResetRecyTable();
+    CurrentFileName.clear();
+    TablesModified = false;
+}
+
+void LoadTables(TItemTableModel &plu, TItemTableModel &dept, const QString &path)
+{
+    TItemTableModel newPlu(plu.Kind()), newDept(dept.Kind());
+    ResetTable(newPlu);
+    ResetTable(newDept);
+    const auto oldRecy = RecyTable;
+    try {
+        ResetRecyTable();
+        ReadGridFile(newPlu, path);
+        ReadGridFile(newDept, CompanionName(path, QStringLiteral(".DEP")));
+        ReadRecyFile(CompanionName(path, QStringLiteral(".RCY")));
+    } catch (...) {
+        RecyTable = oldRecy;
+        throw;
+    }
+    for (int row = 1; row < plu.RowCount(); ++row)
+        plu.SetRow(row, newPlu.Row(row));
+    for (int row = 1; row < dept.RowCount(); ++row)
+        dept.SetRow(row, newDept.Row(row));
+    CurrentFileName = QFileInfo(path).absoluteFilePath();
+    TablesModified = false;
+}
+
+void SaveTables(const TItemTableModel &plu, const TItemTableModel &dept, const QString &path)
+{
+    const std::array<QString, 3> paths = {path, CompanionName(path, QStringLiteral(".DEP")),
+                                          CompanionName(path, QStringLiteral(".RCY"))};
+    const std::array<QByteArray, 3> contents = {GridFileBytes(plu), GridFileBytes(dept),
+                                                RecyFileBytes()};
+    // Write all three out first; only then put them in place, so that a
+    // failure on the way leaves every file of the set as it was.
+    std::array<std::unique_ptr<QSaveFile>, 3> files;
+    for (size_t i = 0; i < files.size(); ++i) {
+        files[i] = std::make_unique<QSaveFile>(paths[i]);
+        QSaveFile &file = *files[i];
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents[i]) != contents[i].size())
+            WriteError(paths[i], file);
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->commit())
+            WriteError(paths[i], *files[i]);
+    TablesModified = false;
+}
+
+bool AskSaveChanges(const std::function<TSaveAnswer()> &ask, const std::function<bool()> &save)
+{
+    if (!TablesModified)
+        return true;
+    switch (ask()) {
+    case saYes: return save();
+    case saNo: return true;
+    case saCancel: return false;
+    }
+    return false;
+}

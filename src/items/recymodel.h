@@ -1,0 +1,44 @@
+#pragma once
+// The recycling editor's grid contents: 50 rows of 7 cell texts, filled from
+// RecyTable and written back into it when the user accepts the editor.
+
+#include "items/itemtables.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+class TRecyGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int ColumnCount = 7;
+
+    explicit TRecyGridModel(QObject *parent = nullptr);
+
+    // Text of cell (col 0..6, row 1..50); out of range reads give the empty
+    // text and writes are ignored.
+    QString Cell(int col, int row) const;
+    void SetCell(int col, int row, const QString &text);
+
+    // Every row from RecyTable: the texts as they are, the quantities in
+    // decimal, the totals with two decimals.
+    void FillFromRecyTable();
+    // Every row back into RecyTable: the texts as they stand, the counters
+    // converted (0 when a text does not convert). Returns whether RecyTable
+    // changed.
+    bool WriteToRecyTable() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Moves row `from` to position `to` (both 1-based), as the item grids do.
+    void MoveItemRow(int from, int to);
+
+private:
+    std::vector<QStringList> FRows;  // FRows[row - 1]
+};

@@ -28,34 +28,31 @@ bool NumberText(const QString &text, QChar separator, std::string &ascii)
     int i = 0;
     const int n = int(text.size());
     auto at = [&](int k) { return k < n ? text.at(k) : QChar(); };
-    if (at(i) == QChar('+') || at(i) == QChar('-'))
-        ascii += char(text.at(i++).unicode());
-    int digits = 0;
-    while (at(i).unicode() >= '0' && at(i).unicode() <= '9') {
-        ascii += char(text.at(i++).unicode());
-        ++digits;
-    }
+    auto sign = [&] {
+        if (at(i) == QChar('+') || at(i) == QChar('-'))
+            ascii += char(text.at(i++).unicode());
+    };
+    // copies a run of digits and tells its length
+    auto digitRun = [&] {
+        int count = 0;
+        for (; at(i).unicode() >= '0' && at(i).unicode() <= '9'; ++count)
+            ascii += char(text.at(i++).unicode());
+        return count;
+    };
+    sign();
+    int digits = digitRun();
     if (i < n && at(i) == separator) {
         ascii += '.';
         ++i;
-        while (at(i).unicode() >= '0' && at(i).unicode() <= '9') {
-            ascii += char(text.at(i++).unicode());
-            ++digits;
-        }
+        digits += digitRun();
     }
     if (digits == 0)
         return false;
     if (at(i) == QChar('e') || at(i) == QChar('E')) {
         ascii += 'e';
         ++i;
-        if (at(i) == QChar('+') || at(i) == QChar('-'))
-            ascii += char(text.at(i++).unicode());
-        int expDigits = 0;
-        while (at(i).unicode() >= '0' && at(i).unicode() <= '9') {
-            ascii += char(text.at(i++).unicode());
-            ++expDigits;
-        }
-        if (expDigits == 0)
+        sign();
+        if (digitRun() == 0)
             return false;
     }
     return i == n;

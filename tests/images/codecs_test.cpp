@@ -2,7 +2,7 @@
 #include "app/textcodec.h"
 #include "images/codecs.h"
 
-#include "common/testsupport.h"
+#include "imagetest.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -10,13 +10,6 @@
 #include <limits>
 
 namespace {
-
-const quint8 *Bytes(const QByteArray &a) { return reinterpret_cast<const quint8 *>(a.constData()); }
-
-// hex text that GoogleTest prints readably
-std::string Hex(const QByteArray &a) { return HexBytes(a).toStdString(); }
-
-QByteArray Wire(const quint8 *p, int n) { return QByteArray(reinterpret_cast<const char *>(p), n); }
 
 QByteArray Bcd(int digits, qint64 value)
 {

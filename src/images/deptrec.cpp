@@ -1,0 +1,127 @@
+#include "images/deptrec.h"
+
+#include "images/changetext.h"
+#include "items/itemtables.h"
+
+#include <cstring>
+
+TDeptRec GridToDeptRec(const TItemTableModel &grid, int row, int decimals)
+{
+    TDeptRec rec;
+    rec.No = row;
+    const QString name = grid.Cell(1, row);
+    if (name.isEmpty()) {
+        rec.Tax = NoTax;
+        return rec;
+    }
+    rec.Name = NameToWire(name);
+    rec.Limitation = StrToIntStrict(grid.Cell(2, row));
+    rec.Tax = StrToIntDef(grid.Cell(3, row), NoTax);
+    rec.Flag = StrToIntStrict(grid.Cell(4, row));
+    rec.Price = Low32(RoundToInt64(StrToFloatStrict(grid.Cell(5, row)) * PriceScale(decimals)));
+    return rec;
+}
+
+QStringList DeptRecToTexts(const TDeptRec &rec, int decimals)
+{
+    return {NameFromWire(rec.Name.data()),
+            QString::number(rec.Limitation),
+            rec.Tax == NoTax ? QString() : QString::number(rec.Tax),
+            QString::number(rec.Flag),
+            PriceToText(rec.Price, decimals),
+            StripLeading(QuantityToText(rec.Quantity), QChar(' ')),
+            PriceToText(rec.Total, decimals)};
+}
+
+void DeptRecToGrid(const TDeptRec &rec, TItemTableModel &grid, int row, int decimals)
+{
+    grid.SetRow(row, DeptRecToTexts(rec, decimals));
+}
+
+int EncodeDept(const TDeptRec &rec, quint8 *dst, bool withIndex)
+{
+    quint8 *p = dst;
+    if (withIndex)
+        *p++ = DeptIndexToWire(rec.No);
+    CopyBytes(p, rec.Name.data(), NameSize);
+    p += NameSize;
+    *p++ = SmallToWire(rec.Limitation);
+    *p++ = SmallToWire(rec.Tax);
+    *p++ = SmallToWire(rec.Flag);
+    PriceToWire(rec.Price, p);
+    p += PriceSize;
+    return int(p - dst);
+}
+
+TDeptRec DecodeDept(const quint8 *src, qint32 no)
+{
+    TDeptRec rec;
+    const quint8 *p = src;
+    rec.No = no;
+    CopyBytes(rec.Name.data(), p, NameSize);
+    p += NameSize;
+    rec.Limitation = *p++;
+    rec.Tax = *p++;
+    rec.Flag = *p++;
+    rec.Price = PriceFromWire(p);
+    p += PriceSize;
+    rec.Quantity = QuantityFromWire(p);
+    p += QuantitySize;
+    rec.Total = TotalFromWire(p);
+    return rec;
+}
+
+bool SameDeptRec(const TDeptRec &newRec, const TDeptRec &oldRec)
+{
+    return SameBytes(newRec.Name.data(), oldRec.Name.data(), NameSize)
+           && newRec.Limitation == oldRec.Limitation && newRec.Tax == oldRec.Tax
+           && newRec.Flag == oldRec.Flag && newRec.Price == oldRec.Price;
+}
+
+quint8 TaxLetter(qint32 tax) { return tax == NoTax ? quint8('-') : quint8('A' + tax - 1); }
+
+qint32 DeptChangeCounter(const TDeptRec &newRec, const TDeptRec &oldRec, qint32 taxChangeCount)
+{
+    return newRec.Tax == oldRec.Tax ? 1 : taxChangeCount + 1;
+}
+
+namespace {
+
+// One 48-byte half of the change record: name, 12 spaces, "%9.2f" price,
+// space, limitation digit, tax letter, flag digit, 11 spaces.
+quint8 *PutDeptHalf(quint8 *p, const TDeptRec &rec, int decimals)
+{
+    p = PutChangeName(p, rec.Name);
+    p = PutChangeText(p, QString(), 12);
+    p = PutChangeText(p, PriceToText9(rec.Price, decimals), 9);
+    *p++ = ' ';
+    *p++ = DigitChar(rec.Limitation);
+    *p++ = TaxLetter(rec.Tax);
+    *p++ = DigitChar(rec.Flag);
+    return PutChangeText(p, QString(), 11);
+}
+
+} // namespace
+
+void DeptChangeText(const TDeptRec &newRec, const TDeptRec &oldRec, qint32 counter, quint8 *dst,
+                    int decimals)
+{
+    quint8 *p = PutChangeText(dst,
+                              QStringLiteral("GRUPA %1--ZMIANA---%2--")
+                                  .arg(newRec.No)
+                                  .arg(FormatZeroPadded(counter, 4)),
+                              24);
+    p = PutDeptHalf(p, oldRec, decimals);
+    PutDeptHalf(p, newRec, decimals);
+}
+
+void DeptWriteBlock(const TDeptRec &newRec, const TDeptRec &oldRec, qint32 counter,
+                    quint8 *block, int decimals)
+{
+    std::memset(block, 0, DeptBlockSize);
+    block[0] = 1;
+    EncodeDept(newRec, block + DeptBlockRecord, true);
+    DeptChangeText(newRec, oldRec, counter, block + DeptBlockText, decimals);
+    CounterToWire(counter, block + DeptBlockCounter);
+    CounterToWire(counter, block + DeptBlockCounterAgain);
+}

@@ -297,7 +297,14 @@ void PriceToWire(qint32 price, quint8 *dst)
     }
 }
 
-qint32 PriceFromWire(const quint8 *src) { return Low32(BcdToInt64(src, PriceDigits)); }
+qint32 PriceFromWire(const quint8 *src)
+{
+    // Read as digits, the marker would give 165000000 and more: a price that
+    // the next download would cut to 650000.00 and write back as positive.
+    if (src[0] == NegativePriceMarker)
+        return MarkedPrice;
+    return Low32(BcdToInt64(src, PriceDigits));
+}
 
 qint32 TotalFromWire(const quint8 *src) { return Low32(BcdToInt64(src, TotalDigits)); }
 

@@ -107,8 +107,11 @@ constexpr int RecyQtySize = BcdSize(RecyQtyDigits);
 constexpr int CounterSize = 2;
 constexpr int PLUIndexSize = 2;
 
-// Marker byte in the first price byte of a negative price.
+// Marker byte in the first price byte of a negative price. The register keeps
+// no magnitude with it; a marked price reads back as MarkedPrice, the
+// smallest negative price, which writes the marker again.
 constexpr quint8 NegativePriceMarker = 0xFF;
+constexpr qint32 MarkedPrice = -1;
 
 // 10 to the power decimals, in 32-bit arithmetic.
 qint32 PriceScale(int decimals);
@@ -122,7 +125,8 @@ QString PriceToText(qint32 price, int decimals);
 QString PriceToText9(qint32 price, int decimals);
 // 4 bytes: a negative price as FF 00 00 00, otherwise 8-digit BCD.
 void PriceToWire(qint32 price, quint8 *dst);
-// The low 32 bits of the 8-digit BCD (a marker byte decodes as digits).
+// The low 32 bits of the 8-digit BCD; MarkedPrice when the first byte is
+// the negative marker.
 qint32 PriceFromWire(const quint8 *src);
 // The low 32 bits of the 10-digit BCD total.
 qint32 TotalFromWire(const quint8 *src);

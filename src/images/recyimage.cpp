@@ -34,7 +34,7 @@ void DecodeRecyMemory(const QByteArray &memory, TRecyTable &table, int decimals)
         TRecy &r = table[size_t(s)];
         r.PLUNo = QString::number(s + 1);
         r.BCode = QString::number(BcdToInt64(entry + 12, BarcodeDigits));
-        const double price = double(BcdToInt64(entry + 19, PriceDigits)) / PriceScale(decimals);
+        const double price = double(PriceFromWire(entry + 19)) / PriceScale(decimals);
         r.PkgPrice = FormatFloat(price, 2);
         r.SoldQty = RecyQtyFromWire(entry + 23);
         r.SoldTotal = r.SoldQty * price;

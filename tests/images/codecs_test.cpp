@@ -244,8 +244,16 @@ TEST_F(CodecsTest, PriceExamples)
     EXPECT_EQ(PriceToText(1250, 2), "12.50");
     EXPECT_EQ(PriceToText9(-500, 2), "    -5.00");
     EXPECT_EQ(PriceToText9(100000000, 2), "1000000.0");  // the first nine characters
-    // the marker is not turned back into a negative price
-    EXPECT_EQ(PriceFromWire(Bytes(FromHex("FF 00 00 00"))), 165000000);
+    // a marked price reads back negative, so that it writes the marker again
+    for (const char *marked : {"FF 00 00 00", "FF 12 34 56"}) {
+        const qint32 price = PriceFromWire(Bytes(FromHex(marked)));
+        EXPECT_EQ(price, MarkedPrice) << marked;
+        quint8 wire[PriceSize];
+        PriceToWire(PriceFromText(PriceToText(price, 2), 2), wire);
+        EXPECT_EQ(Hex(Wire(wire, PriceSize)), "ff 00 00 00") << marked;
+    }
+    EXPECT_EQ(PriceToText(MarkedPrice, 2), "-0.01");
+    EXPECT_EQ(PriceFromWire(Bytes(FromHex("99 99 99 99"))), 99999999);
 }
 
 TEST_F(CodecsTest, TotalsKeepTheirLow32Bits)

@@ -244,6 +244,14 @@ TEST_F(RecyImageTest, MemoryRead)
         EXPECT_EQ(table[size_t(s)].PLUNo, QString::number(s + 1));
     EXPECT_EQ(table[20].PkgPrice, "0.00");
 
+    // a marked negative price reads back negative and is written marked again
+    memory.replace(32 * 10 + 19, 4, FromHex("FF 00 00 00"));
+    DecodeRecyMemory(memory, table, 2);
+    EXPECT_EQ(table[10].PkgPrice, "-0.01");
+    EXPECT_EQ(Hex(RecyWriteImage(table, 2).mid(23 * 10 + 19, 4)), "ff 00 00 00");
+    EXPECT_EQ(Hex(RecyWriteImage(table, 2).mid(0, 23)),
+              Hex(QByteArray(19, '\0') + FromHex("00 00 01 50")));
+
     // price scale 1000: 150 -> 0.15
     DecodeRecyMemory(memory, table, 3);
     EXPECT_EQ(table[0].PkgPrice, "0.15");

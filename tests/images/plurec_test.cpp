@@ -230,14 +230,23 @@ TEST_F(PLURecTest, ReadForms)
     EXPECT_EQ(grid.Row(8), QStringList({"MILK 1L", "2", "12.50", "1234567890123", "0", "-1.500",
                                         "1.000", "50.00"}));
 
-    // a marker byte is read as digits; a total keeps its low 32 bits
+    // a total keeps its low 32 bits
     QByteArray odd = RegisterPLU7;
-    odd.replace(13, 4, FromHex("FF 00 00 00"));
     odd.replace(29, 5, FromHex("99 99 99 99 99"));
-    const TPLURec oddRec = DecodePLU(Bytes(odd), 1, false);
-    EXPECT_EQ(oddRec.Price, 165000000);
-    EXPECT_EQ(oddRec.Total, qint32(9999999999LL - 2 * 4294967296LL));
-    EXPECT_EQ(PLURecToTexts(oddRec, 2).at(2), "1650000.00");
+    EXPECT_EQ(DecodePLU(Bytes(odd), 1, false).Total, qint32(9999999999LL - 2 * 4294967296LL));
+}
+
+TEST_F(PLURecTest, MarkedNegativePriceSurvivesUploadAndDownload)
+{
+    QByteArray marked = RegisterPLU7;
+    marked.replace(13, 4, FromHex("FF 00 00 00"));
+    const TPLURec stored = DecodePLU(Bytes(marked), 7, false);
+    EXPECT_EQ(stored.Price, MarkedPrice);
+    PLURecToGrid(stored, grid, 7, 2);
+    EXPECT_EQ(grid.Cell(3, 7), "-0.01");
+    const TPLURec back = GridToPLURec(grid, 7, 2);
+    EXPECT_TRUE(SamePLURec(back, stored));
+    EXPECT_EQ(Hex(Encode(back, false, false).left(25)), Hex(marked.left(25)));
 }
 
 TEST_F(PLURecTest, Barcodes)

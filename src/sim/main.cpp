@@ -1,0 +1,299 @@
+// qv27k-sim: a simulated cash register on a pseudo-terminal.
+
+#include "app/errors.h"
+#include "sim/simline.h"
+#include "sim/simpty.h"
+#include "sim/simregister.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const kHelp = R"(qv27k-sim - a simulated cash register for the QV27K PLU manager
+
+It plays the register's side of the RS-232 line on a pseudo-terminal, so the
+manager (or the qv27k command line) can be tried, tested and demonstrated
+without a register. It answers every command the manager sends: hello and
+goodbye, status block, PLU, department and recycling reads and writes, the
+parameter block, ROM and RAM memory pages (the daily report block is RAM page
+25) and program download. On request it misbehaves the way real lines do.
+
+Usage: qv27k-sim --pty [OPTIONS]
+
+  --pty               Open a pseudo-terminal and serve on it. The first line
+                      printed on standard output is its device path, e.g.
+                      /dev/pts/5. The simulator runs until Ctrl+C (SIGINT),
+                      SIGTERM, or until its standard input is closed when that
+                      is a terminal or a pipe (Ctrl+D); lines typed on it:
+                      "save" writes the state file, "quit" ends.
+  --state FILE        The register's memory as JSON: loaded at start, saved on
+                      exit and on SIGUSR1 (kill -USR1 PID). A file that does
+                      not exist yet starts an empty register and is created.
+  --no-save           Load the state file but never write it.
+  --journal FILE      Append one line per frame and per ignored byte run:
+                      time, direction (host>ECR, ECR>host), rate, command,
+                      address and what the register made of it. "-" writes
+                      the journal to standard error.
+  --rate RATE         The rate the register listens at between sessions:
+                      9600 (default), 19200, 38400, 57600, 115200, or "any".
+                      After a hello it listens at the rate the hello asks for,
+                      after the goodbye at this rate again. Bytes sent at
+                      another rate are garbage to it and are ignored, as on a
+                      real line. The rate the manager set is read back from
+                      the pseudo-terminal's settings; where that cannot be
+                      read, frames are taken at any rate.
+
+Faults (counted from the start; N = how many):
+  --refuse-hellos N   Refuse (answer 55) the first N hellos.
+  --refuse-writes N   Refuse the first N block writes (parameters, PLUs,
+                      departments, recycling, program frames).
+  --drop N            Leave the first N frames unanswered.
+  --silent            Never answer: a dead or unplugged register.
+  --bad-checksum N    Send the first N answer frames with a wrong checksum.
+  --wrong-header N    Answer the first N reads with another address, which the
+                      manager must not accept.
+  --noise N           Send N random bytes of line noise before every answer.
+  --seed N            Seed of the noise (default 1), for repeatable runs.
+  --line-time RATE    Emulate the wire: every answer arrives as late as the
+                      request and the answer would take at RATE bit/s,
+                      10 bits a byte (302 + 301 bytes for a block read).
+
+  --help              This text.
+  --version           The simulator's version.
+
+Example, with the manager on its COM2:
+  $ qv27k-sim --pty --state shop.json --journal line.log
+  /dev/pts/5
+  (in another terminal)
+  $ qv27k-manager --com 2=/dev/pts/5
+  Then "Test" in the manager says hello and goodbye; line.log shows each frame.
+
+Exit status: 0 after a normal end, 1 when the pseudo-terminal cannot be
+opened or the state file cannot be read or written, 2 for wrong options.
+)";
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int signo)
+{
+    const char c = char(signo);
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &c, 1);
+}
+
+void Fail(const QString &message, int code)
+{
+    std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(message));
+    std::exit(code);
+}
+
+int CountOption(const QCommandLineParser &p, const QString &name)
+{
+    if (!p.isSet(name))
+        return 0;
+    bool ok = false;
+    const int n = p.value(name).toInt(&ok);
+    if (!ok || n < 0)
+        Fail(QStringLiteral("--%1 needs a number of 0 or more, not \"%2\"").arg(name, p.value(name)), 2);
+    return n;
+}
+
+int RateOption(const QCommandLineParser &p, const QString &name, bool allowAny)
+{
+    const QString v = p.value(name);
+    if (allowAny && v.compare(QLatin1String("any"), Qt::CaseInsensitive) == 0)
+        return 0;
+    bool ok = false;
+    const int rate = v.toInt(&ok);
+    const bool known = std::find(std::begin(TSimRegister::Rates), std::end(TSimRegister::Rates), rate) != std::end(TSimRegister::Rates);
+    if (!ok || (allowAny ? !known : rate <= 0))
+        Fail(QStringLiteral("--%1: \"%2\" is not %3").arg(name, v,
+             allowAny ? QStringLiteral("9600, 19200, 38400, 57600, 115200 or any") : QStringLiteral("a rate in bit/s")), 2);
+    return rate;
+}
+
+// Standard input ends the simulator when it is a terminal or a pipe; a
+// background job's /dev/null or a file would end it at once.
+bool WatchStdin()
+{
+    struct stat st {};
+    if (fstat(STDIN_FILENO, &st) != 0)
+        return false;
+    return isatty(STDIN_FILENO) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qv27k-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV27K_VERSION));
+
+    QCommandLineParser p;
+    p.addOptions({
+        {QStringLiteral("pty"), QString()},
+        {QStringLiteral("state"), QString(), QStringLiteral("FILE")},
+        {QStringLiteral("no-save"), QString()},
+        {QStringLiteral("journal"), QString(), QStringLiteral("FILE")},
+        {QStringLiteral("rate"), QString(), QStringLiteral("RATE")},
+        {QStringLiteral("refuse-hellos"), QString(), QStringLiteral("N")},
+        {QStringLiteral("refuse-writes"), QString(), QStringLiteral("N")},
+        {QStringLiteral("drop"), QString(), QStringLiteral("N")},
+        {QStringLiteral("silent"), QString()},
+        {QStringLiteral("bad-checksum"), QString(), QStringLiteral("N")},
+        {QStringLiteral("wrong-header"), QString(), QStringLiteral("N")},
+        {QStringLiteral("noise"), QString(), QStringLiteral("N")},
+        {QStringLiteral("seed"), QString(), QStringLiteral("N")},
+        {QStringLiteral("line-time"), QString(), QStringLiteral("RATE")},
+        {QStringLiteral("help"), QString()},
+        {QStringLiteral("version"), QString()},
+    });
+    if (!p.parse(QCoreApplication::arguments()))
+        Fail(p.errorText() + QStringLiteral(" (see qv27k-sim --help)"), 2);
+    if (p.isSet(QStringLiteral("help"))) {
+        std::fputs(kHelp, stdout);
+        return 0;
+    }
+    if (p.isSet(QStringLiteral("version"))) {
+        std::printf("qv27k-sim %s\n", QV27K_VERSION);
+        return 0;
+    }
+    if (!p.positionalArguments().isEmpty())
+        Fail(QStringLiteral("unexpected argument \"%1\" (see qv27k-sim --help)").arg(p.positionalArguments().first()), 2);
+    if (!p.isSet(QStringLiteral("pty")))
+        Fail(QStringLiteral("say --pty to serve on a pseudo-terminal (see qv27k-sim --help)"), 2);
+
+    TSimRegister reg;
+    const QString statePath = p.value(QStringLiteral("state"));
+    const bool save = !statePath.isEmpty() && !p.isSet(QStringLiteral("no-save"));
+    if (!statePath.isEmpty()) {
+        if (QFile::exists(statePath)) {
+            try {
+                reg.Load(statePath);
+            } catch (const EAppError &e) {
+                Fail(e.Message(), 1);
+            }
+        } else {
+            std::fprintf(stderr, "qv27k-sim: %s does not exist yet: starting with an empty register\n", qPrintable(statePath));
+        }
+    }
+    if (p.isSet(QStringLiteral("rate")))
+        reg.HomeRate = RateOption(p, QStringLiteral("rate"), true);
+
+    TSimLine line(reg);
+    TSimFaults &f = line.Faults;
+    f.RefuseHellos = CountOption(p, QStringLiteral("refuse-hellos"));
+    f.RefuseWrites = CountOption(p, QStringLiteral("refuse-writes"));
+    f.DropFrames = CountOption(p, QStringLiteral("drop"));
+    f.Silent = p.isSet(QStringLiteral("silent"));
+    f.BadChecksums = CountOption(p, QStringLiteral("bad-checksum"));
+    f.WrongHeaders = CountOption(p, QStringLiteral("wrong-header"));
+    f.NoiseBytes = CountOption(p, QStringLiteral("noise"));
+    f.Seed = quint32(CountOption(p, QStringLiteral("seed")));
+    if (!p.isSet(QStringLiteral("seed")))
+        f.Seed = 1;
+    if (p.isSet(QStringLiteral("line-time")))
+        f.LineRate = RateOption(p, QStringLiteral("line-time"), false);
+
+    QFile journal;
+    const QString journalPath = p.value(QStringLiteral("journal"));
+    if (journalPath == QLatin1String("-")) {
+        if (!journal.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
+            Fail(QStringLiteral("cannot write the journal to standard error"), 1);
+    } else if (!journalPath.isEmpty()) {
+        journal.setFileName(journalPath);
+        if (!journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            Fail(QStringLiteral("cannot write the journal %1: %2").arg(journalPath, journal.errorString()), 1);
+    }
+    if (journal.isOpen())
+        line.SetJournal(&journal);
+
+    const auto saveState = [&](const char *why) {
+        if (!save)
+            return true;
+        try {
+            reg.Save(statePath);
+            line.Note(QStringLiteral("state saved to %1 (%2)").arg(statePath, QLatin1String(why)));
+            return true;
+        } catch (const EAppError &e) {
+            std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(e.Message()));
+            return false;
+        }
+    };
+
+    TSimPty pty;
+    if (!pty.Open())
+        Fail(pty.ErrorString(), 1);
+    pty.Attach(&line);
+    QObject::connect(&pty, &TSimPty::WriteFailed, &line, [&line](const QString &why) { line.Note(why); });
+
+    // Signals reach the event loop through a socket pair.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0)
+        Fail(QStringLiteral("cannot set up signal handling"), 1);
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGUSR1, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    int exitCode = 0;
+    QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&] {
+        char c = 0;
+        if (::read(gSignalPipe[0], &c, 1) != 1)
+            return;
+        if (c == SIGUSR1) {
+            saveState("SIGUSR1");
+            return;
+        }
+        line.Note(QStringLiteral("simulator stopped by %1").arg(c == SIGINT ? QLatin1String("SIGINT") : QLatin1String("SIGTERM")));
+        QCoreApplication::quit();
+    });
+
+    std::unique_ptr<QSocketNotifier> stdinNotifier;
+    if (WatchStdin()) {
+        stdinNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(stdinNotifier.get(), &QSocketNotifier::activated, &app, [&] {
+            char buffer[256];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+            if (n <= 0) {
+                stdinNotifier->setEnabled(false);
+                line.Note(QStringLiteral("simulator stopped: standard input closed"));
+                QCoreApplication::quit();
+                return;
+            }
+            const QString typed = QString::fromLocal8Bit(buffer, n).trimmed();
+            if (typed == QLatin1String("save")) {
+                if (!save)
+                    std::fprintf(stderr, "qv27k-sim: no state file to save (--state FILE, without --no-save)\n");
+                else if (saveState("typed"))
+                    std::fprintf(stderr, "qv27k-sim: state saved to %s\n", qPrintable(statePath));
+            } else if (typed == QLatin1String("quit")) {
+                QCoreApplication::quit();
+            } else if (!typed.isEmpty()) {
+                std::fprintf(stderr, "qv27k-sim: type \"save\" or \"quit\"\n");
+            }
+        });
+    }
+
+    line.Note(QStringLiteral("simulator serving on %1, listening at %2").arg(pty.DevicePath(),
+              reg.HomeRate > 0 ? QStringLiteral("%1 bit/s").arg(reg.HomeRate) : QStringLiteral("any rate")));
+    std::printf("%s\n", qPrintable(pty.DevicePath()));
+    std::fflush(stdout);
+
+    QCoreApplication::exec();
+    if (!saveState("exit"))
+        exitCode = 1;
+    return exitCode;
+}

@@ -1,0 +1,295 @@
+#include "sim/simline.h"
+
+#include "link/frame.h"
+
+#include <QDateTime>
+#include <QIODevice>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kWireBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+constexpr quint8 kWakeUpByte = 0x66;
+
+bool IsWrite(int cmd, int addr)
+{
+    return cmd == 1 || cmd == 4 || cmd == 15 || (cmd == 14 && (addr == 5 || addr == 7 || addr == 8));
+}
+
+bool IsRead(int cmd, int addr)
+{
+    return cmd == 0 || cmd == 3 || (cmd == 14 && (addr == 3 || addr == 6 || addr == 16));
+}
+
+// What a request is, in the words of the command table.
+QString Describe(int cmd, int addr, const TLinkPayload &p)
+{
+    switch (cmd) {
+    case 0: return QStringLiteral("status read");
+    case 1: return QStringLiteral("parameter write");
+    case 3: return QStringLiteral("recycling read, block %1").arg(addr);
+    case 4: return QStringLiteral("recycling write, chunk %1").arg(addr);
+    case 14:
+        switch (addr) {
+        case 1: return QStringLiteral("hello");
+        case 2: return QStringLiteral("goodbye");
+        case 3: return QStringLiteral("PLU read, %1 records").arg(p[3]);
+        case 5: return QStringLiteral("PLU write with change records, %1 records").arg(p[3]);
+        case 6: return QStringLiteral("department read");
+        case 7: return QStringLiteral("department write");
+        case 8: return QStringLiteral("PLU write with stock, %1 records").arg(p[3]);
+        case 16:
+            return QStringLiteral("memory read, %1 page %2")
+                .arg(p[5] == 0x10 ? QStringLiteral("RAM") : p[5] == 0 ? QStringLiteral("ROM") : QStringLiteral("area %1").arg(p[5]))
+                .arg(p[3] | (p[4] << 8));
+        default: break;
+        }
+        break;
+    case 15:
+        if (addr == 0)
+            return QStringLiteral("program start");
+        if (addr == 1)
+            return QStringLiteral("program end");
+        return QStringLiteral("program block %1").arg(addr);
+    default: break;
+    }
+    return QStringLiteral("unknown request");
+}
+
+QString RateText(qint32 rate) { return rate > 0 ? QStringLiteral("%1").arg(rate, 6) : QStringLiteral("   any"); }
+
+} // namespace
+
+TSimLine::TSimLine(TSimRegister &reg, QObject *parent) : QObject(parent), FRegister(reg)
+{
+    FClock.start();
+}
+
+void TSimLine::Journal(const QString &direction, qint32 rate, const QString &text)
+{
+    if (!FJournal)
+        return;
+    const QString line = QStringLiteral("%1  %2  %3 bit/s  %4\n")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
+                                  direction, RateText(rate), text);
+    FJournal->write(line.toUtf8());
+}
+
+void TSimLine::Note(const QString &text)
+{
+    if (!FJournal)
+        return;
+    FJournal->write(QStringLiteral("%1  %2\n")
+                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), text)
+                        .toUtf8());
+}
+
+void TSimLine::HostWrote(const QByteArray &bytes, qint32 baudRate)
+{
+    const int listen = FRegister.ListenRate();
+    if (baudRate > 0 && listen > 0 && baudRate != listen) {
+        // A frame at another rate is only garbage to the register's UART.
+        FlushStray(baudRate);
+        FPos = 0;
+        FTrailerDue = false;
+        const bool wakeUp = bytes.count(char(kWakeUpByte)) == bytes.size();
+        Journal(QStringLiteral("host>ECR"), baudRate,
+                QStringLiteral("%1 bytes ignored: the register listens at %2 bit/s%3")
+                    .arg(bytes.size())
+                    .arg(listen)
+                    .arg(wakeUp ? QStringLiteral(" (wake-up burst)") : QString()));
+        return;
+    }
+    Feed(bytes, baudRate);
+}
+
+void TSimLine::Feed(const QByteArray &bytes, qint32 rate)
+{
+    for (const char ch : bytes) {
+        const quint8 c = quint8(ch);
+        bool fits;
+        if (FPos == 0)
+            fits = c == LinkStartByte;
+        else if (FPos < LinkFrameSize - 1)
+            fits = c >= 0x80;
+        else
+            fits = c == LinkEndByte;
+        if (fits) {
+            if (FPos == 0) {
+                FlushStray(rate);
+                FTrailerDue = false;
+                FFrameStartNs = FClock.nsecsElapsed();
+            }
+            FFrame[FPos++] = c;
+            if (FPos == LinkFrameSize) {
+                FPos = 0;
+                FrameComplete(rate);
+                FTrailerDue = true;
+            }
+            continue;
+        }
+        if (FTrailerDue && FPos == 0 && c == LinkTrailerByte) {
+            FTrailerDue = false;
+            continue;
+        }
+        // Not part of a frame: a broken frame is dropped with its bytes.
+        FStray += FPos + 1;
+        FStrayWakeUp = FStrayWakeUp && FPos == 0 && c == kWakeUpByte;
+        FPos = 0;
+        FTrailerDue = false;
+        if (c == LinkStartByte) {
+            --FStray;
+            FlushStray(rate);
+            FFrameStartNs = FClock.nsecsElapsed();
+            FFrame[FPos++] = c;
+        }
+    }
+    if (FPos == 0)
+        FlushStray(rate);
+}
+
+void TSimLine::FlushStray(qint32 rate)
+{
+    if (FStray > 0)
+        Journal(QStringLiteral("host>ECR"), rate,
+                QStringLiteral("%1 stray bytes ignored%2")
+                    .arg(FStray)
+                    .arg(FStrayWakeUp ? QStringLiteral(" (wake-up burst)") : QString()));
+    FStray = 0;
+    FStrayWakeUp = true;
+}
+
+void TSimLine::FrameComplete(qint32 rate)
+{
+    ++FFrames;
+    TLinkPayload payload{};
+    const bool valid = DecodeFrame(FFrame, payload);
+    const int cmd = payload[0];
+    const int addr = payload[1] | (payload[2] << 8);
+    Journal(QStringLiteral("host>ECR"), rate,
+            QStringLiteral("frame cmd %1 addr %2  %3%4")
+                .arg(cmd)
+                .arg(addr)
+                .arg(Describe(cmd, addr, payload))
+                .arg(valid ? QString() : QStringLiteral("  (checksum wrong)")));
+
+    if (Faults.Silent) {
+        Journal(QStringLiteral("ECR>host"), rate, QStringLiteral("no answer (fault: silent register)"));
+        return;
+    }
+    if (FDropped < Faults.DropFrames) {
+        ++FDropped;
+        Journal(QStringLiteral("ECR>host"), rate,
+                QStringLiteral("no answer (fault: frame %1 of %2 dropped)").arg(FDropped).arg(Faults.DropFrames));
+        return;
+    }
+
+    TSimReply reply;
+    const bool hello = cmd == 14 && addr == 1;
+    if (!valid) {
+        reply = {TSimReply::rRefuse, {}, QStringLiteral("refused: checksum wrong")};
+    } else if (hello && FHellosRefused < Faults.RefuseHellos) {
+        ++FHellosRefused;
+        reply = {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: hello %1 of %2 refused)").arg(FHellosRefused).arg(Faults.RefuseHellos)};
+    } else if (IsWrite(cmd, addr) && FWritesRefused < Faults.RefuseWrites) {
+        ++FWritesRefused;
+        reply = {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: write %1 of %2 refused)").arg(FWritesRefused).arg(Faults.RefuseWrites)};
+    } else {
+        TSimRequest request;
+        request.Command = cmd;
+        request.Address = addr;
+        request.Data = QByteArray(reinterpret_cast<const char *>(payload.data() + 3), LinkDataSize);
+        reply = FRegister.Handle(request);
+    }
+
+    QByteArray answer;
+    QString text;
+    switch (reply.Kind) {
+    case TSimReply::rNone:
+        Journal(QStringLiteral("ECR>host"), rate, QStringLiteral("no answer: ") + reply.Note);
+        return;
+    case TSimReply::rAck:
+        answer = QByteArray(1, char(LinkAckByte));
+        text = QStringLiteral("ack 02  ") + reply.Note;
+        break;
+    case TSimReply::rRefuse:
+        answer = QByteArray(1, char(LinkRefuseByte));
+        text = QStringLiteral("refused 55  ") + reply.Note;
+        break;
+    case TSimReply::rFrame: {
+        int answerAddr = addr;
+        QStringList faults;
+        if (IsRead(cmd, addr) && FWrongHeaders < Faults.WrongHeaders) {
+            ++FWrongHeaders;
+            answerAddr = (addr + 1) & 0xFFFF;
+            faults << QStringLiteral("wrong address %1").arg(answerAddr);
+        }
+        TLinkPayload out = MakePayload(quint8(cmd), quint16(answerAddr),
+                                       reinterpret_cast<const quint8 *>(reply.Data.constData()),
+                                       std::size_t(reply.Data.size()));
+        TLinkFrame frame = EncodeFrame(out);
+        if (FBadChecksums < Faults.BadChecksums) {
+            ++FBadChecksums;
+            frame[LinkFrameSize - 4] ^= 0x01;  // low 7 bits of the checksum's low byte
+            faults << QStringLiteral("checksum corrupted");
+        }
+        answer = QByteArray(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
+        text = QStringLiteral("frame cmd %1 addr %2  %3").arg(cmd).arg(answerAddr).arg(reply.Note);
+        if (!faults.isEmpty())
+            text += QStringLiteral("  (fault: %1)").arg(faults.join(QStringLiteral(", ")));
+        break;
+    }
+    }
+
+    if (Faults.NoiseBytes > 0) {
+        if (!FNoiseSeeded) {
+            FNoise.seed(Faults.Seed);
+            FNoiseSeeded = true;
+        }
+        // Any byte but the two answer bytes, which would be taken for an answer.
+        QByteArray noise;
+        while (noise.size() < Faults.NoiseBytes) {
+            const quint8 b = quint8(FNoise() & 0xFF);
+            if (b != LinkAckByte && b != LinkRefuseByte)
+                noise.append(char(b));
+        }
+        answer.prepend(noise);
+        text += QStringLiteral("  (fault: %1 noise bytes first)").arg(noise.size());
+    }
+
+    qint64 delayNs = 0;
+    if (Faults.LineRate > 0) {
+        // The request took its wire time to arrive and the answer takes its
+        // own: the answer is complete at the host that long after the
+        // request's first byte.
+        const qint64 bytesOnWire = (LinkFrameSize + 1) + answer.size();
+        const qint64 wireNs = bytesOnWire * kWireBitsPerByte * 1000000000LL / Faults.LineRate;
+        delayNs = FFrameStartNs + wireNs - FClock.nsecsElapsed();
+    }
+    if (delayNs <= 0) {
+        // Never inside the host's write: the host waits for the answer only
+        // after its bytes have gone out.
+        ++FPending;
+        QTimer::singleShot(0, this, [this, answer, text, rate] {
+            --FPending;
+            Send(answer, text, rate);
+        });
+        return;
+    }
+    ++FPending;
+    const int ms = int((delayNs + 999999) / 1000000);
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, [this, answer, text, rate] {
+        --FPending;
+        Send(answer, text, rate);
+    });
+}
+
+void TSimLine::Send(const QByteArray &bytes, const QString &text, qint32 rate)
+{
+    Journal(QStringLiteral("ECR>host"), rate, text);
+    if (ToHost)
+        ToHost(bytes);
+    emit Answered();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The simulated register on a line: it takes the bytes the host writes,
+// finds the frames in them, lets TSimRegister answer, applies the faults
+// asked for, and sends the answer back after the line time, if any. Every
+// frame and stray byte is written to the journal.
+
+#include "link/serialservice.h"
+#include "sim/simregister.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QIODevice>
+#include <QPointer>
+
+#include <array>
+#include <random>
+
+
+// Faults injected on request; counts are "the first N" since the start.
+struct TSimFaults {
+    int RefuseHellos = 0;   // answer the first N hellos with 0x55
+    int RefuseWrites = 0;   // answer the first N block writes (parameters, PLU,
+                            // department, recycling, program frames) with 0x55
+    int DropFrames = 0;     // leave the first N frames unanswered
+    bool Silent = false;    // answer nothing at all
+    int BadChecksums = 0;   // corrupt the checksum of the first N answer frames
+    int WrongHeaders = 0;   // answer the first N reads with another address
+    int NoiseBytes = 0;     // random bytes sent before every answer
+    int LineRate = 0;       // delay answers by the wire time at this rate (0: off)
+    quint32 Seed = 1;       // of the noise
+};
+
+class TSimLine : public QObject, public TLinePeer {
+    Q_OBJECT
+public:
+    explicit TSimLine(TSimRegister &reg, QObject *parent = nullptr);
+
+    TSimFaults Faults;
+
+    // The journal goes to this device (not owned; nullptr: no journal).
+    void SetJournal(QIODevice *device) { FJournal = device; }
+    // Host bytes at the given rate; 0 means the rate is not known and the
+    // bytes are taken at whatever rate the register listens at.
+    void HostWrote(const QByteArray &bytes, qint32 baudRate) override;
+
+    // Frames answered (or left unanswered) so far.
+    int Frames() const { return FFrames; }
+    // Answers scheduled but not yet sent (line-time emulation).
+    int Pending() const { return FPending; }
+    // Writes a line of text to the journal.
+    void Note(const QString &text);
+
+signals:
+    // A frame has been answered (after the answer went out).
+    void Answered();
+
+private:
+    void Feed(const QByteArray &bytes, qint32 rate);
+    void FrameComplete(qint32 rate);
+    void FlushStray(qint32 rate);
+    void Send(const QByteArray &bytes, const QString &text, qint32 rate);
+    void Journal(const QString &direction, qint32 rate, const QString &text);
+
+    TSimRegister &FRegister;
+    QPointer<QIODevice> FJournal;
+
+    // frame assembly
+    std::array<quint8, 301> FFrame{};
+    int FPos = 0;
+    bool FTrailerDue = false;  // the 0xFF the host sends after each frame
+    int FStray = 0;
+    bool FStrayWakeUp = true;  // every stray byte so far was 0x66
+    qint64 FFrameStartNs = 0;
+
+    // fault counters
+    int FFrames = 0;
+    int FHellosRefused = 0;
+    int FWritesRefused = 0;
+    int FDropped = 0;
+    int FBadChecksums = 0;
+    int FWrongHeaders = 0;
+    int FPending = 0;
+    std::mt19937 FNoise;
+    bool FNoiseSeeded = false;
+
+    QElapsedTimer FClock;
+};

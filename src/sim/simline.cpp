@@ -65,6 +65,9 @@ QString RateText(qint32 rate) { return rate > 0 ? QStringLiteral("%1").arg(rate,
 TSimLine::TSimLine(TSimRegister &reg, QObject *parent) : QObject(parent), FRegister(reg)
 {
     FClock.start();
+    FStrayTimer.setSingleShot(true);
+    FStrayTimer.setInterval(100);
+    connect(&FStrayTimer, &QTimer::timeout, this, [this] { FlushStray(FStrayRate); });
 }
 
 void TSimLine::Journal(const QString &direction, qint32 rate, const QString &text)
@@ -146,16 +149,22 @@ void TSimLine::Feed(const QByteArray &bytes, qint32 rate)
             FFrame[FPos++] = c;
         }
     }
-    if (FPos == 0)
-        FlushStray(rate);
+    // Stray bytes between frames are reported when the next frame starts or
+    // when the line has been quiet for a moment.
+    if (FStray > 0 && FPos == 0) {
+        FStrayRate = rate;
+        FStrayTimer.start();
+    }
 }
 
 void TSimLine::FlushStray(qint32 rate)
 {
+    FStrayTimer.stop();
     if (FStray > 0)
         Journal(QStringLiteral("host>ECR"), rate,
-                QStringLiteral("%1 stray bytes ignored%2")
+                QStringLiteral("%1 stray byte%2 ignored%3")
                     .arg(FStray)
+                    .arg(FStray == 1 ? QString() : QStringLiteral("s"))
                     .arg(FStrayWakeUp ? QStringLiteral(" (wake-up burst)") : QString()));
     FStray = 0;
     FStrayWakeUp = true;

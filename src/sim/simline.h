@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QIODevice>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <random>
@@ -71,6 +72,8 @@ private:
     int FStray = 0;
     bool FStrayWakeUp = true;  // every stray byte so far was 0x66
     qint64 FFrameStartNs = 0;
+    QTimer FStrayTimer;
+    qint32 FStrayRate = 0;
 
     // fault counters
     int FFrames = 0;

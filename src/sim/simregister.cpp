@@ -25,12 +25,15 @@ int Word(const QByteArray &data, int at) { return U(data)[at] | (U(data)[at + 1]
 
 TSimReply Ack(const QString &note) { return {TSimReply::rAck, {}, note}; }
 TSimReply Refuse(const QString &note) { return {TSimReply::rRefuse, {}, QStringLiteral("refused: ") + note}; }
-TSimReply Frame(const QByteArray &data, const QString &note)
+// The bytes cut or zero-filled to one 256-byte block.
+QByteArray Block256(const QByteArray &data)
 {
     QByteArray block = data.left(kBlock);
     block.append(QByteArray(kBlock - block.size(), '\0'));
-    return {TSimReply::rFrame, block, note};
+    return block;
 }
+
+TSimReply Frame(const QByteArray &data, const QString &note) { return {TSimReply::rFrame, Block256(data), note}; }
 
 // Factory content of a ROM page: an identification text on page 0 and a
 // fixed pseudo-random pattern elsewhere, so that dumps look like code and
@@ -83,31 +86,16 @@ void TSimRegister::SetRecycling(int no, const QByteArray &entry) { FRecycling.re
 
 QByteArray TSimRegister::RamPage(int page) const
 {
-    if (page < 0 || page >= RamPages)
-        return QByteArray(kBlock, char(0xFF));
-    return FRam.value(page, DefaultRam(page));
-}
-
-void TSimRegister::SetRamPage(int page, const QByteArray &bytes)
-{
-    QByteArray p = bytes.left(kBlock);
-    p.append(QByteArray(kBlock - p.size(), '\0'));
-    FRam.insert(page, p);
+    return page >= 0 && page < RamPages ? FRam.value(page, DefaultRam(page)) : QByteArray(kBlock, char(0xFF));
 }
 
 QByteArray TSimRegister::RomPage(int page) const
 {
-    if (page < 0 || page >= RomPages)
-        return QByteArray(kBlock, char(0xFF));
-    return FRom.value(page, FactoryRom(page));
+    return page >= 0 && page < RomPages ? FRom.value(page, FactoryRom(page)) : QByteArray(kBlock, char(0xFF));
 }
 
-void TSimRegister::SetRomPage(int page, const QByteArray &bytes)
-{
-    QByteArray p = bytes.left(kBlock);
-    p.append(QByteArray(kBlock - p.size(), '\0'));
-    FRom.insert(page, p);
-}
+void TSimRegister::SetRamPage(int page, const QByteArray &bytes) { FRam.insert(page, Block256(bytes)); }
+void TSimRegister::SetRomPage(int page, const QByteArray &bytes) { FRom.insert(page, Block256(bytes)); }
 
 int TSimRegister::PriceScale() const { return ::PriceScale(Status.Decimals); }
 
@@ -153,8 +141,7 @@ void TSimRegister::Drop()
 TSimReply TSimRegister::Handle(const TSimRequest &request)
 {
     TSimRequest r = request;
-    r.Data = r.Data.left(kBlock);
-    r.Data.append(QByteArray(kBlock - r.Data.size(), '\0'));
+    r.Data = Block256(r.Data);
     const int cmd = r.Command, addr = r.Address;
 
     if (cmd == 14 && addr == 1)

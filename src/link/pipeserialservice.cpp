@@ -1,6 +1,7 @@
 #include "link/pipeserialservice.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 TPipeSerialService::TPipeSerialService(TLinePeer *peer, QObject *parent)
     : TSerialService(parent), FPeer(peer)
@@ -48,13 +49,14 @@ void TPipeSerialService::Write(const QByteArray &bytes)
     const quint64 session = FSession;
     // The line has no buffer of its own: the bytes have left as soon as the
     // peer has them. The notice is queued before the peer can answer.
-    QMetaObject::invokeMethod(
-        this,
-        [this, session] {
-            if (FOpen && session == FSession)
-                emit OutputDrained();
-        },
-        Qt::QueuedConnection);
+    const auto drained = [this, session] {
+        if (FOpen && session == FSession)
+            emit OutputDrained();
+    };
+    if (FDrainDelay > 0)
+        QTimer::singleShot(FDrainDelay, Qt::PreciseTimer, this, drained);
+    else
+        QMetaObject::invokeMethod(this, drained, Qt::QueuedConnection);
     FPeer->HostWrote(bytes, FBaudRate);
 }
 

@@ -21,6 +21,9 @@ public:
     QString ErrorString() const override { return FError; }
 
     QString PortName() const { return FPortName; }
+    // Delays the "output drained" notice of every write by ms (0: at once,
+    // through the event loop), as a slow line would.
+    void SetDrainDelay(int ms) { FDrainDelay = ms; }
     // Makes the next Open fail with this reason (empty: opens normally).
     void SetOpenError(const QString &error) { FOpenError = error; }
 
@@ -33,5 +36,6 @@ private:
     QString FPortName;
     QString FError;
     QString FOpenError;
+    int FDrainDelay = 0;
     quint64 FSession = 0;  // events queued in an earlier session are dropped
 };

@@ -24,6 +24,7 @@ public:
 signals:
     void DataReceived(const QByteArray &piece);  // in order, pieces of any size
     void OutputDrained();                        // the bytes written have left the port
+    void LineFailed(const QString &reason);      // the open port stopped working (device removed)
 };
 
 // The register's end of an in-process line (the simulated register implements it).

@@ -1,0 +1,51 @@
+#pragma once
+// The real serial port: QSerialPort with the register's line settings
+// (8N1, DTR off, RTS on, no output flow control, input XON/XOFF) and an
+// "output drained" notice that waits until the bytes have left the port,
+// not merely until the system has taken them.
+
+#include "link/serialservice.h"
+
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QTimer>
+
+class TQtSerialService : public TSerialService {
+    Q_OBJECT
+public:
+    explicit TQtSerialService(QObject *parent = nullptr);
+    ~TQtSerialService() override;
+
+    // portName "COMn" is resolved with ResolvePortDevice(); other names are
+    // device paths.
+    bool Open(const QString &portName, qint32 baudRate) override;
+    void Close() override;
+    bool IsOpen() const override { return FPort.isOpen(); }
+    void SetBaudRate(qint32 baudRate) override;
+    qint32 BaudRate() const override { return FBaudRate; }
+    void Write(const QByteArray &bytes) override;
+    QString ErrorString() const override { return FError; }
+
+    // The device the last Open used.
+    QString DeviceName() const { return FDevice; }
+
+    // Bytes still waiting in the driver's output queue (-1: unknown).
+    qint64 DriverOutputQueue() const;
+    // Whether the input XON/XOFF setting took on the open port.
+    bool InputXonXoff() const;
+
+private:
+    void ApplyFlowControl();
+    void CheckDrained();
+    void OnReadyRead();
+    void OnError(QSerialPort::SerialPortError error);
+
+    QSerialPort FPort;
+    qint32 FBaudRate = 9600;
+    QString FDevice;
+    QString FError;
+    bool FDrainPending = false;
+    qint64 FPendingBytes = 0;  // bytes of the writes not yet drained
+    QElapsedTimer FSince;      // since the last write
+    QTimer FDrainTimer;
+};

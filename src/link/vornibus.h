@@ -1,0 +1,175 @@
+#pragma once
+// TVornIBusComm: the link component through which every exchange with the
+// cash register runs. It owns a serial port service, the frame coding and a
+// one-shot timer; its operations are synchronous for the caller and wait in
+// local event loops, so the user interface stays alive and Cancel arrives
+// through the loop.
+
+#include "app/errors.h"
+#include "link/frame.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QEventLoop;
+class TPrompter;
+class TSerialService;
+
+enum TBaudRate { tbr9600, tbr19200, tbr38400, tbr57600, tbr115200 };
+enum TBroadCastScaleType { tbs1024, tbs5120 };
+enum TWaitResult { wrAborted = -3, wrTimedOut = -2, wrRefused = -1, wrAcknowledged = 1, wrFrame = 2 };
+
+// Line rate of a TBaudRate ordinal (9600 ... 115200 bit/s).
+qint32 BaudRateValue(TBaudRate rate);
+constexpr qint32 WakeUpBaudRate = 4800;
+constexpr int WakeUpBurstSize = 64;
+constexpr quint8 WakeUpByte = 0x66;
+constexpr int BroadCastStationCount = 56;
+
+// The port could not be opened. The link has already shown its error box
+// (through its prompter, when it has one): callers end their command
+// without a further message.
+class EPortOpenError : public EAppError {
+public:
+    EPortOpenError(const QString &message, const QString &reason, bool shown)
+        : EAppError(message), FReason(reason), FShown(shown) {}
+    // What the serial port service said.
+    const QString &Reason() const { return FReason; }
+    // Whether the message was shown to the user already.
+    bool Shown() const { return FShown; }
+
+private:
+    QString FReason;
+    bool FShown;
+};
+
+class TVornIBusComm : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString CommName READ CommName WRITE SetCommName)
+    Q_PROPERTY(bool isActive READ isActive)
+    Q_PROPERTY(bool BroadCast READ BroadCast WRITE SetBroadCast)
+    Q_PROPERTY(int BroadCastInterval READ BroadCastInterval WRITE SetBroadCastInterval)
+    Q_PROPERTY(int RetryInterval READ RetryInterval WRITE SetRetryInterval)
+    Q_PROPERTY(int RetryCount READ RetryCount WRITE SetRetryCount)
+
+public:
+    // service: the serial port to use (the link takes ownership); nullptr
+    // gives a real serial port.
+    explicit TVornIBusComm(QObject *owner = nullptr, TSerialService *service = nullptr);
+    ~TVornIBusComm() override;
+
+    // --- properties ---
+    QString CommName() const { return FCommName; }
+    void SetCommName(const QString &name) { FCommName = name; }
+    bool isActive() const { return FActive; }
+    TBaudRate BaudRate() const { return FBaudRate; }
+    void SetBaudRate(TBaudRate rate);  // also sets the port's rate at once
+    bool BroadCast() const { return FBroadCast; }
+    void SetBroadCast(bool on) { FBroadCast = on; }
+    TBroadCastScaleType BroadCastScaleType() const { return FBroadCastScaleType; }
+    void SetBroadCastScaleType(TBroadCastScaleType type) { FBroadCastScaleType = type; }
+    int BroadCastInterval() const { return FBroadCastInterval; }
+    void SetBroadCastInterval(int ms) { FBroadCastInterval = qMax(0, ms); }
+    int RetryInterval() const { return FRetryInterval; }
+    void SetRetryInterval(int ms) { FRetryInterval = qMax(0, ms); }
+    int RetryCount() const { return FRetryCount; }
+    void SetRetryCount(int count) { FRetryCount = qBound(0, count, 10); }
+
+    // --- public state ---
+    // Data block of the next request and, after ReadBlock, of the answer.
+    std::array<quint8, LinkDataSize> Block{};
+    // Every send, answer and retry goes to the log.
+    bool LogEnabled = false;
+    // When greater than 0, replaces the code byte of the goodbye.
+    quint8 DisconnectCode = 0;
+    // The debug log, written to DEBUG.LOG by ClosePort.
+    const QStringList &Log() const { return FLog; }
+
+    // --- operations ---
+    // Opens CommName; clears the log. On failure shows "Error opening ..."
+    // and throws EPortOpenError.
+    void OpenPort();
+    // Closes the port and writes the log to DEBUG.LOG in the program folder
+    // (throws EFileError when the file cannot be written).
+    void ClosePort();
+    bool Connect(quint32 station, bool programMode = false);
+    bool Disconnect(quint32 station, quint8 code);
+    bool WriteBlock(quint8 command, quint16 address);
+    bool ReadBlock(quint8 command, quint16 address);
+    bool BeginProgram(quint16 word);
+    bool EndProgram(quint16 word);
+    bool WakeUp();
+    bool DoubleWakeUp();
+    // Ends the wait in progress (wrAborted); retry loops stop.
+    void Cancel();
+
+    // --- seams ---
+    TSerialService *SerialService() const { return FService; }
+    // Where the "Error opening" box goes (not owned; may be nullptr).
+    void SetPrompter(TPrompter *prompter) { FPrompter = prompter; }
+    // Every wait (answer time-outs, PumpDelay) is multiplied by scale; tests
+    // run retry paths in milliseconds with a small scale.
+    void SetTimeScale(double scale) { FTimeScale = scale > 0 ? scale : 1.0; }
+    double TimeScale() const { return FTimeScale; }
+    // The clock whose date and time the hello carries.
+    void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
+
+    // The station number as 8 packed BCD digits, least significant pair first.
+    static std::array<quint8, 4> StationBytes(quint32 station);
+
+signals:
+    // A frame or answer byte was taken (after it is logged).
+    void AnswerReceived();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void SetPortRate(qint32 rate);
+    void SendBytes(const QByteArray &bytes);
+    TLinkHeader SendFrame(const TLinkPayload &payload);
+    TWaitResult WaitAnswer(int timeoutMs);
+    bool PumpDelay(double seconds);
+    bool SendAcknowledged(const TLinkPayload &payload);
+    bool SendWakeUpBurst();
+    void LogRetry(int attempt);
+    void LogBytes(const char *title, const quint8 *bytes, int count);
+    void WaitUntil(const std::function<bool()> &done);
+    void Wake();
+    void StartTimer(int ms);
+    void StopTimer();
+    void OnDataReceived(const QByteArray &piece);
+    void OnOutputDrained();
+    void OnLineFailed();
+
+    TSerialService *FService = nullptr;
+    TPrompter *FPrompter = nullptr;
+    QString FCommName;
+    bool FActive = false;
+    TBaudRate FBaudRate = tbr9600;
+    bool FBroadCast = false;
+    TBroadCastScaleType FBroadCastScaleType = tbs1024;
+    int FBroadCastInterval = 200;
+    int FRetryInterval = 800;
+    int FRetryCount = 6;
+    QStringList FLog;
+
+    bool FAbort = false;
+    bool FSendDone = true;
+    bool FTimedOut = false;
+    int FTimerId = 0;
+    QEventLoop *FLoop = nullptr;
+    TFrameReceiver FReceiver;
+    TLinkPayload FRequest{};  // the read request, sent again on each retry
+    struct TStation {
+        quint32 Number = 0;
+        bool Reached = false;
+    };
+    std::array<TStation, BroadCastStationCount> FStations{};
+    double FTimeScale = 1.0;
+    std::function<QDateTime()> FClock;
+};

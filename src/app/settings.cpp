@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 unsigned char EditionCode = 2;
+QString CompanyName;
+int FirstProgramBlock = 16;
 int PortNumber = 2;
 int BaudRateIndex = 0;
 
@@ -37,13 +39,11 @@ QString ProgramFile(const QString &name) { return ProgramDir() + name; }
 
 TIniFile SettingsFile() { return TIniFile(ProgramFile(QStringLiteral("SYSTEM.CFG"))); }
 
-TStartSettings ReadStartSettings()
+void LoadStartSettings()
 {
     const TIniFile ini = SettingsFile();
-    TStartSettings s;
-    s.CompanyName = ini.ReadString(QStringLiteral("Version"), QStringLiteral("CompanyName"), QString());
-    s.FirstProgramBlock = ini.ReadInteger(QStringLiteral("Address"), QStringLiteral("Update"), 16);
-    return s;
+    CompanyName = ini.ReadString(QStringLiteral("Version"), QStringLiteral("CompanyName"), QString());
+    FirstProgramBlock = ini.ReadInteger(QStringLiteral("Address"), QStringLiteral("Update"), 16);
 }
 
 void ReadCommSettings()

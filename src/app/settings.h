@@ -16,12 +16,13 @@ QString ProgramFile(const QString &name);
 // The settings file in the program folder.
 TIniFile SettingsFile();
 
-// Values read once at program start.
-struct TStartSettings {
-    QString CompanyName;    // [Version] CompanyName, owner line of the About box
-    int FirstProgramBlock;  // [Address] Update, first 256-byte block of a program image
-};
-TStartSettings ReadStartSettings();
+// Values read once at program start by LoadStartSettings():
+// [Version] CompanyName, the owner line of the About box (default empty), and
+// [Address] Update, the first 256-byte block of a program image that the
+// program download sends (default 16).
+extern QString CompanyName;
+extern int FirstProgramBlock;
+void LoadStartSettings();
 
 // Edition of the program: the Parameter command is offered only in edition 1.
 extern unsigned char EditionCode;

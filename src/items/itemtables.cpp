@@ -99,6 +99,24 @@ void TItemTableModel::SetRow(int row, const QStringList &texts)
                      {Qt::DisplayRole, Qt::EditRole});
 }
 
+void TItemTableModel::SetRows(int first, std::vector<QStringList> rows)
+{
+    const int last = std::min(first + int(rows.size()) - 1, FRowCount - 1);
+    if (first < 1 || last < first)
+        return;
+    for (int row = first; row <= last; ++row) {
+        QStringList &list = rows[size_t(row - first)];
+        if (list.size() != FColCount - 1) {
+            list = list.mid(0, FColCount - 1);
+            while (list.size() < FColCount - 1)
+                list << QString();
+        }
+        FRows[size_t(row - 1)] = std::move(list);
+    }
+    emit dataChanged(index(first - 1, 0), index(last - 1, FColCount - 2),
+                     {Qt::DisplayRole, Qt::EditRole});
+}
+
 void TItemTableModel::MoveItemRow(int from, int to)
 {
     if (from < 1 || from >= FRowCount || to < 1 || to >= FRowCount || from == to)
@@ -200,9 +218,8 @@ void ResetRows(TItemTableModel &grid, int first, int last)
 {
     if (first > last)
         return;
-    const QStringList defaults = LocalisedDefaults(grid.Kind());
-    for (int row = first; row <= last; ++row)
-        grid.SetRow(row, defaults);
+    grid.SetRows(first, std::vector<QStringList>(size_t(last - first + 1),
+                                                 LocalisedDefaults(grid.Kind())));
 }
 
 void ResetTable(TItemTableModel &grid) { ResetRows(grid, 1, grid.RowCount() - 1); }
@@ -220,30 +237,41 @@ namespace {
 // "1234567890" followed by n with at least three digits.
 QString SampleBarcode(int n)
 {
-    return QStringLiteral("1234567890") + QStringLiteral("%1").arg(n, 3, 10, QChar('0'));
+    QString digits = QString::number(n);
+    if (digits.size() < 3)
+        digits.prepend(QString(3 - digits.size(), QChar('0')));
+    return QStringLiteral("1234567890") + digits;
 }
 } // namespace
 
 void FillSampleData(TItemTableModel &pluGrid, TItemTableModel &deptGrid)
 {
+    // Prices n x 10 are whole numbers: written as digits and zero decimals.
+    const QString zeroDecimals = QString(DecimalSeparator()) + QStringLiteral("00");
+    const QString zero = QStringLiteral("0");
+    std::vector<QStringList> rows;
+    rows.reserve(size_t(pluGrid.RowCount() - 1));
     for (int n = 1; n < pluGrid.RowCount(); ++n) {
         QStringList row = pluGrid.Row(n);
-        row[0] = QStringLiteral("PLU-%1").arg(n);
+        row[0] = QStringLiteral("PLU-") + QString::number(n);
         row[1] = QString::number(n % 8 + 1);
-        row[2] = FormatFixed(n * 10.0, 2);
+        row[2] = QString::number(n * 10) + zeroDecimals;
         row[3] = SampleBarcode(n);
-        row[4] = QStringLiteral("0");
-        pluGrid.SetRow(n, row);
+        row[4] = zero;
+        rows.push_back(std::move(row));
     }
+    pluGrid.SetRows(1, std::move(rows));
+    rows.clear();
     for (int n = 1; n < deptGrid.RowCount(); ++n) {
         QStringList row = deptGrid.Row(n);
-        row[0] = QStringLiteral("Deptment-%1").arg(n);
+        row[0] = QStringLiteral("Deptment-") + QString::number(n);
         row[1] = QString::number(n % 8);
         row[2] = QString::number(n % 9 + 1);
-        row[3] = QStringLiteral("0");
-        row[4] = FormatFixed(n * 10.0, 2);
-        deptGrid.SetRow(n, row);
+        row[3] = zero;
+        row[4] = QString::number(n * 10) + zeroDecimals;
+        rows.push_back(std::move(row));
     }
+    deptGrid.SetRows(1, std::move(rows));
     for (int n = 1; n <= RecyCount; ++n) {
         TRecy &r = RecyTable[size_t(n - 1)];
         r.PLUNo = QString::number(n);

@@ -58,6 +58,8 @@ public:
     // Replaces columns 1.. of a row at once; a short list leaves the rest
     // empty, extra texts are dropped.
     void SetRow(int row, const QStringList &texts);
+    // Replaces rows first, first + 1, ... at once (one change notice).
+    void SetRows(int first, std::vector<QStringList> rows);
     // Moves item row `from` to position `to` (both 1-based); the rows in
     // between shift by one. The moved row takes the number of its new place.
     void MoveItemRow(int from, int to);

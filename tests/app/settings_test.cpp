@@ -89,9 +89,11 @@ TEST(SettingsTest, DefaultsWithoutSettingsFile)
     EXPECT_EQ(PortNumber, 2);
     EXPECT_EQ(ComPortName(PortNumber), "COM2");
     EXPECT_EQ(BaudRateIndex, 0);
-    const TStartSettings s = ReadStartSettings();
-    EXPECT_EQ(s.CompanyName, QString());
-    EXPECT_EQ(s.FirstProgramBlock, 16);
+    CompanyName = "stale";
+    FirstProgramBlock = 0;
+    LoadStartSettings();
+    EXPECT_EQ(CompanyName, QString());
+    EXPECT_EQ(FirstProgramBlock, 16);
     EXPECT_EQ(EditionCode, 2);
 }
 
@@ -103,9 +105,9 @@ TEST(SettingsTest, ReadsTheSettingsFileOfTheProgramFolder)
     ReadCommSettings();
     EXPECT_EQ(PortNumber, 4);
     EXPECT_EQ(BaudRateIndex, 2);
-    const TStartSettings s = ReadStartSettings();
-    EXPECT_EQ(s.CompanyName, "Corner Shop");
-    EXPECT_EQ(s.FirstProgramBlock, 32);
+    LoadStartSettings();
+    EXPECT_EQ(CompanyName, "Corner Shop");
+    EXPECT_EQ(FirstProgramBlock, 32);
 }
 
 TEST(SettingsTest, ComNamesResolveToDevices)

@@ -1,0 +1,67 @@
+#include "app/aboutbox.h"
+
+#include "app/icons.h"
+#include "app/settings.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(tr("About..."));
+    setModal(true);
+
+    ProgramIcon = new QLabel(this);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    ProgramIcon->setPixmap(AboutPixmap(QSize(240, 180)));
+    ProgramIcon->setFixedSize(240, 180);
+    ProgramIcon->setFrameShape(QFrame::StyledPanel);
+
+    NameLabel = new QLabel(QStringLiteral("QV27K PLU manager"), this);
+    NameLabel->setObjectName(QStringLiteral("NameLabel"));
+    QFont nameFont = NameLabel->font();
+    nameFont.setPointSize(nameFont.pointSize() + 4);
+    nameFont.setBold(true);
+    NameLabel->setFont(nameFont);
+    VersionLabel = new QLabel(tr("Version 2.81"), this);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    YearLabel = new QLabel(QStringLiteral("2006"), this);
+    YearLabel->setObjectName(QStringLiteral("YearLabel"));
+    BuildLabel = new QLabel(tr("Build 20060303"), this);
+    BuildLabel->setObjectName(QStringLiteral("BuildLabel"));
+    Label3D1 = new QLabel(CompanyName, this);
+    Label3D1->setObjectName(QStringLiteral("Label3D1"));
+    QFont ownerFont = Label3D1->font();
+    ownerFont.setBold(true);
+    Label3D1->setFont(ownerFont);
+    Label3D1->setStyleSheet(QStringLiteral("color: darkblue"));
+
+    OKButton = new QPushButton(tr("&OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(NameLabel);
+    texts->addSpacing(8);
+    texts->addWidget(VersionLabel);
+    texts->addWidget(YearLabel);
+    texts->addWidget(BuildLabel);
+    texts->addStretch(1);
+    texts->addWidget(Label3D1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(ProgramIcon);
+    top->addSpacing(12);
+    top->addLayout(texts, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKButton);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}

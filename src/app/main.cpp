@@ -1,0 +1,66 @@
+// qv27k-manager: the desktop manager of the register's tables and reports.
+#include "app/mainform.h"
+#include "app/settings.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScreen>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qv27k-manager"));
+    QApplication::setApplicationVersion(QStringLiteral("2.81"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "QV27K PLU manager: keeps the register's PLU, department and recycling tables,\n"
+        "sends them to the register and reads them back, and fetches its reports."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption programDir(
+        QStringLiteral("program-dir"),
+        QStringLiteral("Use DIR as the program folder (SYSTEM.CFG, reports, DEBUG.LOG) "
+                       "instead of the executable's folder."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption com(
+        QStringLiteral("com"),
+        QStringLiteral("Open DEVICE for port COMn in this run, e.g. --com 2=/dev/ttyUSB0. "
+                       "May be given more than once."),
+        QStringLiteral("N=DEVICE"));
+    parser.addOption(programDir);
+    parser.addOption(com);
+    parser.addPositionalArgument(QStringLiteral("FILE.PLU"),
+                                 QStringLiteral("Item file set to open at start."),
+                                 QStringLiteral("[FILE.PLU]"));
+    parser.process(app);
+
+    if (parser.isSet(programDir))
+        SetProgramDir(parser.value(programDir));
+    for (const QString &mapping : parser.values(com)) {
+        const int eq = mapping.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const int number = eq > 0 ? mapping.left(eq).toInt(&ok) : 0;
+        if (!ok || number < 1 || eq == mapping.size() - 1) {
+            std::fprintf(stderr, "qv27k-manager: --com expects N=DEVICE, e.g. --com 2=/dev/ttyUSB0\n");
+            return 2;
+        }
+        SetComOverride(number, mapping.mid(eq + 1));
+    }
+
+    // Program entry: the program folder, the start settings, the edition,
+    // then the main window, shown maximized.
+    ProgramDir();
+    ApplyPlatformSettings();
+    LoadStartSettings();
+    EditionCode = 2;
+    TMainForm form;
+    // Without a window manager (a bare X server) maximizing does nothing:
+    // start with the screen's available area so the window fills it anyway.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        form.setGeometry(screen->availableGeometry());
+    form.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,444 @@
+#include "app/mainform.h"
+
+#include "app/aboutbox.h"
+#include "app/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("QV27K PLU manager");
+const int kRates[] = {9600, 19200, 38400, 57600, 115200};
+} // namespace
+
+// ---------------------------------------------------------------- caption label
+
+TCaptionLabel::TCaptionLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    QFont f(QStringLiteral("Serif"));
+    f.setStyleHint(QFont::Serif);
+    f.setPointSize(16);
+    f.setBold(true);
+    setFont(f);
+    setAlignment(Qt::AlignCenter);
+}
+
+QSize TCaptionLabel::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 8, fm.height() + 6};
+}
+
+void TCaptionLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    const QRect r = rect();
+    p.setPen(QColor(Qt::cyan));       // highlight, up and left
+    p.drawText(r.translated(-1, -1), Qt::AlignCenter, text());
+    p.setPen(QColor(Qt::darkBlue));   // shadow, down and right
+    p.drawText(r.translated(1, 1), Qt::AlignCenter, text());
+    p.setPen(QColor(Qt::darkCyan));   // the teal text itself
+    p.drawText(r, Qt::AlignCenter, text());
+}
+
+// ---------------------------------------------------------------- size panel
+
+TSizePanel::TSizePanel(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The bar stays visible when the panel is closed: the hot spot and the
+    // panel's caption; a click on either opens or closes the panel.
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("pnlOwnBar"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(4, 1, 4, 1);
+    FHotSpot = new QToolButton(bar);
+    FHotSpot->setObjectName(QStringLiteral("pnlOwnHotSpot"));
+    FHotSpot->setAutoRaise(true);
+    FHotSpot->setToolTip(tr("Open or close the report panel"));
+    FCaption = new QLabel(bar);
+    FCaption->installEventFilter(this);
+    barLayout->addWidget(FHotSpot);
+    barLayout->addWidget(FCaption);
+    barLayout->addStretch(1);
+    layout->addWidget(bar);
+    FBody = new QWidget(this);
+    auto *bodyLayout = new QVBoxLayout(FBody);
+    bodyLayout->setContentsMargins(2, 2, 2, 2);
+    FPages = new QStackedWidget(FBody);
+    bodyLayout->addWidget(FPages, 1);
+    layout->addWidget(FBody, 1);
+    connect(FHotSpot, &QToolButton::clicked, this, [this] { SetOpen(!IsOpen()); });
+    SetOpen(false);
+}
+
+bool TSizePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FCaption && event->type() == QEvent::MouseButtonRelease) {
+        SetOpen(!IsOpen());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TSizePanel::IsOpen() const { return !FBody->isHidden(); }
+
+void TSizePanel::SetOpen(bool open)
+{
+    FBody->setHidden(!open);
+    FHotSpot->setArrowType(open ? Qt::DownArrow : Qt::UpArrow);
+    setMaximumHeight(open ? QWIDGETSIZE_MAX : layout()->itemAt(0)->sizeHint().height());
+    emit OpenChanged(open);
+}
+
+// ---------------------------------------------------------------- main window
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    // FormCreate, in its order: the program folder, the title, the default
+    // rows, the link settings and the Parameter command's visibility.
+    ProgramDir();
+    setWindowTitle(kTitle);
+    setWindowIcon(GlyphIcon(TGlyph::Download));
+    BuildMenus();
+    BuildToolbar();
+    BuildItemArea();
+    ResetTable(*PLUTable);
+    ResetTable(*DeptmentTable);
+    ReadCommSettings();
+    ParameterItem->setVisible(EditionCode == 1);
+    SetButtonVisible(PreferencesBtn, EditionCode == 1);
+
+    Status1 = statusBar();
+    Status1->setObjectName(QStringLiteral("Status1"));
+    PortLabel = new QLabel(this);
+    PortLabel->setObjectName(QStringLiteral("PortLabel"));
+    Status1->addPermanentWidget(PortLabel);
+    ShowPortStatus();
+
+    AboutBox = new TAboutBox(this);
+    qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
+
+QAction *TMainForm::AddItem(QMenu *menu, const char *name, const QString &caption,
+                            const QKeySequence &shortcut)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    return action;
+}
+
+QAction *TMainForm::AddSeparator(QMenu *menu, const char *name)
+{
+    QAction *action = menu->addSeparator();
+    action->setObjectName(QLatin1String(name));
+    action->setText(QStringLiteral("-"));
+    return action;
+}
+
+void TMainForm::BuildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu"));
+    bar->setWindowTitle(tr("Menu Bar"));
+
+    FileMenu = bar->addMenu(tr("&File"));
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    NewItem = AddItem(FileMenu, "NewItem", tr("&New"));
+    N3 = AddSeparator(FileMenu, "N3");
+    OpenItem = AddItem(FileMenu, "OpenItem", tr("&Open..."), QKeySequence(Qt::Key_F3));
+    SaveItem = AddItem(FileMenu, "SaveItem", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveasItem = AddItem(FileMenu, "SaveasItem", tr("Save &as..."));
+    N5 = AddSeparator(FileMenu, "N5");
+    RecyItem = AddItem(FileMenu, "RecyItem", tr("Recycling..."));
+    ParameterItem = AddItem(FileMenu, "ParameterItem", tr("&Parameter..."));
+    N15 = AddSeparator(FileMenu, "N15");
+    FontItem = AddItem(FileMenu, "FontItem", tr("Font..."));
+    N10 = AddSeparator(FileMenu, "N10");
+    ExitItem = AddItem(FileMenu, "ExitItem", tr("E&xit"));
+
+    ReportMenu = bar->addMenu(tr("&Report"));
+    ReportMenu->setObjectName(QStringLiteral("ReportMenu"));
+    mnuPLURpt = AddItem(ReportMenu, "mnuPLURpt", tr("&PLU report"));
+    mnuDeptRpt = AddItem(ReportMenu, "mnuDeptRpt", tr("&Department report"));
+    mnuRecyRpt = AddItem(ReportMenu, "mnuRecyRpt", tr("&Recycling report"));
+    mnuDailyRpt = AddItem(ReportMenu, "mnuDailyRpt", tr("D&aily report"));
+    mnuClerkRpt = AddItem(ReportMenu, "mnuClerkRpt", tr("&Cashier report"));
+    mnuCashRpt = AddItem(ReportMenu, "mnuCashRpt", tr("Ca&sh report"));
+    N1 = AddSeparator(ReportMenu, "N1");
+    mnuUploadallRpt = AddItem(ReportMenu, "mnuUploadallRpt", tr("Upload all report"));
+
+    CommMenu = bar->addMenu(tr("&Communication"));
+    CommMenu->setObjectName(QStringLiteral("CommMenu"));
+    CommsetItem = AddItem(CommMenu, "CommsetItem", tr("&Setting..."));
+    DetectportItem = AddItem(CommMenu, "DetectportItem", tr("&Detect port..."));
+    N4 = AddSeparator(CommMenu, "N4");
+    TestItem = AddItem(CommMenu, "TestItem", tr("Test"));
+    DownloadItem = AddItem(CommMenu, "DownloadItem", tr("Download data..."), QKeySequence(Qt::Key_F9));
+    UploadItem = AddItem(CommMenu, "UploadItem", tr("Upload data..."), QKeySequence(Qt::Key_F6));
+
+    HelpMenu = bar->addMenu(tr("&Help"));
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    ContentItem = AddItem(HelpMenu, "ContentItem", tr("&Contents"));
+    N2 = AddSeparator(HelpMenu, "N2");
+    AboutItem = AddItem(HelpMenu, "AboutItem", tr("&About..."));
+
+    MemoryRangeAction = new QAction(tr("Upload data range"), this);
+    MemoryRangeAction->setObjectName(QStringLiteral("MemoryRangeAction"));
+    ProgramDownloadAction = new QAction(tr("Download Program"), this);
+    ProgramDownloadAction->setObjectName(QStringLiteral("ProgramDownloadAction"));
+
+    // Commands whose handlers are connected by their own subsystems stay
+    // disabled until then.
+    for (QAction *a : {NewItem, OpenItem, SaveItem, SaveasItem, RecyItem, ParameterItem, mnuPLURpt,
+                       mnuDeptRpt, mnuRecyRpt, mnuDailyRpt, mnuClerkRpt, mnuCashRpt,
+                       mnuUploadallRpt, CommsetItem, DetectportItem, TestItem, DownloadItem,
+                       UploadItem, MemoryRangeAction, ProgramDownloadAction})
+        a->setEnabled(false);
+
+    connect(FontItem, &QAction::triggered, this, &TMainForm::FontItemClick);
+    connect(ExitItem, &QAction::triggered, this, &TMainForm::ExitItemClick);
+    connect(AboutItem, &QAction::triggered, this, &TMainForm::AboutItemClick);
+    // Help > Contents has no action.
+}
+
+QToolButton *TMainForm::AddButton(const char *name, TGlyph glyph, const QString &hint,
+                                  QAction *runs)
+{
+    auto *button = new QToolButton(MainToolbar);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(GlyphIcon(glyph));
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    MainToolbar->addWidget(button);
+    if (runs) {
+        connect(button, &QToolButton::clicked, runs, &QAction::trigger);
+        button->setEnabled(runs->isEnabled());
+        connect(runs, &QAction::changed, button, [button, runs] { button->setEnabled(runs->isEnabled()); });
+    } else {
+        button->setEnabled(false);
+    }
+    return button;
+}
+
+void TMainForm::BuildToolbar()
+{
+    MainToolbar = new QToolBar(tr("Main"), this);
+    MainToolbar->setObjectName(QStringLiteral("MainToolbar"));
+    MainToolbar->setMovable(false);
+    MainToolbar->setFloatable(false);
+    MainToolbar->setAllowedAreas(Qt::TopToolBarArea);
+    MainToolbar->setIconSize(QSize(24, 24));
+    addToolBar(Qt::TopToolBarArea, MainToolbar);
+
+    NewBtn = AddButton("NewBtn", TGlyph::New, tr("New"), NewItem);
+    OpenBtn = AddButton("OpenBtn", TGlyph::Open, tr("Open"), OpenItem);
+    SaveBtn = AddButton("SaveBtn", TGlyph::Save, tr("Save"), SaveItem);
+    MainToolbar->addSeparator();
+    PreferencesBtn = AddButton("PreferencesBtn", TGlyph::Preferences, tr("Preferences"), ParameterItem);
+    CommBtn = AddButton("CommBtn", TGlyph::Comm, tr("Communication setting"), CommsetItem);
+    MainToolbar->addSeparator();
+    TestBtn = AddButton("TestBtn", TGlyph::Test, tr("Test"), TestItem);
+    DownLoadBtn = AddButton("DownLoadBtn", TGlyph::Download, tr("Download data"), DownloadItem);
+    UploadBtn = AddButton("UploadBtn", TGlyph::Upload, tr("Upload data"), UploadItem);
+    ReportBtn = AddButton("ReportBtn", TGlyph::Report, tr("Upload report"), nullptr);
+    SetButtonVisible(ReportBtn, false);
+    MainToolbar->addSeparator();
+    ExitBtn = AddButton("ExitBtn", TGlyph::Exit, tr("Exit"), ExitItem);
+
+    // The logo is kept at the right end of the top area, 2 pixels from it
+    // (PlaceLogo, on every resize of the toolbar).
+    Image1 = new QLabel(MainToolbar);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(LogoPixmap(QSize(105, 26)));
+    Image1->setFixedSize(105, 26);
+    MainToolbar->installEventFilter(this);
+}
+
+void TMainForm::PlaceLogo()
+{
+    Image1->move(MainToolbar->width() - Image1->width() - 2,
+                 std::max(0, (MainToolbar->height() - Image1->height()) / 2));
+    Image1->raise();
+}
+
+void TMainForm::SetButtonVisible(QToolButton *button, bool visible)
+{
+    // A toolbar shows and hides its widgets through their actions.
+    for (QAction *action : MainToolbar->actions())
+        if (MainToolbar->widgetForAction(action) == button)
+            action->setVisible(visible);
+}
+
+QWidget *TMainForm::BuildGridPane(const QString &caption, const char *labelName,
+                                  const char *gridName, TItemTableModel *table,
+                                  TCaptionLabel *&label, TItemGrid *&grid)
+{
+    auto *pane = new QWidget(this);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    label = new TCaptionLabel(caption, pane);
+    label->setObjectName(QLatin1String(labelName));
+    grid = new TItemGrid(pane);
+    grid->setObjectName(QLatin1String(gridName));
+    grid->SetTable(table);
+    layout->addWidget(label);
+    layout->addWidget(grid, 1);
+    return pane;
+}
+
+void TMainForm::BuildItemArea()
+{
+    PLUTable = new TItemTableModel(igPLU, this);
+    PLUTable->setObjectName(QStringLiteral("PLUTable"));
+    DeptmentTable = new TItemTableModel(igDepartment, this);
+    DeptmentTable->setObjectName(QStringLiteral("DeptmentTable"));
+
+    QWidget *left = BuildGridPane(tr("PLU"), "PLULBL", "PLUGrid", PLUTable, PLULBL, PLUGrid);
+    QWidget *right = BuildGridPane(tr("Department"), "DeptLBL", "DeptmentGrid", DeptmentTable,
+                                   DeptLBL, DeptmentGrid);
+
+    HSplitter = new QSplitter(Qt::Horizontal, this);
+    HSplitter->setObjectName(QStringLiteral("HSplitter"));
+    HSplitter->setHandleWidth(2);
+    HSplitter->setChildrenCollapsible(false);
+    HSplitter->addWidget(left);
+    HSplitter->addWidget(right);
+    HSplitter->setStretchFactor(0, 1);
+    HSplitter->setStretchFactor(1, 0);
+    right->resize(400, right->height());
+    HSplitter->setSizes({600, 400});
+
+    pnlOwn = new TSizePanel(this);
+    pnlOwn->setObjectName(QStringLiteral("pnlOwn"));
+    LabelEffect1 = pnlOwn->Caption();
+    LabelEffect1->setObjectName(QStringLiteral("LabelEffect1"));
+    LabelEffect1->setText(tr("Report"));
+    QFont captionFont(QStringLiteral("Serif"));
+    captionFont.setStyleHint(QFont::Serif);
+    captionFont.setPointSize(12);
+    captionFont.setBold(true);
+    LabelEffect1->setFont(captionFont);
+    LabelEffect1->setStyleSheet(QStringLiteral("color: darkcyan"));
+
+    VSplitter = new QSplitter(Qt::Vertical, this);
+    VSplitter->setObjectName(QStringLiteral("ItemArea"));
+    VSplitter->setChildrenCollapsible(false);
+    VSplitter->addWidget(HSplitter);
+    VSplitter->addWidget(pnlOwn);
+    VSplitter->setStretchFactor(0, 1);
+    VSplitter->setStretchFactor(1, 0);
+    connect(pnlOwn, &TSizePanel::OpenChanged, this, [this](bool open) {
+        if (open)
+            VSplitter->setSizes({VSplitter->height() / 2, VSplitter->height() / 2});
+    });
+    setCentralWidget(VSplitter);
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    // The language file is applied here once it exists; then the columns are
+    // fitted to the (possibly translated) titles.
+    PLUGrid->FitColumns();
+    DeptmentGrid->FitColumns();
+    const QList<int> sizes = HSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total > 400)
+        HSplitter->setSizes({total - 400, 400});
+    emit FirstShown();
+}
+
+void TMainForm::FontItemClick()
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, PLUGrid->font(), this, tr("Font"));
+    if (!ok)
+        return;
+    PLUGrid->setFont(font);
+    DeptmentGrid->setFont(font);
+    PLUGrid->FitColumns();
+    DeptmentGrid->FitColumns();
+}
+
+void TMainForm::AboutItemClick() { AboutBox->exec(); }
+
+void TMainForm::ExitItemClick() { close(); }
+
+bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!modifiers.testFlag(Qt::ControlModifier) || !modifiers.testFlag(Qt::AltModifier))
+        return false;
+    switch (key) {
+    case Qt::Key_F3:
+        FillSampleData(*PLUTable, *DeptmentTable);
+        return true;
+    case Qt::Key_F6:
+        if (MemoryRangeAction->isEnabled())
+            MemoryRangeAction->trigger();
+        return true;
+    case Qt::Key_F8:
+        if (ProgramDownloadAction->isEnabled())
+            ProgramDownloadAction->trigger();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == MainToolbar && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        PlaceLogo();
+    // The hidden keys are seen before the focused control, but only while
+    // the main window itself is the active window.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (FormKeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::ShowPortStatus()
+{
+    const int rate = BaudRateIndex >= 0 && BaudRateIndex < 5 ? kRates[BaudRateIndex] : 0;
+    PortLabel->setText(PortNumber > 0 ? tr("%1, %2 bit/s").arg(ComPortName(PortNumber)).arg(rate)
+                                      : tr("No port"));
+}
+
+void TMainForm::ShowMessage(const QString &text) { Status1->showMessage(text, 5000); }

@@ -1,0 +1,132 @@
+#pragma once
+// The main window: menu bar, toolbar with the logo, the PLU and department
+// grids side by side, the collapsible report panel and the status bar. Every
+// command of the program starts here.
+
+#include "app/icons.h"
+#include "items/itemgrid.h"
+#include "items/itemtables.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QStackedWidget;
+class QStatusBar;
+class TAboutBox;
+
+// A centred caption with a raised look: teal text, aqua highlight, navy
+// shadow, 16-point serif.
+class TCaptionLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TCaptionLabel(const QString &text, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// A panel at the bottom of the item area that opens and closes with its hot
+// spot; open, it can be sized with the splitter above it.
+class TSizePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TSizePanel(QWidget *parent = nullptr);
+    bool IsOpen() const;
+    void SetOpen(bool open);
+    QStackedWidget *Pages() const { return FPages; }
+    QLabel *Caption() const { return FCaption; }
+    QToolButton *HotSpot() const { return FHotSpot; }
+
+signals:
+    void OpenChanged(bool open);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolButton *FHotSpot;
+    QLabel *FCaption;
+    QWidget *FBody;
+    QStackedWidget *FPages;
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Menus and their items, named as the language file addresses them.
+    QMenu *FileMenu, *ReportMenu, *CommMenu, *HelpMenu;
+    QAction *NewItem, *N3, *OpenItem, *SaveItem, *SaveasItem, *N5, *RecyItem, *ParameterItem,
+        *N15, *FontItem, *N10, *ExitItem;
+    QAction *mnuPLURpt, *mnuDeptRpt, *mnuRecyRpt, *mnuDailyRpt, *mnuClerkRpt, *mnuCashRpt, *N1,
+        *mnuUploadallRpt;
+    QAction *CommsetItem, *DetectportItem, *N4, *TestItem, *DownloadItem, *UploadItem;
+    QAction *ContentItem, *N2, *AboutItem;
+    // Service functions without a menu item, started by the hidden keys
+    // Ctrl+Alt+F6 and Ctrl+Alt+F8; disabled until their command is connected.
+    QAction *MemoryRangeAction, *ProgramDownloadAction;
+
+    QToolBar *MainToolbar;
+    QToolButton *NewBtn, *OpenBtn, *SaveBtn, *PreferencesBtn, *CommBtn, *TestBtn, *DownLoadBtn,
+        *UploadBtn, *ReportBtn, *ExitBtn;
+    QLabel *Image1;
+
+    TItemTableModel *PLUTable, *DeptmentTable;
+    TItemGrid *PLUGrid, *DeptmentGrid;
+    TCaptionLabel *PLULBL, *DeptLBL;
+    QSplitter *HSplitter;
+    QSplitter *VSplitter;  // item area above, report panel below
+    TSizePanel *pnlOwn;
+    QLabel *LabelEffect1;
+    QStatusBar *Status1;
+    QLabel *PortLabel;     // status bar: the port and rate of the exchanges
+
+    TAboutBox *AboutBox;
+
+    // Menu and toolbar handlers.
+    void FontItemClick();
+    void AboutItemClick();
+    void ExitItemClick();
+    // Hidden keys: Ctrl and Alt held (Shift does not matter) with F3, F6 or
+    // F8. Returns true when the key was one of them.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // Shows the port and rate of the exchanges in the status bar.
+    void ShowPortStatus();
+    // Shows a passing message in the status bar.
+    void ShowMessage(const QString &text);
+
+signals:
+    // The first showing: language file applied, columns fitted.
+    void FirstShown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *AddItem(QMenu *menu, const char *name, const QString &caption,
+                     const QKeySequence &shortcut = QKeySequence());
+    QAction *AddSeparator(QMenu *menu, const char *name);
+    QToolButton *AddButton(const char *name, TGlyph glyph, const QString &hint, QAction *runs);
+    void BuildMenus();
+    void PlaceLogo();
+    void SetButtonVisible(QToolButton *button, bool visible);
+    void BuildToolbar();
+    void BuildItemArea();
+    // A caption label above a grid over the given table.
+    QWidget *BuildGridPane(const QString &caption, const char *labelName, const char *gridName,
+                           TItemTableModel *table, TCaptionLabel *&label, TItemGrid *&grid);
+    void FormShow();
+
+    bool FShown = false;
+};

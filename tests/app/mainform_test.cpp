@@ -1,0 +1,179 @@
+#include "app/aboutbox.h"
+#include "app/mainform.h"
+#include "app/settings.h"
+#include "app/textcodec.h"
+#include "common/testsupport.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetDecimalSeparator('.'); }
+    void TearDown() override
+    {
+        EditionCode = 2;
+        ResetDecimalSeparator();
+        PLUTitles[5] = QStringLiteral("Flag");
+    }
+
+    std::unique_ptr<TMainForm> ShowForm()
+    {
+        auto form = std::make_unique<TMainForm>();
+        form->resize(1200, 800);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return form;
+    }
+
+    TTempProgramDir dir;
+};
+
+TEST_F(MainFormTest, StartsWithTitleDefaultsAndClosedReportPanel)
+{
+    auto form = ShowForm();
+    EXPECT_EQ(form->windowTitle(), "QV27K PLU manager");
+    EXPECT_EQ(form->PLUTable->Row(3000),
+              QStringList({"", "1", "0.00", "0", "0", "0.000", "0.000", "0.00"}));
+    EXPECT_EQ(form->DeptmentTable->Row(1),
+              QStringList({"", "0", "", "0", "0.00", "0.000", "0.00"}));
+    EXPECT_FALSE(form->pnlOwn->IsOpen());
+    EXPECT_EQ(form->LabelEffect1->text(), "Report");
+    EXPECT_EQ(form->HSplitter->sizes().value(1), 400);
+    EXPECT_EQ(PortNumber, 2);
+    EXPECT_EQ(BaudRateIndex, 0);
+    // the hot spot opens and closes the panel
+    form->pnlOwn->HotSpot()->click();
+    EXPECT_TRUE(form->pnlOwn->IsOpen());
+    form->pnlOwn->HotSpot()->click();
+    EXPECT_FALSE(form->pnlOwn->IsOpen());
+}
+
+TEST_F(MainFormTest, EveryCommandHasItsName)
+{
+    TMainForm form;
+    const char *names[] = {
+        "NewItem", "N3", "OpenItem", "SaveItem", "SaveasItem", "N5", "RecyItem", "ParameterItem",
+        "N15", "FontItem", "N10", "ExitItem", "mnuPLURpt", "mnuDeptRpt", "mnuRecyRpt",
+        "mnuDailyRpt", "mnuClerkRpt", "mnuCashRpt", "N1", "mnuUploadallRpt", "CommsetItem",
+        "DetectportItem", "N4", "TestItem", "DownloadItem", "UploadItem", "ContentItem", "N2",
+        "AboutItem"};
+    for (const char *name : names)
+        EXPECT_NE(form.findChild<QAction *>(name), nullptr) << name;
+    const char *buttons[] = {"NewBtn", "OpenBtn", "SaveBtn", "PreferencesBtn", "CommBtn",
+                             "TestBtn", "DownLoadBtn", "UploadBtn", "ReportBtn", "ExitBtn"};
+    for (const char *name : buttons)
+        EXPECT_NE(form.findChild<QToolButton *>(name), nullptr) << name;
+    for (const char *name : {"MainToolbar"})
+        EXPECT_NE(form.findChild<QToolBar *>(name), nullptr) << name;
+    for (const char *name : {"PLUGrid", "DeptmentGrid"})
+        EXPECT_NE(form.findChild<TItemGrid *>(name), nullptr) << name;
+    for (const char *name : {"PLULBL", "DeptLBL", "LabelEffect1", "Image1"})
+        EXPECT_NE(form.findChild<QLabel *>(name), nullptr) << name;
+    EXPECT_EQ(form.OpenItem->shortcut(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(form.SaveItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(form.DownloadItem->shortcut(), QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(form.UploadItem->shortcut(), QKeySequence(Qt::Key_F6));
+    EXPECT_EQ(form.TestBtn->toolTip(), "Test");
+    EXPECT_EQ(form.CommBtn->toolTip(), "Communication setting");
+}
+
+TEST_F(MainFormTest, EditionDecidesTheParameterCommand)
+{
+    for (unsigned char edition : {2, 1}) {
+        EditionCode = edition;
+        auto form = ShowForm();
+        EXPECT_EQ(form->ParameterItem->isVisible(), edition == 1);
+        EXPECT_EQ(form->PreferencesBtn->isVisible(), edition == 1);
+        EXPECT_FALSE(form->ReportBtn->isVisible());
+    }
+}
+
+TEST_F(MainFormTest, HiddenKeysIgnoreShiftAndDifferFromMenuShortcuts)
+{
+    auto form = ShowForm();
+    form->UploadItem->setEnabled(true);
+    form->MemoryRangeAction->setEnabled(true);
+    QSignalSpy upload(form->UploadItem, &QAction::triggered);
+    QSignalSpy range(form->MemoryRangeAction, &QAction::triggered);
+
+    form->PLUGrid->setFocus();
+    QTest::keyClick(form->PLUGrid, Qt::Key_F3,
+                    Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->PLUTable->Cell(1, 8), "PLU-8");
+    EXPECT_EQ(form->DeptmentTable->Cell(3, 8), "9");
+
+    QTest::keyClick(form->PLUGrid, Qt::Key_F6);
+    EXPECT_EQ(upload.count(), 1);
+    EXPECT_EQ(range.count(), 0);
+    QTest::keyClick(form->PLUGrid, Qt::Key_F6, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(upload.count(), 1);
+    EXPECT_EQ(range.count(), 1);
+    // Ctrl alone is not a hidden key
+    QTest::keyClick(form->PLUGrid, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_EQ(range.count(), 1);
+}
+
+TEST_F(MainFormTest, LogoStaysTwoPixelsFromTheRightEnd)
+{
+    auto form = ShowForm();
+    for (int width : {900, 1300}) {
+        form->resize(width, 700);
+        QTest::qWait(20);
+        const QRect logo(form->Image1->mapTo(form.get(), QPoint(0, 0)), form->Image1->size());
+        const QRect top(form->MainToolbar->mapTo(form.get(), QPoint(0, 0)), form->MainToolbar->size());
+        EXPECT_EQ(logo.size(), QSize(105, 26));
+        EXPECT_EQ(top.right() - logo.right(), 2) << width;
+    }
+}
+
+TEST_F(MainFormTest, ColumnsFitTheFontAndTitles)
+{
+    auto form = ShowForm();
+    QFont wide = form->PLUGrid->font();
+    wide.setPointSize(20);
+    form->PLUGrid->setFont(wide);
+    form->PLUGrid->FitColumns();
+    const QFontMetrics fm(form->PLUGrid->horizontalHeader()->font());
+    // "Flag" has width factor 1: the title decides
+    EXPECT_GE(form->PLUGrid->columnWidth(4), fm.horizontalAdvance("Flag") + 4);
+    EXPECT_EQ(form->PLUGrid->columnWidth(0), QFontMetrics(wide).averageCharWidth() * 12 * 3 / 2);
+    // a longer, translated title widens its column when fitted again
+    PLUTitles[5] = "Oznaczenie towaru";
+    form->PLUGrid->FitColumns();
+    EXPECT_GE(form->PLUGrid->columnWidth(4), fm.horizontalAdvance("Oznaczenie towaru") + 4);
+}
+
+TEST(HeaderCellTest, AlignmentAndWidths)
+{
+    EXPECT_EQ(HeaderTextAlignment(40, 60), Qt::AlignHCenter);
+    EXPECT_EQ(HeaderTextAlignment(60, 60), Qt::AlignHCenter);
+    EXPECT_EQ(HeaderTextAlignment(61, 60), Qt::AlignLeft);
+    // average width 7: factor 12 gives 126, factor 1 gives 10 unless the title is wider
+    EXPECT_EQ(FitColumnWidths(7, {12, 1, 1}, {30, 30, 2}), QVector<int>({126, 34, 10}));
+}
+
+TEST_F(MainFormTest, AboutBoxShowsTheOwnerLine)
+{
+    dir.Write("SYSTEM.CFG", "[Version]\nCompanyName=Corner Shop Ltd\n");
+    LoadStartSettings();
+    TMainForm form;
+    EXPECT_EQ(form.AboutBox->Label3D1->text(), "Corner Shop Ltd");
+    EXPECT_EQ(form.AboutBox->NameLabel->text(), "QV27K PLU manager");
+    EXPECT_EQ(form.AboutBox->windowTitle(), "About...");
+    CompanyName.clear();
+}
+
+} // namespace

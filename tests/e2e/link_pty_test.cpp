@@ -1,0 +1,116 @@
+// The link component over a real pseudo-terminal against qv27k-sim, in real
+// time: hello, identification read, a block read and a write, goodbye, and
+// the debug log of it all.
+
+#include "app/settings.h"
+#include "common/testsupport.h"
+#include "link/frame.h"
+#include "link/vornibus.h"
+#include "link_simprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+QByteArray FrameLine(const TLinkPayload &payload)
+{
+    const TLinkFrame frame = EncodeFrame(payload);
+    return QByteArray(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
+}
+
+// A logged byte run: title, 16 "xx " a line, the remainder, an empty line.
+QStringList Lines(const char *title, const QByteArray &bytes)
+{
+    QStringList lines{QString::fromLatin1(title)};
+    for (int at = 0; at < bytes.size(); at += 16) {
+        QString line;
+        for (char c : bytes.mid(at, 16))
+            line += QString::asprintf("%2.2x ", unsigned(quint8(c)));
+        lines << line;
+    }
+    lines << QString();
+    return lines;
+}
+
+QStringList Sent(const TLinkPayload &payload) { return Lines(">>>>>>Send data<<<<<<<<", FrameLine(payload) + '\xFF'); }
+QStringList Answered(const QByteArray &bytes) { return Lines(">>>>>>Receive data<<<<<<<<", bytes); }
+
+TLinkPayload Request(quint8 command, quint16 address, const QByteArray &data)
+{
+    return MakePayload(command, address, reinterpret_cast<const quint8 *>(data.constData()), std::size_t(data.size()));
+}
+
+}  // namespace
+
+TEST(LinkPty, SessionWithTheSimulatedRegisterInRealTime)
+{
+    TTempProgramDir dir;
+    TSimProcess sim(QV27K_BIN_DIR);
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    SetComOverride(2, sim.Device());
+
+    TVornIBusComm link;
+    link.SetCommName("COM2");
+    link.SetBaudRate(tbr115200);
+    link.LogEnabled = true;
+    link.SetClock([] { return QDateTime(QDate(2026, 12, 12), QTime(16, 20, 5)); });
+    link.OpenPort();
+    ASSERT_TRUE(link.isActive());
+
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(link.Connect(1234));
+    const QByteArray page0(reinterpret_cast<const char *>(link.Block.data()), LinkDataSize);
+
+    link.Block.fill(0);
+    ASSERT_TRUE(link.ReadBlock(0, 0));
+    const QByteArray status(reinterpret_cast<const char *>(link.Block.data()), LinkDataSize);
+    EXPECT_NE(status, QByteArray(LinkDataSize, 0));
+
+    link.Block.fill(0);
+    ASSERT_TRUE(link.WriteBlock(1, 0));
+    ASSERT_TRUE(link.Disconnect(1234, 0));
+    const qint64 elapsed = clock.elapsed();
+    link.ClosePort();
+    ClearComOverrides();
+    // One hello at 9600 and four exchanges at 115200: well under the first
+    // retry's 800 ms wait.
+    EXPECT_LT(elapsed, 800);
+
+    QStringList expected;
+    expected << Sent(Request(14, 1, FromHex("34 12 00 00 26 12 12 16 20 05 04 01"))) << Answered("\x02");
+    expected << Sent(Request(14, 16, FromHex("00 00 10"))) << Answered(FrameLine(Request(14, 16, page0)));
+    expected << Sent(Request(0, 0, {})) << Answered(FrameLine(Request(0, 0, status)));
+    expected << Sent(Request(1, 0, {})) << Answered("\x02");
+    expected << Sent(Request(14, 2, FromHex("34 12 00 00 00"))) << Answered("\x02");
+    QString text;
+    for (const QString &line : expected)
+        text += line + '\n';
+    EXPECT_EQ(QString::fromLatin1(dir.Read("DEBUG.LOG")), text);
+}
+
+TEST(LinkPty, SilentRegisterTimesOutAndCancelEndsTheWait)
+{
+    TTempProgramDir dir;
+    TSimProcess sim(QV27K_BIN_DIR, {"--silent"});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+
+    TVornIBusComm link;
+    link.SetCommName(sim.Device());
+    link.SetRetryCount(1);
+    link.OpenPort();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(link.WriteBlock(1, 0));
+    // Two attempts, each 800 ms after the frame has left the port.
+    EXPECT_GE(clock.elapsed(), 2 * 800);
+
+    QTimer::singleShot(100, &link, [&link] { link.Cancel(); });
+    clock.restart();
+    EXPECT_FALSE(link.Connect(1234));
+    EXPECT_LT(clock.elapsed(), 800);
+    link.ClosePort();
+}

@@ -287,9 +287,14 @@ void TSimLine::FrameComplete(qint32 rate)
         });
         return;
     }
+    // The timer works in whole milliseconds: it is set to fire a little
+    // early and the last part of the wait is spun out, so the answer leaves
+    // within a few microseconds of its time.
     ++FPending;
-    const int ms = int((delayNs + 999999) / 1000000);
-    QTimer::singleShot(ms, Qt::PreciseTimer, this, [this, answer, text, rate] {
+    const qint64 dueNs = FClock.nsecsElapsed() + delayNs;
+    QTimer::singleShot(int(delayNs / 1000000), Qt::PreciseTimer, this, [this, answer, text, rate, dueNs] {
+        while (FClock.nsecsElapsed() < dueNs) {
+        }
         --FPending;
         Send(answer, text, rate);
     });

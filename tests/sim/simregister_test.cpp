@@ -429,3 +429,38 @@ TEST(TSimStateTest, HandWrittenFieldsAndErrors)
 }
 
 } // namespace
+
+namespace {
+
+// The demo's sample register: it loads, and its figures add up the way a
+// day of trade does (PLU totals into departments, departments into the
+// daily block's cashier and VAT group totals).
+TEST(TSimStateTest, SampleStateLoadsAndAddsUp)
+{
+    TSimRegister reg;
+    reg.Load(QStringLiteral(QV27K_SOURCE_DIR "/tools/sample-state.json"));
+    const QJsonObject json = reg.ToJson();
+    const auto cents = [](const QJsonValue &v) { return qRound64(v.toDouble() * 100); };
+
+    QMap<int, qint64> deptTotals;
+    for (const QJsonValue &v : json.value("plu").toArray()) {
+        const QJsonObject p = v.toObject();
+        ASSERT_FALSE(p.contains("image")) << p.value("no").toInt();
+        EXPECT_EQ(cents(p.value("total")), qRound64(p.value("price").toDouble() * p.value("quantity").toDouble() * 100))
+            << "PLU " << p.value("no").toInt();
+        deptTotals[p.value("department").toInt()] += cents(p.value("total"));
+    }
+    qint64 all = 0;
+    for (const QJsonValue &v : json.value("departments").toArray()) {
+        const QJsonObject d = v.toObject();
+        EXPECT_EQ(cents(d.value("total")), deptTotals.value(d.value("no").toInt())) << "department " << d.value("no").toInt();
+        all += cents(d.value("total"));
+    }
+    const QJsonObject daily = json.value("daily").toObject();
+    EXPECT_EQ(cents(daily.value("netSales")), all);
+    EXPECT_EQ(cents(daily.value("clerkAAmount")) + cents(daily.value("clerkBAmount")), all);
+    EXPECT_EQ(cents(daily.value("groupTotal1")) + cents(daily.value("groupTotal3")), all);
+    EXPECT_EQ(daily.value("clerkACount").toInt() + daily.value("clerkBCount").toInt(), daily.value("fiscalReceipts").toInt());
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+// One suite for every serial port service: what the link component relies
+// on, checked against the in-process line and the real port on a
+// pseudo-terminal alike.
+
+#include "link/pipeserialservice.h"
+#include "link/qtserialservice.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ptypair.h"
+
+namespace {
+
+// A service under test with the far end of its line.
+class TLineEnds {
+public:
+    virtual ~TLineEnds() = default;
+    virtual TSerialService &Service() = 0;
+    virtual QString PortName() const = 0;
+    // What the far end has received so far.
+    virtual QByteArray FarReceived() = 0;
+    // The far end sends.
+    virtual void FarSend(const QByteArray &bytes) = 0;
+};
+
+class TPipeEnds : public TLineEnds, public TLinePeer {
+public:
+    TPipeEnds() : FService(this) {}
+    TSerialService &Service() override { return FService; }
+    QString PortName() const override { return QStringLiteral("COM2"); }
+    QByteArray FarReceived() override { return FReceived; }
+    void FarSend(const QByteArray &bytes) override { ToHost(bytes); }
+    void HostWrote(const QByteArray &bytes, qint32) override { FReceived += bytes; }
+
+private:
+    TPipeSerialService FService;
+    QByteArray FReceived;
+};
+
+class TPtyEnds : public TLineEnds {
+public:
+    ~TPtyEnds() override { FService.Close(); }
+    TSerialService &Service() override { return FService; }
+    QString PortName() const override { return FPty.Slave(); }
+    QByteArray FarReceived() override { return FPty.Received(); }
+    void FarSend(const QByteArray &bytes) override { ASSERT_TRUE(FPty.Send(bytes)); }
+
+private:
+    TPtyPair FPty;
+    TQtSerialService FService;
+};
+
+template <typename T>
+class SerialServiceContract : public ::testing::Test {
+protected:
+    T Ends;
+};
+
+using Implementations = ::testing::Types<TPipeEnds, TPtyEnds>;
+TYPED_TEST_SUITE(SerialServiceContract, Implementations);
+
+}  // namespace
+
+TYPED_TEST(SerialServiceContract, WrittenBytesArriveAndDrainOnceThroughTheLoop)
+{
+    TSerialService &port = this->Ends.Service();
+    ASSERT_TRUE(port.Open(this->Ends.PortName(), 9600)) << port.ErrorString().toStdString();
+    ASSERT_TRUE(port.IsOpen());
+    QSignalSpy drained(&port, &TSerialService::OutputDrained);
+
+    QByteArray bytes;
+    for (int i = 0; i < 302; ++i)
+        bytes += char(i);
+    port.Write(bytes);
+    EXPECT_EQ(drained.count(), 0) << "never inside Write";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drained.count() > 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return this->Ends.FarReceived().size() >= bytes.size(); }, 3000));
+    EXPECT_EQ(this->Ends.FarReceived(), bytes);
+    QTest::qWait(20);
+    EXPECT_EQ(drained.count(), 1);
+}
+
+TYPED_TEST(SerialServiceContract, ReceivedPiecesArriveInOrderWithEveryByteValue)
+{
+    TSerialService &port = this->Ends.Service();
+    ASSERT_TRUE(port.Open(this->Ends.PortName(), 115200));
+    QByteArray got;
+    QObject::connect(&port, &TSerialService::DataReceived, [&](const QByteArray &piece) { got += piece; });
+    QByteArray sent;
+    for (int round = 0; round < 4; ++round) {
+        QByteArray piece;
+        for (int i = 0; i < 256; ++i)
+            piece += char((i + round) & 0xFF);
+        this->Ends.FarSend(piece);
+        sent += piece;
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() >= sent.size(); }, 3000));
+    EXPECT_EQ(got.toHex(), sent.toHex());
+}
+
+TYPED_TEST(SerialServiceContract, RateChangesWhileOpenAndCloseStopsTheLine)
+{
+    TSerialService &port = this->Ends.Service();
+    ASSERT_TRUE(port.Open(this->Ends.PortName(), 9600));
+    EXPECT_EQ(port.BaudRate(), 9600);
+    for (qint32 rate : {4800, 19200, 38400, 57600, 115200}) {
+        port.SetBaudRate(rate);
+        EXPECT_EQ(port.BaudRate(), rate);
+    }
+    EXPECT_TRUE(port.IsOpen());
+
+    port.Close();
+    EXPECT_FALSE(port.IsOpen());
+    QSignalSpy drained(&port, &TSerialService::OutputDrained);
+    port.Write("after close");
+    QTest::qWait(20);
+    EXPECT_EQ(drained.count(), 0);
+    EXPECT_EQ(this->Ends.FarReceived(), QByteArray());
+
+    // It opens again after a close.
+    ASSERT_TRUE(port.Open(this->Ends.PortName(), 19200));
+    EXPECT_EQ(port.BaudRate(), 19200);
+}

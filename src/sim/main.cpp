@@ -52,6 +52,14 @@ Usage: qv27k-sim --pty [OPTIONS]
                       the pseudo-terminal's settings; where that cannot be
                       read, frames are taken at any rate.
 
+Register switches (they override the state file and are saved with it):
+  --stock             Stock mode: PLU records carry a stock field.
+  --changes-pending   The register waits for its changes report to be printed,
+                      so the manager refuses downloads.
+  --reports-not-cleared
+                      The day's reports are not cleared, so the manager
+                      refuses downloads.
+
 Faults (counted from the start; N = how many):
   --refuse-hellos N   Refuse (answer 55) the first N hellos.
   --refuse-writes N   Refuse the first N block writes (parameters, PLUs,
@@ -154,6 +162,9 @@ int main(int argc, char **argv)
         {QStringLiteral("noise"), QString(), QStringLiteral("N")},
         {QStringLiteral("seed"), QString(), QStringLiteral("N")},
         {QStringLiteral("line-time"), QString(), QStringLiteral("RATE")},
+        {QStringLiteral("stock"), QString()},
+        {QStringLiteral("changes-pending"), QString()},
+        {QStringLiteral("reports-not-cleared"), QString()},
         {QStringLiteral("help"), QString()},
         {QStringLiteral("version"), QString()},
     });
@@ -188,6 +199,12 @@ int main(int argc, char **argv)
     }
     if (p.isSet(QStringLiteral("rate")))
         reg.HomeRate = RateOption(p, QStringLiteral("rate"), true);
+    if (p.isSet(QStringLiteral("stock")))
+        reg.Status.StockMode = true;
+    if (p.isSet(QStringLiteral("changes-pending")))
+        reg.Status.ChangesReportPending = true;
+    if (p.isSet(QStringLiteral("reports-not-cleared")) && reg.Status.ReportState == 0)
+        reg.Status.ReportState = 1;
 
     TSimLine line(reg);
     TSimFaults &f = line.Faults;

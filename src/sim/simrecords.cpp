@@ -258,6 +258,14 @@ QJsonObject RecordToJson(const TLayout &layout, const QByteArray &bytes, int pri
 
 QByteArray RecordFromJson(const TLayout &layout, const QJsonObject &object, int priceScale)
 {
+    // A misspelt field would silently leave its bytes zero.
+    QStringList names{QStringLiteral("no"), QStringLiteral("image")};
+    for (const TField &f : layout.Fields)
+        names << QString::fromLatin1(f.Name);
+    for (const QString &key : object.keys())
+        if (!names.contains(key))
+            throw EAppError(QStringLiteral("unknown field \"%1\" (a %2 has: %3)")
+                                .arg(key, QString::fromLatin1(layout.What), names.mid(2).join(QStringLiteral(", "))));
     const QJsonValue image = object.value(QStringLiteral("image"));
     if (image.isUndefined())
         return EncodeRecord(layout, object, priceScale);

@@ -85,8 +85,22 @@ QJsonObject StatusToJson(const TSimStatus &s)
     return o;
 }
 
+// Keys that are not in the list are most likely misspelt: say so rather
+// than leave the value at its default.
+void CheckKeys(const QJsonObject &o, const QString &where, const QStringList &known)
+{
+    for (const QString &key : o.keys())
+        if (!known.contains(key))
+            Bad(where.isEmpty() ? key : where, QStringLiteral("unknown key \"%1\" (known: %2)").arg(key, known.join(QStringLiteral(", "))));
+}
+
 TSimStatus StatusFromJson(const QJsonObject &o)
 {
+    CheckKeys(o, QStringLiteral("status"),
+              {QStringLiteral("decimals"), QStringLiteral("reportState"), QStringLiteral("statusWord"),
+               QStringLiteral("vatRates"), QStringLiteral("taxFreeIndex"), QStringLiteral("taxChangeCount"),
+               QStringLiteral("changesReportPending"), QStringLiteral("stockMode"), QStringLiteral("reportDate"),
+               QStringLiteral("reportTime"), QStringLiteral("reportNo"), QStringLiteral("footerLetter")});
     TSimStatus s;
     s.Decimals = IntValue(o, QStringLiteral("decimals"), s.Decimals, 0, 9);
     s.ReportState = IntValue(o, QStringLiteral("reportState"), 0, 0, 255);
@@ -235,6 +249,12 @@ void TSimRegister::FromJson(const QJsonObject &json)
     const QString format = json.value(QStringLiteral("format")).toString(kFormat);
     if (format != kFormat)
         Bad(QStringLiteral("format"), QStringLiteral("\"%1\" is not a state of this simulator (\"%2\")").arg(format, kFormat));
+    CheckKeys(json, QString(),
+              {QStringLiteral("format"), QStringLiteral("about"), QStringLiteral("listenRate"), QStringLiteral("status"),
+               QStringLiteral("plu"), QStringLiteral("departments"), QStringLiteral("recycling"),
+               QStringLiteral("recyclingTail"), QStringLiteral("daily"), QStringLiteral("parameters"),
+               QStringLiteral("ram"), QStringLiteral("rom"), QStringLiteral("program"),
+               QStringLiteral("lastGoodbyeCode"), QStringLiteral("changes")});
     TSimRegister r;   // built aside: a faulty file leaves this register as it was
     const QJsonValue rate = json.value(QStringLiteral("listenRate"));
     if (!rate.isUndefined()) {

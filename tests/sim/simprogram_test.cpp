@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -92,7 +93,7 @@ TEST(TSimProgramTest, ServesOnAPseudoTerminalAndSavesItsState)
     dir.Write("state.json", R"({"status": {"decimals": 2, "reportNo": 123},
         "plu": [{"no": 2, "name": "COFFEE", "department": 1, "price": 9.9}]})");
     QProcess sim;
-    const QString device = StartSim(sim, {"--state", dir.File("state.json"), "--journal", dir.File("line.log")});
+    const QString device = StartSim(sim, {"--state", dir.File("state.json"), "--journal", dir.File("line.log"), "--changes-pending"});
     ASSERT_TRUE(device.startsWith("/dev/")) << qPrintable(device);
     TPtyHost host(device);
     ASSERT_TRUE(host.IsOpen());
@@ -112,6 +113,12 @@ TEST(TSimProgramTest, ServesOnAPseudoTerminalAndSavesItsState)
     TLinkPayload p{};
     ASSERT_TRUE(DecodeFrame(f, p));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(p.data() + 3), 17), QByteArray("COFFEE      \x01\x00\x00\x09\x90", 17));
+    // the switch from the command line shows in the status block (byte 38)
+    const QByteArray status = host.Exchange(0, 0, {}, LinkFrameSize);
+    ASSERT_EQ(status.size(), LinkFrameSize);
+    std::copy_n(status.constData(), LinkFrameSize, reinterpret_cast<char *>(f.data()));
+    ASSERT_TRUE(DecodeFrame(f, p));
+    EXPECT_EQ(p[3 + 38], 1);
     // a department write goes into the state
     QByteArray dept(256, '\0');
     dept[0] = 1;
@@ -120,6 +127,15 @@ TEST(TSimProgramTest, ServesOnAPseudoTerminalAndSavesItsState)
     EXPECT_EQ(host.Exchange(14, 7, dept, 1), FromHex("02"));
     EXPECT_EQ(host.Exchange(14, 2, FromHex("34 12 00 00 00"), 1), FromHex("02"));
 
+    // SIGUSR1 saves while it runs
+    ::kill(pid_t(sim.processId()), SIGUSR1);
+    QElapsedTimer clock;
+    clock.start();
+    while (!dir.Read("state.json").contains("BAKERY") && clock.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_TRUE(dir.Read("state.json").contains("BAKERY"));
+    EXPECT_EQ(sim.state(), QProcess::Running);
+
     // SIGTERM ends it and the state is saved
     ::kill(pid_t(sim.processId()), SIGTERM);
     ASSERT_TRUE(sim.waitForFinished(5000));
@@ -127,6 +143,7 @@ TEST(TSimProgramTest, ServesOnAPseudoTerminalAndSavesItsState)
     const QJsonObject state = QJsonDocument::fromJson(dir.Read("state.json")).object();
     EXPECT_EQ(state.value("departments").toArray().first().toObject().value("name").toString(), "BAKERY");
     EXPECT_EQ(state.value("status").toObject().value("reportNo").toInt(), 123);
+    EXPECT_TRUE(state.value("status").toObject().value("changesReportPending").toBool());
     const QString journal = QString::fromUtf8(dir.Read("line.log"));
     EXPECT_TRUE(journal.contains("host>ECR   19200 bit/s  302 bytes ignored: the register listens at 9600 bit/s")) << qPrintable(journal);
     EXPECT_TRUE(journal.contains("ECR>host   38400 bit/s  frame cmd 14 addr 3  PLU 2 read")) << qPrintable(journal);

@@ -411,6 +411,9 @@ TEST(TSimStateTest, HandWrittenFieldsAndErrors)
         {R"({"status": {"decimals": "two"}})", "decimals"},
         {R"({"ram": {"3": "00 11"}})", "256"},
         {R"({"listenRate": 4800})", "listenRate"},
+        {R"({"plu": [{"no": 1, "prcie": 2.5}]})", "unknown field \"prcie\""},
+        {R"({"status": {"stock": true}})", "unknown key \"stock\""},
+        {R"({"plus": []})", "unknown key \"plus\""},
     };
     for (const Case &c : cases) {
         dir.Write("bad.json", c.json);

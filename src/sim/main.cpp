@@ -74,6 +74,8 @@ Faults (counted from the start; N = how many):
   --line-time RATE    Emulate the wire: every answer arrives as late as the
                       request and the answer would take at RATE bit/s,
                       10 bits a byte (302 + 301 bytes for a block read).
+                      "auto" takes the rate the manager set for each request
+                      (no delay where that rate cannot be read).
 
   --help              This text.
   --version           The simulator's version.
@@ -219,7 +221,8 @@ int main(int argc, char **argv)
     if (!p.isSet(QStringLiteral("seed")))
         f.Seed = 1;
     if (p.isSet(QStringLiteral("line-time")))
-        f.LineRate = RateOption(p, QStringLiteral("line-time"), false);
+        f.LineRate = p.value(QStringLiteral("line-time")) == QLatin1String("auto") ? -1
+                                                                                   : RateOption(p, QStringLiteral("line-time"), false);
 
     QFile journal;
     const QString journalPath = p.value(QStringLiteral("journal"));

@@ -269,12 +269,13 @@ void TSimLine::FrameComplete(qint32 rate)
     }
 
     qint64 delayNs = 0;
-    if (Faults.LineRate > 0) {
+    const qint32 lineRate = Faults.LineRate < 0 ? rate : Faults.LineRate;
+    if (lineRate > 0) {
         // The request took its wire time to arrive and the answer takes its
         // own: the answer is complete at the host that long after the
         // request's first byte.
         const qint64 bytesOnWire = (LinkFrameSize + 1) + answer.size();
-        const qint64 wireNs = bytesOnWire * kWireBitsPerByte * 1000000000LL / Faults.LineRate;
+        const qint64 wireNs = bytesOnWire * kWireBitsPerByte * 1000000000LL / lineRate;
         delayNs = FFrameStartNs + wireNs - FClock.nsecsElapsed();
     }
     if (delayNs <= 0) {

@@ -27,7 +27,8 @@ struct TSimFaults {
     int BadChecksums = 0;   // corrupt the checksum of the first N answer frames
     int WrongHeaders = 0;   // answer the first N reads with another address
     int NoiseBytes = 0;     // random bytes sent before every answer
-    int LineRate = 0;       // delay answers by the wire time at this rate (0: off)
+    int LineRate = 0;       // delay answers by the wire time at this rate (0: off,
+                            // -1: at the rate of each request, where it is known)
     quint32 Seed = 1;       // of the noise
 };
 

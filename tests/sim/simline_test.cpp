@@ -198,16 +198,19 @@ TEST(TSimLineTest, BadRequestChecksumIsRefused)
 
 TEST(TSimLineTest, LineTimeDelaysTheAnswerByTheWireTime)
 {
-    THost host;
-    host.Line.Faults.LineRate = 115200;
-    host.Hello(4);
-    QElapsedTimer clock;
-    clock.start();
-    const QByteArray answer = host.Exchange(0, 0, {}, 115200, LinkFrameSize, 2000);
-    const qint64 elapsedUs = clock.nsecsElapsed() / 1000;
-    ASSERT_EQ(answer.size(), LinkFrameSize);
-    // 302 request bytes and 301 answer bytes, 10 bits each, at 115200 bit/s
-    EXPECT_GE(elapsedUs, (302 + 301) * 10 * 1000000LL / 115200);
+    // a given rate, and "auto": the rate of the request (57600 here)
+    for (const int lineRate : {115200, -1}) {
+        THost host;
+        host.Line.Faults.LineRate = lineRate;
+        host.Hello(3);
+        QElapsedTimer clock;
+        clock.start();
+        const QByteArray answer = host.Exchange(0, 0, {}, 57600, LinkFrameSize, 2000);
+        const qint64 elapsedUs = clock.nsecsElapsed() / 1000;
+        ASSERT_EQ(answer.size(), LinkFrameSize);
+        // 302 request bytes and 301 answer bytes, 10 bits each
+        EXPECT_GE(elapsedUs, (302 + 301) * 10 * 1000000LL / (lineRate > 0 ? lineRate : 57600)) << lineRate;
+    }
 }
 
 } // namespace

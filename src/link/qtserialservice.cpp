@@ -105,6 +105,7 @@ void TQtSerialService::Close()
 {
     FDrainTimer.stop();
     FDrainPending = false;
+    FQueueSeen = false;
     FPendingBytes = 0;
     if (FPort.isOpen())
         FPort.close();
@@ -128,6 +129,7 @@ void TQtSerialService::Write(const QByteArray &bytes)
     FPort.write(bytes);
     FPendingBytes += bytes.size();
     FDrainPending = true;
+    FQueueSeen = false;
     FSince.start();
     // The bytes cannot have left before their wire time: look then first.
     const qint64 wireMs = FPendingBytes * 10 * 1000 / qMax<qint32>(FBaudRate, 1);
@@ -157,24 +159,29 @@ void TQtSerialService::CheckDrained()
 {
     if (!FDrainPending || !FPort.isOpen())
         return;
-    const qint64 queued = FPort.bytesToWrite() > 0 ? 1 : DriverOutputQueue();
+    const bool inQt = FPort.bytesToWrite() > 0;
+    const qint64 queued = inQt ? 1 : DriverOutputQueue();
     if (queued > 0) {
-        // Still on its way: look again in a millisecond (at most the time of
-        // a few bytes at the highest rate).
+        // Still on its way: look again in a millisecond (a few bytes at the
+        // highest rate).
+        FQueueSeen = FQueueSeen || !inQt;
         if (!FDrainTimer.isActive())
             FDrainTimer.start(1);
         return;
     }
-    // An unknown queue (a driver without TIOCOUTQ) counts as drained once
-    // the wire time has passed.
+    // A pseudo-terminal never holds bytes back: drained at once. A real
+    // port whose driver queue ran empty may still have bytes in the UART's
+    // FIFO or a USB adapter, and a driver without an output queue count says
+    // nothing: those have drained once the bytes' wire time has passed.
     const qint64 wireMs = FPendingBytes * 10 * 1000 / qMax<qint32>(FBaudRate, 1);
-    if (queued < 0 && FSince.elapsed() < wireMs) {
+    if ((queued < 0 || FQueueSeen) && FSince.elapsed() < wireMs) {
         if (!FDrainTimer.isActive())
             FDrainTimer.start(static_cast<int>(wireMs - FSince.elapsed()));
         return;
     }
     FDrainTimer.stop();
     FDrainPending = false;
+    FQueueSeen = false;
     FPendingBytes = 0;
     emit OutputDrained();
 }

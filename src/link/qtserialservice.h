@@ -46,6 +46,7 @@ private:
     QString FError;
     bool FDrainPending = false;
     qint64 FPendingBytes = 0;  // bytes of the writes not yet drained
+    bool FQueueSeen = false;   // the driver reported bytes queued since the last write
     QElapsedTimer FSince;      // since the last write
     QTimer FDrainTimer;
 };

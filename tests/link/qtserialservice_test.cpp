@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
 TEST(QtSerialService, InputXonXoffOnlyAndItSurvivesRateChanges)
 {
     TPtyPair pty;
@@ -21,6 +24,23 @@ TEST(QtSerialService, InputXonXoffOnlyAndItSurvivesRateChanges)
         EXPECT_TRUE(port.InputXonXoff()) << "after a change to " << rate;
     }
     EXPECT_GE(port.DriverOutputQueue(), 0);
+}
+
+TEST(QtSerialService, PseudoTerminalDrainsAtOnce)
+{
+    // 302 bytes at 4800 bit/s would take 629 ms on a wire; a pty holds
+    // nothing back, so the notice must not wait for that.
+    TPtyPair pty;
+    ASSERT_TRUE(pty.Ok());
+    TQtSerialService port;
+    ASSERT_TRUE(port.Open(pty.Slave(), 4800));
+    QSignalSpy drained(&port, &TSerialService::OutputDrained);
+    QElapsedTimer clock;
+    clock.start();
+    port.Write(QByteArray(302, '\x80'));
+    ASSERT_TRUE(drained.wait(2000));
+    EXPECT_LT(clock.elapsed(), 400);
+    EXPECT_EQ(pty.Received().size(), 302);
 }
 
 TEST(QtSerialService, ComNameResolvesThroughTheOverride)

@@ -151,6 +151,10 @@ TSimReply TSimRegister::Handle(const TSimRequest &request)
     if (!FConnected)
         return Refuse(QStringLiteral("no session (hello first)"));
     if (FProgramMode) {
+        // The hello's identification read (a memory page) is answered in
+        // program mode too; everything else but the program frames is refused.
+        if (cmd == 14 && addr == 16)
+            return ReadMemory(r);
         if (cmd != 15)
             return Refuse(QStringLiteral("register is in program mode"));
         return Program(r);

@@ -294,6 +294,7 @@ TEST(TSimRegisterTest, ProgramModeBeginBlocksEnd)
     ASSERT_EQ(Hello(reg, 0, false).Kind, TSimReply::rAck);
     EXPECT_TRUE(reg.ProgramMode());
     EXPECT_EQ(Send(reg, 0, 0).Kind, TSimReply::rRefuse);     // no status in program mode
+    EXPECT_EQ(Send(reg, 14, 16, FromHex("00 00 10")).Kind, TSimReply::rFrame);  // the hello's identification read
     EXPECT_EQ(Send(reg, 15, 16, QByteArray(256, 1)).Kind, TSimReply::rRefuse);  // block before the start
     ASSERT_EQ(Send(reg, 15, 0, FromHex("4d 5a")).Kind, TSimReply::rAck);
     QByteArray last(256, 2);

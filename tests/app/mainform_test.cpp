@@ -156,6 +156,25 @@ TEST_F(MainFormTest, ColumnsFitTheFontAndTitles)
     EXPECT_GE(form->PLUGrid->columnWidth(4), fm.horizontalAdvance("Oznaczenie towaru") + 4);
 }
 
+TEST_F(MainFormTest, DraggingANumberCellMovesTheRowAndTabDoesNotMoveTheCell)
+{
+    auto form = ShowForm();
+    for (int row = 1; row <= 6; ++row)
+        form->PLUTable->SetCell(1, row, QString("item %1").arg(row));
+    // the header's move of row 5 to place 2, as a drag does it
+    form->PLUGrid->verticalHeader()->moveSection(4, 1);
+    EXPECT_EQ(form->PLUTable->Cell(1, 2), "item 5");
+    EXPECT_EQ(form->PLUTable->Cell(1, 3), "item 2");
+    EXPECT_EQ(form->PLUTable->Cell(1, 5), "item 4");
+    // the header itself stays in order: the numbers are the positions
+    EXPECT_EQ(form->PLUGrid->verticalHeader()->visualIndex(4), 4);
+
+    form->PLUGrid->setFocus();
+    form->PLUGrid->setCurrentIndex(form->PLUTable->index(0, 0));
+    QTest::keyClick(form->PLUGrid, Qt::Key_Tab);
+    EXPECT_EQ(form->PLUGrid->currentIndex(), form->PLUTable->index(0, 0));
+}
+
 TEST(HeaderCellTest, AlignmentAndWidths)
 {
     EXPECT_EQ(HeaderTextAlignment(40, 60), Qt::AlignHCenter);

@@ -2,6 +2,10 @@
 // time: hello, identification read, a block read and a write, goodbye, and
 // the debug log of it all.
 
+#include <QtGlobal>
+
+// Pseudo-terminals exist only on Unix-like systems.
+#ifdef Q_OS_UNIX
 #include "app/settings.h"
 #include "common/testsupport.h"
 #include "link/frame.h"
@@ -114,3 +118,5 @@ TEST(LinkPty, SilentRegisterTimesOutAndCancelEndsTheWait)
     EXPECT_LT(clock.elapsed(), 800);
     link.ClosePort();
 }
+
+#endif  // Q_OS_UNIX

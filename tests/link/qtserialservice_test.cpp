@@ -3,6 +3,10 @@
 // changes on a pseudo-terminal that refuses the modem lines, "COMn" names,
 // and a clear reason when a device is missing.
 
+#include <QtGlobal>
+
+// Pseudo-terminals exist only on Unix-like systems.
+#ifdef Q_OS_UNIX
 #include "app/settings.h"
 #include "link/qtserialservice.h"
 #include "ptypair.h"
@@ -61,3 +65,5 @@ TEST(QtSerialService, MissingDeviceFailsWithAReason)
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.ErrorString().isEmpty());
 }
+
+#endif  // Q_OS_UNIX

@@ -10,7 +10,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include "ptypair.h"
+#endif
 
 namespace {
 
@@ -40,6 +42,7 @@ private:
     QByteArray FReceived;
 };
 
+#ifdef Q_OS_UNIX
 class TPtyEnds : public TLineEnds {
 public:
     ~TPtyEnds() override { FService.Close(); }
@@ -52,6 +55,7 @@ private:
     TPtyPair FPty;
     TQtSerialService FService;
 };
+#endif
 
 template <typename T>
 class SerialServiceContract : public ::testing::Test {
@@ -59,7 +63,11 @@ protected:
     T Ends;
 };
 
+#ifdef Q_OS_UNIX
 using Implementations = ::testing::Types<TPipeEnds, TPtyEnds>;
+#else
+using Implementations = ::testing::Types<TPipeEnds>;
+#endif
 TYPED_TEST_SUITE(SerialServiceContract, Implementations);
 
 }  // namespace

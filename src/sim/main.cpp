@@ -80,6 +80,29 @@ Faults (counted from the start; N = how many):
   --help              This text.
   --version           The simulator's version.
 
+State file (JSON; tools/sample-state.json is an example):
+  "listenRate"   as --rate (0 = any)
+  "status"       decimals, reportState (0 = reports cleared), statusWord,
+                 vatRates (the 8 rates other than the tax-free one, in %;
+                 99.99 = not in use), taxFreeIndex (1-9), taxChangeCount
+                 (8 counters), changesReportPending, stockMode, reportDate
+                 ("2026-12-11"), reportTime ("21:30:00"), reportNo,
+                 footerLetter (1 = A)
+  "plu"          [{"no": 1, "name": "BREAD", "department": 1, "price": 2.50,
+                   "barcode": 5901234123457, "flag": 0, "stock": 0,
+                   "quantity": 12, "total": 30.00}, ...]  (PLUs 1-3000)
+  "departments"  no (1-8), name, limitation, tax, flag, price, quantity, total
+  "recycling"    no (1-50), barcode, price, sold, returned
+  "daily"        the daily report block (RAM page 25): netSales,
+                 cashInDrawer, clerkACount, clerkAAmount ... clerkDAmount,
+                 groupTotal0 ... groupTotal8, fiscalReceipts, dayCount, ...
+  "parameters", "ram", "rom", "program", "changes", "lastGoodbyeCode"
+                 what the manager last wrote: parameter block, memory pages,
+                 program download, change records of PLUs and departments
+  Money is in currency units. A record whose bytes do not read as fields
+  (as the manager may write them) is kept as "image": its bytes in hex.
+  Misspelt keys are reported, not ignored.
+
 Example, with the manager on its COM2:
   $ qv27k-sim --pty --state shop.json --journal line.log
   /dev/pts/5

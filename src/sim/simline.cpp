@@ -198,7 +198,9 @@ void TSimLine::FrameComplete(qint32 rate)
     TSimReply reply;
     const bool hello = cmd == 14 && addr == 1;
     if (!valid) {
-        reply = {TSimReply::rRefuse, {}, QStringLiteral("refused: checksum wrong")};
+        // A corrupted frame is line noise to the register, as a corrupted
+        // answer is to the host: no answer, the sender's time-out retries.
+        reply = {TSimReply::rNone, {}, QStringLiteral("checksum wrong, frame ignored")};
     } else if (hello && FHellosRefused < Faults.RefuseHellos) {
         ++FHellosRefused;
         reply = {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: hello %1 of %2 refused)").arg(FHellosRefused).arg(Faults.RefuseHellos)};

@@ -185,15 +185,18 @@ TEST(TSimLineTest, CorruptedAnswersAreRejectedByTheHostReceiver)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(p.data() + 3), 256), host.Reg.StatusBlock());
 }
 
-TEST(TSimLineTest, BadRequestChecksumIsRefused)
+TEST(TSimLineTest, RequestWithBadChecksumIsIgnored)
 {
     THost host;
     QByteArray hello = FrameBytes(14, 1, HelloData(0));
     hello[297] = char(quint8(hello[297]) ^ 0x01);
     host.Port.Write(hello + FromHex("ff"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.Received.isEmpty(); }, 500));
-    EXPECT_EQ(host.Received, FromHex("55"));
+    QTest::qWait(50);
+    EXPECT_EQ(host.Received, QByteArray());
     EXPECT_FALSE(host.Reg.Connected());
+    EXPECT_TRUE(host.Journal().contains("no answer: checksum wrong, frame ignored")) << qPrintable(host.Journal());
+    // the next, intact frame is answered
+    EXPECT_EQ(host.Hello(), FromHex("02"));
 }
 
 TEST(TSimLineTest, LineTimeDelaysTheAnswerByTheWireTime)

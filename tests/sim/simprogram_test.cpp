@@ -2,6 +2,10 @@
 // terminal settings, state file, journal and signals, driven over a real
 // pseudo-terminal in real time.
 
+#include <QtGlobal>
+
+// Pseudo-terminals exist only on Unix-like systems.
+#ifdef Q_OS_UNIX
 #include "common/testsupport.h"
 #include "link/frame.h"
 
@@ -184,3 +188,5 @@ TEST(TSimProgramTest, HelpAndWrongOptions)
 }
 
 } // namespace
+
+#endif  // Q_OS_UNIX

@@ -1,0 +1,49 @@
+#pragma once
+// TDownloadDlg, "Download data": which table to write to the register (one
+// at a time) and, for the PLU table, the range of PLUs.
+
+#include "items/itemtables.h"
+#include "transfer/downloadkinds.h"
+
+#include <QDialog>
+
+class QGroupBox;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSpinBox;
+class TPrompter;
+
+class TDownloadDlg : public QDialog {
+    Q_OBJECT
+public:
+    // prompter: where "Invalid PLU range" goes (not owned; nullptr: a
+    // message box).
+    explicit TDownloadDlg(QWidget *parent = nullptr, TPrompter *prompter = nullptr);
+
+    // Refills the list from DownloadItemNames (nothing ticked) and shows the
+    // dialog modally. On OK DownloadSelection receives the ticked item and
+    // true is returned; Cancel returns false and leaves the selection as it
+    // was.
+    bool Execute();
+
+    // The accepted PLU range, 1..3000, kept between runs.
+    qint32 RangeFrom = 1;
+    qint32 RangeTo = PLUCount;
+
+    QListWidget *CheckListBox1;
+    QGroupBox *PLURangeGroupBox;
+    QSpinBox *RangeBeginEdit, *RangeEndEdit;
+    QPushButton *OKBtn, *CancelBtn;
+
+    // Closing with OK reads the range and keeps the dialog open with
+    // "Invalid PLU range" when it is not a valid range.
+    void done(int result) override;
+    bool FormCloseQuery();
+    // At most one item ticked; the range group shows while PLU is ticked.
+    void CheckListBox1ClickCheck(QListWidgetItem *item);
+
+private:
+    TPrompter *FPrompter;
+    bool FFilling = false;
+};

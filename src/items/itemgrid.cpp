@@ -1,9 +1,161 @@
 #include "items/itemgrid.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QTimer>
+
+#include <climits>
+
+namespace {
+
+// Text that a key press types: no control characters (Backspace, Enter,
+// Escape, Delete, Ctrl combinations).
+bool IsPrintableText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar ch : text)
+        if (ch.unicode() < 32 || ch.unicode() == 127)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TCellEditor::TCellEditor(const TColumnRule &rule, QWidget *parent)
+    : QLineEdit(parent), FRule(rule)
+{
+    setFrame(false);
+    // Pasted text may bring line breaks and TABs, which no cell can hold:
+    // the item files separate fields and lines with them.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 32; })) {
+            QString clean = text;
+            clean.removeIf([](QChar ch) { return ch.unicode() < 32; });
+            setText(clean);
+        }
+    });
+}
+
+void TCellEditor::TypeText(const QString &text)
+{
+    for (QChar ch : text)
+        if (CharAllowed(FRule, this->text(), ch, hasSelectedText()))
+            insert(QString(ch));
+}
+
+void TCellEditor::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    if (!IsPrintableText(typed)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (typed.size() == 1) {
+        if (CharAllowed(FRule, text(), typed.at(0), hasSelectedText()))
+            QLineEdit::keyPressEvent(event);
+        return;  // a refused character is dropped without a sound
+    }
+    TypeText(typed);
+}
+
+void TCellEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    // A composed character passes the same filter as a typed one.
+    const QString commit = event->commitString();
+    if (!commit.isEmpty()) {
+        QString taken, text = this->text();
+        bool selection = hasSelectedText();
+        for (QChar ch : commit)
+            if (CharAllowed(FRule, text, ch, selection)) {
+                taken += ch;
+                text += ch;
+                selection = false;
+            }
+        event->setCommitString(taken, event->replacementStart(), event->replacementLength());
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+TCellDelegate::TCellDelegate(TItemGrid *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+QWidget *TCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem & /*option*/,
+                                     const QModelIndex &index) const
+{
+    auto *editor = new TCellEditor(FGrid->Rule(index.column()), parent);
+    FEditor = editor;
+    FOriginal = index.data(Qt::EditRole).toString();
+    // Every keystroke updates the cell.
+    auto *self = const_cast<TCellDelegate *>(this);
+    connect(editor, &QLineEdit::textChanged, self, [self, editor] { emit self->commitData(editor); });
+    return editor;
+}
+
+void TCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *line = static_cast<QLineEdit *>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    if (line->text() != text)  // keeps the caret while the cell follows the editor
+        line->setText(text);
+}
+
+void TCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                 const QModelIndex &index) const
+{
+    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+}
+
+bool TCellDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != FEditor)
+        return QStyledItemDelegate::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;  // Tab does not move between cells
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            FGrid->EditorKey(static_cast<QKeyEvent *>(event)->key());
+            return true;
+        case Qt::Key_Escape:
+            FGrid->CancelEdit();
+            return true;
+        default:
+            return false;
+        }
+    case QEvent::FocusOut:
+        FGrid->EditorFocusOut(static_cast<QFocusEvent *>(event)->reason());
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TCellDelegate::SetOriginalText(const QString &text) { FOriginal = text; }
+
+void TCellDelegate::ForgetEditor() { FEditor = nullptr; }
+
+TGridSelectionModel::TGridSelectionModel(QAbstractItemModel *model, TItemGrid *grid)
+    : QItemSelectionModel(model, grid), FGrid(grid)
+{
+}
+
+void TGridSelectionModel::setCurrentIndex(const QModelIndex &index,
+                                          QItemSelectionModel::SelectionFlags command)
+{
+    if (index != currentIndex() && !FGrid->AllowCursorMove(index))
+        return;
+    QItemSelectionModel::setCurrentIndex(index, command);
+}
 
 Qt::Alignment HeaderTextAlignment(int textWidth, int cellWidth)
 {
@@ -57,6 +209,9 @@ TItemGrid::TItemGrid(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
+    FDelegate = new TCellDelegate(this);
+    setItemDelegate(FDelegate);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
     setWordWrap(false);
     setAlternatingRowColors(false);
@@ -72,10 +227,47 @@ TItemGrid::TItemGrid(QWidget *parent) : QTableView(parent)
         FCorner->installEventFilter(this);
 }
 
+void TItemGrid::InstallModel(QAbstractItemModel *model)
+{
+    QItemSelectionModel *old = selectionModel();
+    setModel(model);
+    QItemSelectionModel *created = selectionModel();
+    if (model)
+        setSelectionModel(new TGridSelectionModel(model, this));
+    if (created != selectionModel())
+        delete created;
+    if (old != created)
+        delete old;
+}
+
+void TItemGrid::SetGridModel(QAbstractItemModel *model, TRules rules)
+{
+    FModel = nullptr;
+    FRules = std::move(rules);
+    InstallModel(model);
+    verticalHeader()->setSectionsMovable(false);
+}
+
+TColumnRule TItemGrid::Rule(int modelColumn) const
+{
+    if (FRules)
+        return FRules(modelColumn);
+    TColumnRule any;
+    any.MaxLength = INT_MAX;
+    return any;
+}
+
 void TItemGrid::SetTable(TItemTableModel *model)
 {
     FModel = model;
-    setModel(model);
+    if (model) {
+        const TItemGridKind kind = model->Kind();
+        FRules = [kind](int column) { return ColumnRule(kind, column + 1); };
+    } else {
+        FRules = nullptr;
+    }
+    InstallModel(model);
+    verticalHeader()->setSectionsMovable(true);
     if (model)
         connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
             if (FCorner)
@@ -126,4 +318,233 @@ void TItemGrid::FitColumns()
     verticalHeader()->setFixedWidth(widths[0]);
     for (int c = 1; c < widths.size(); ++c)
         setColumnWidth(c - 1, widths[c]);
+}
+
+bool TItemGrid::EditMode() const { return Editor() != nullptr; }
+
+void TItemGrid::SetEditMode(bool on)
+{
+    if (on) {
+        if (TCellEditor *editor = Editor()) {
+            editor->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (currentIndex().isValid())
+            edit(currentIndex());
+    } else if (TCellEditor *editor = Editor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void TItemGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (editor == Editor())
+        FDelegate->ForgetEditor();
+    QTableView::closeEditor(editor, hint);
+}
+
+bool TItemGrid::CheckCursorCell()
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return true;
+    if (TCellEditor *editor = Editor())
+        commitData(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    const std::optional<QString> normal = CheckCellText(Rule(index.column()), text);
+    if (!normal)
+        return false;
+    if (*normal != text)
+        model()->setData(index, *normal, CellRewriteRole);
+    return true;
+}
+
+void TItemGrid::Refuse()
+{
+    QApplication::beep();
+    emit CellRefused();
+}
+
+bool TItemGrid::LeaveCell()
+{
+    if (CheckCursorCell()) {
+        SetEditMode(false);
+        return true;
+    }
+    Refuse();
+    SetEditMode(true);
+    return false;
+}
+
+bool TItemGrid::AllowCursorMove(const QModelIndex & /*index*/)
+{
+    if (FInCheck)
+        return true;
+    FInCheck = true;
+    const bool ok = LeaveCell();
+    FInCheck = false;
+    return ok;
+}
+
+void TItemGrid::MoveByKey(int key)
+{
+    if (!LeaveCell())
+        return;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const int rows = model()->rowCount(), cols = model()->columnCount();
+    TCellPos target{current.column(), current.row()};
+    if (key == Qt::Key_Up) {
+        if (target.Row == 0)
+            return;
+        --target.Row;
+    } else if (key == Qt::Key_Down) {
+        if (target.Row + 1 >= rows)
+            return;
+        ++target.Row;
+    } else {
+        target = EnterTarget(target, cols, rows);
+    }
+    const QModelIndex next = model()->index(target.Row, target.Col);
+    if (next != current)
+        setCurrentIndex(next);
+}
+
+void TItemGrid::EditorKey(int key) { MoveByKey(key); }
+
+void TItemGrid::CancelEdit()
+{
+    TCellEditor *editor = Editor();
+    if (!editor)
+        return;
+    const QModelIndex index = currentIndex();
+    const QString original = FDelegate->OriginalText();
+    if (index.isValid() && index.data(Qt::EditRole).toString() != original)
+        model()->setData(index, original, Qt::EditRole);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TItemGrid::FocusLeft(Qt::FocusReason reason)
+{
+    // Menus, dialogs and other windows taking the focus leave the cell as it is.
+    if (!FCheckOnFocusLoss || reason == Qt::PopupFocusReason
+        || reason == Qt::ActiveWindowFocusReason)
+        return;
+    QWidget *to = QApplication::focusWidget();
+    if (!to || to == this || isAncestorOf(to) || to->window() != window())
+        return;
+    if (CheckCursorCell()) {
+        SetEditMode(false);
+        return;
+    }
+    Refuse();
+    QTimer::singleShot(0, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        SetEditMode(true);
+    });
+}
+
+void TItemGrid::EditorFocusOut(Qt::FocusReason reason) { FocusLeft(reason); }
+
+void TItemGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    FocusLeft(event->reason());
+}
+
+void TItemGrid::DeleteSelection()
+{
+    QModelIndexList cells = selectionModel()->selectedIndexes();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells << currentIndex();
+    for (const QModelIndex &index : cells)
+        model()->setData(index, Rule(index.column()).Default, Qt::EditRole);
+}
+
+void TItemGrid::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+        event->accept();
+        MoveByKey(event->key());
+        return;
+    case Qt::Key_F2:
+        if (event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            SetEditMode(true);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (!EditMode()) {
+            event->accept();
+            DeleteSelection();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    const QString typed = event->text();
+    if (IsPrintableText(typed) && currentIndex().isValid()) {
+        event->accept();
+        if (TCellEditor *editor = Editor()) {
+            editor->setFocus(Qt::OtherFocusReason);
+            editor->TypeText(typed);
+            return;
+        }
+        // Typing in browse mode starts the cell over with the character.
+        const QModelIndex index = currentIndex();
+        const QString before = index.data(Qt::EditRole).toString();
+        emit TypingStarted();
+        model()->setData(index, QString(), Qt::EditRole);
+        SetEditMode(true);
+        FDelegate->SetOriginalText(before);
+        if (TCellEditor *editor = Editor())
+            editor->TypeText(typed);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TItemGrid::mousePressEvent(QMouseEvent *event)
+{
+    FDropMouse = false;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index != currentIndex() && !AllowCursorMove(index)) {
+        FDropMouse = true;
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TItemGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (FDropMouse) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void TItemGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (FDropMouse) {
+        FDropMouse = false;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void TItemGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index == currentIndex())
+        SetEditMode(true);
 }

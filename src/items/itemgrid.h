@@ -3,13 +3,83 @@
 // the number column drawn as header cells (DrawHeaderCell), range selection,
 // resizable rows and columns, rows moved by dragging their number cell, and
 // no Tab navigation between cells.
+//
+// Editing: the grid is in browse mode (the cursor cell is only selected) or
+// in edit mode (a one-line editor is open on the cursor cell and every
+// keystroke updates the cell). Double click, F2 or a printable character
+// open the editor; the column's rules (gridrules.h) filter the typed
+// characters and check the cell whenever the cursor leaves it.
 
+#include "items/gridrules.h"
 #include "items/itemtables.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <functional>
+
 class QPainter;
+class TItemGrid;
+
+// The in-place cell editor: typed characters pass the column's CharAllowed.
+class TCellEditor : public QLineEdit {
+    Q_OBJECT
+public:
+    TCellEditor(const TColumnRule &rule, QWidget *parent);
+    // Types text as keystrokes would, each character through the filter.
+    void TypeText(const QString &text);
+    const TColumnRule &Rule() const { return FRule; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    TColumnRule FRule;
+};
+
+// Creates the cell editors and routes their keys and focus changes to the
+// grid.
+class TCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TCellDelegate(TItemGrid *grid);
+    TCellEditor *Editor() const { return FEditor; }
+    // The cell's text when the editor opened (Escape brings it back).
+    QString OriginalText() const { return FOriginal; }
+    void SetOriginalText(const QString &text);
+    void ForgetEditor();
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TItemGrid *FGrid;
+    mutable QPointer<TCellEditor> FEditor;
+    mutable QString FOriginal;
+};
+
+// The cursor of the grid leaves a cell only when the cell passes its check.
+class TGridSelectionModel : public QItemSelectionModel {
+    Q_OBJECT
+public:
+    TGridSelectionModel(QAbstractItemModel *model, TItemGrid *grid);
+    void setCurrentIndex(const QModelIndex &index,
+                         QItemSelectionModel::SelectionFlags command) override;
+
+private:
+    TItemGrid *FGrid;
+};
 
 // Horizontal alignment of a header text of the given width in a cell of the
 // given width: centred when it fits, else left-aligned.
@@ -37,11 +107,47 @@ protected:
 class TItemGrid : public QTableView {
     Q_OBJECT
 public:
+    using TRules = std::function<TColumnRule(int modelColumn)>;
+
     explicit TItemGrid(QWidget *parent = nullptr);
 
+    // An item table with the rules of its columns.
     void SetTable(TItemTableModel *model);
     TItemTableModel *Table() const { return FModel; }
+    // Any table of cell texts with the given column rules (the recycling
+    // grid); its rows are not moved.
+    void SetGridModel(QAbstractItemModel *model, TRules rules);
+    TColumnRule Rule(int modelColumn) const;
 
+    // Edit mode: the editor is open on the cursor cell.
+    bool EditMode() const;
+    // On: opens the editor on the cursor cell (or gives it the focus). Off:
+    // closes it; its text stays in the cell.
+    void SetEditMode(bool on);
+    // Checks the cursor cell and rewrites it into its normal form. Valid:
+    // browse mode. Not valid: the beep, and edit mode so that the user
+    // corrects the cell.
+    bool LeaveCell();
+    // Whether the grid checks its cursor cell when the focus goes to another
+    // control of its window (the item grids do, the recycling grid does not).
+    void SetCheckOnFocusLoss(bool on) { FCheckOnFocusLoss = on; }
+    TCellEditor *Editor() const { return FDelegate->Editor(); }
+
+    // Routed from the editor: Enter, Up, Down (leave the cell, then move),
+    // Escape (the cell gets back the text it had, browse mode), focus loss.
+    void EditorKey(int key);
+    void CancelEdit();
+    void EditorFocusOut(Qt::FocusReason reason);
+    // Whether the cursor may move to index: the cursor cell passes LeaveCell.
+    bool AllowCursorMove(const QModelIndex &index);
+
+signals:
+    // A printable character was typed in browse mode (the cell starts over).
+    void TypingStarted();
+    // A cell failed its check (after the beep).
+    void CellRefused();
+
+public:
     // Row height and column widths from the grid's font and titles.
     void FitColumns();
     // Title of the number column ("NO."), shown in the corner cell.
@@ -49,10 +155,30 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void RowMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
+    void InstallModel(QAbstractItemModel *model);
+    // The check of the cursor cell with its rewrite; no beep, no mode change.
+    bool CheckCursorCell();
+    void Refuse();
+    void FocusLeft(Qt::FocusReason reason);
+    // Leaves the cell, then moves the cursor as Enter, Up or Down do.
+    void MoveByKey(int key);
+    void DeleteSelection();
 
     TItemTableModel *FModel = nullptr;
+    TRules FRules;
+    TCellDelegate *FDelegate;
+    bool FCheckOnFocusLoss = true;
+    bool FDropMouse = false;     // a press that could not leave the cell
+    bool FInCheck = false;
     class QAbstractButton *FCorner = nullptr;
 };

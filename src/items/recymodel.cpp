@@ -114,12 +114,3 @@ Qt::ItemFlags TRecyGridModel::flags(const QModelIndex &index) const
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
-
-void TRecyGridModel::MoveItemRow(int from, int to)
-{
-    if (from < 1 || from > RecyCount || to < 1 || to > RecyCount || from == to)
-        return;
-    beginMoveRows(QModelIndex(), from - 1, from - 1, QModelIndex(), to > from ? to : to - 1);
-    MoveRowInList(FRows, from, to);
-    endMoveRows();
-}

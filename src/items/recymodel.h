@@ -36,8 +36,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Moves row `from` to position `to` (both 1-based), as the item grids do.
-    void MoveItemRow(int from, int to);
 
 private:
     std::vector<QStringList> FRows;  // FRows[row - 1]

@@ -1,0 +1,187 @@
+#include "items/filecommands.h"
+
+#include "app/errors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+const QString kFilter = QStringLiteral("PLU files (*.PLU)");
+
+// Wait cursor while a set is read or written.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor &) = delete;
+    TWaitCursor &operator=(const TWaitCursor &) = delete;
+};
+
+QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, mode == QFileDialog::AcceptOpen ? QObject::tr("Open")
+                                                               : QObject::tr("Save as"));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    dialog.setNameFilter(kFilter);
+    dialog.setDefaultSuffix(QStringLiteral("PLU"));
+    dialog.setDirectory(QStringLiteral("."));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGrid *deptGrid)
+    : QObject(form), FForm(form), FPLUGrid(pluGrid), FDeptGrid(deptGrid)
+{
+    RecyForm = new TRecyForm(form);
+    AskSave = [this] {
+        const auto button = QMessageBox::warning(FForm, ManagerTitle, SaveChangesText,
+                                                 QMessageBox::Yes | QMessageBox::No
+                                                     | QMessageBox::Cancel,
+                                                 QMessageBox::Yes);
+        return button == QMessageBox::Yes ? saYes : button == QMessageBox::No ? saNo : saCancel;
+    };
+    GetOpenFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptOpen); };
+    GetSaveFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptSave); };
+    ShowError = [this](const QString &message) {
+        QMessageBox::critical(FForm, ManagerTitle, message);
+    };
+
+    // Every change the user makes to a cell or to the row order marks the
+    // tables modified; the program's own writes (files, sample data, an
+    // upload, the normal form after a check) do not.
+    for (TItemGrid *grid : {pluGrid, deptGrid}) {
+        connect(grid, &TItemGrid::TypingStarted, this, [] { TablesModified = true; });
+        if (grid->Table())
+            connect(grid->Table(), &TItemTableModel::UserChanged, this,
+                    [] { TablesModified = true; });
+    }
+    form->installEventFilter(this);
+}
+
+void TItemFileCommands::Connect(QAction *newItem, QAction *openItem, QAction *saveItem,
+                                QAction *saveasItem, QAction *recyItem)
+{
+    const auto bind = [this](QAction *action, auto handler) {
+        if (!action)
+            return;
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        action->setEnabled(true);
+    };
+    bind(newItem, &TItemFileCommands::NewItemClick);
+    bind(openItem, &TItemFileCommands::OpenItemClick);
+    bind(saveItem, &TItemFileCommands::SaveItemClick);
+    bind(saveasItem, &TItemFileCommands::SaveasItemClick);
+    bind(recyItem, &TItemFileCommands::RecyItemClick);
+}
+
+bool TItemFileCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Exit and the window's close box ask before modified tables are lost.
+    if (watched == FForm && event->type() == QEvent::Close && !AskSaveChanges()) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TItemFileCommands::CheckActiveGrid()
+{
+    QWidget *focus = FForm->focusWidget();
+    for (TItemGrid *grid : {FPLUGrid, FDeptGrid})
+        if (focus && (focus == grid || focus == grid->viewport()))
+            return grid->LeaveCell();
+    return true;
+}
+
+bool TItemFileCommands::AskSaveChanges()
+{
+    return ::AskSaveChanges(AskSave, [this] { return CheckActiveGrid() && SaveItemClick(); });
+}
+
+void TItemFileCommands::CloseEditors()
+{
+    FPLUGrid->SetEditMode(false);
+    FDeptGrid->SetEditMode(false);
+}
+
+void TItemFileCommands::NewItemClick()
+{
+    if (!AskSaveChanges())
+        return;
+    CloseEditors();
+    TWaitCursor wait;
+    NewTables(*FPLUGrid->Table(), *FDeptGrid->Table());
+    FForm->setWindowTitle(ManagerTitle);
+}
+
+void TItemFileCommands::OpenItemClick()
+{
+    if (!AskSaveChanges())
+        return;
+    const QString path = GetOpenFileName();
+    if (!path.isEmpty())
+        OpenFile(path);
+}
+
+bool TItemFileCommands::RunFileWork(const std::function<void()> &work)
+{
+    try {
+        TWaitCursor wait;
+        work();
+    } catch (const EAppError &e) {
+        ShowError(e.Message());
+        return false;
+    }
+    return true;
+}
+
+bool TItemFileCommands::OpenFile(const QString &path)
+{
+    CloseEditors();
+    if (!RunFileWork([&] { LoadTables(*FPLUGrid->Table(), *FDeptGrid->Table(), path); }))
+        return false;
+    FForm->setWindowTitle(FileTitle(CurrentFileName));
+    return true;
+}
+
+bool TItemFileCommands::SaveItemClick()
+{
+    if (!CheckActiveGrid())
+        return false;
+    if (CurrentFileName.isEmpty())
+        return SaveasItemClick();
+    return RunFileWork(
+        [this] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), CurrentFileName); });
+}
+
+bool TItemFileCommands::SaveasItemClick()
+{
+    if (!CheckActiveGrid())
+        return false;
+    const QString name = GetSaveFileName();
+    if (name.isEmpty())
+        return false;
+    const QString path = QFileInfo(name).absoluteFilePath();
+    if (!RunFileWork([&] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), path); }))
+        return false;
+    CurrentFileName = path;
+    FForm->setWindowTitle(FileTitle(CurrentFileName));
+    return true;
+}
+
+void TItemFileCommands::RecyItemClick()
+{
+    // An accepted change of the recycling table is a change of the set.
+    if (RecyForm->EditRecycling() && RecyForm->TableChanged())
+        TablesModified = true;
+}

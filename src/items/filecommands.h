@@ -1,0 +1,66 @@
+#pragma once
+// The File commands of the main window on the item grids: New, Open (F3),
+// Save (Ctrl+S), Save as and Recycling, the save prompt that guards New, Open,
+// Exit and the window's close box, the window title that shows the current
+// set, and the modified flag fed by every change the user makes to a grid.
+
+#include "items/itemfiles.h"
+#include "items/itemgrid.h"
+#include "items/recyform.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QWidget;
+
+class TItemFileCommands : public QObject {
+    Q_OBJECT
+public:
+    // form is the main window (its title shows the set, its close asks the
+    // save prompt); the grids show the PLU and department tables. Creates
+    // the recycling editor, which sets RecyTable to its defaults.
+    TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGrid *deptGrid);
+
+    // Runs the commands from these actions and enables them.
+    void Connect(QAction *newItem, QAction *openItem, QAction *saveItem, QAction *saveasItem,
+                 QAction *recyItem);
+
+    void NewItemClick();
+    void OpenItemClick();
+    // Return whether the set was written.
+    bool SaveItemClick();
+    bool SaveasItemClick();
+    void RecyItemClick();
+    // Opens the set of path as Open does after its dialog (the program's
+    // command line argument). Returns whether it was read.
+    bool OpenFile(const QString &path);
+
+    // Whether the current tables may be replaced or the program may end.
+    bool AskSaveChanges();
+    // When a grid itself has the focus (no editor open in it), its cursor
+    // cell must pass LeaveCell; otherwise valid.
+    bool CheckActiveGrid();
+
+    TRecyForm *RecyForm;
+
+    // The dialogs, replaceable by tests: the save prompt, the open and save
+    // dialogs (an empty name is Cancel) and the error box.
+    std::function<TSaveAnswer()> AskSave;
+    std::function<QString()> GetOpenFileName;
+    std::function<QString()> GetSaveFileName;
+    std::function<void(const QString &message)> ShowError;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CloseEditors();
+    // Runs file work under the wait cursor; a file error is shown and ends it.
+    bool RunFileWork(const std::function<void()> &work);
+
+    QWidget *FForm;
+    TItemGrid *FPLUGrid;
+    TItemGrid *FDeptGrid;
+};

@@ -1,0 +1,67 @@
+#include "items/recyform.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TRecyForm::TRecyForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("RecyForm"));
+    setWindowTitle(tr("Recycling"));
+    ResetRecyTable();
+
+    RecyModel = new TRecyGridModel(this);
+    RecyGrid = new TItemGrid(this);
+    RecyGrid->setObjectName(QStringLiteral("RecyGrid"));
+    RecyGrid->SetGridModel(RecyModel, [](int column) { return RecyColumnRule(column); });
+    RecyGrid->SetCheckOnFocusLoss(false);
+    RecyGrid->verticalHeader()->hide();  // no number column
+    RecyGrid->verticalHeader()->setDefaultSectionSize(20);
+    const int widths[TRecyGridModel::ColumnCount] = {60, 134, 198, 160, 160, 160, 160};
+    int total = 0;
+    for (int c = 0; c < TRecyGridModel::ColumnCount; ++c) {
+        RecyGrid->setColumnWidth(c, widths[c]);
+        total += widths[c];
+    }
+
+    OKBtn = new QPushButton(tr("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    CancelBtn = new QPushButton(tr("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    OKBtn->setAutoDefault(false);
+    CancelBtn->setAutoDefault(false);
+    connect(OKBtn, &QPushButton::clicked, this, &TRecyForm::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(RecyGrid, 1);
+    layout->addLayout(buttons);
+    resize(total + 40, 560);
+}
+
+bool TRecyForm::EditRecycling()
+{
+    FTableChanged = false;
+    RecyGrid->SetEditMode(false);
+    RecyModel->FillFromRecyTable();
+    RecyGrid->setCurrentIndex(RecyModel->index(0, 0));
+    RecyGrid->setFocus();
+    if (exec() != QDialog::Accepted)
+        return false;
+    FTableChanged = RecyModel->WriteToRecyTable();
+    return true;
+}
+
+void TRecyForm::OKBtnClick()
+{
+    if (!RecyGrid->LeaveCell()) {
+        RecyGrid->setFocus();
+        RecyGrid->SetEditMode(true);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,379 @@
+// Real key and mouse events on the offscreen item grids: the ways into edit
+// mode, the key filter, the checks when a cell is left, Enter, Delete and the
+// modified flag.
+#include "app/textcodec.h"
+#include "items/filecommands.h"
+#include "items/itemgrid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ItemGridTest : public ::testing::TestWithParam<QChar> {
+protected:
+    void SetUp() override
+    {
+        SetDecimalSeparator(GetParam());
+        ResetTable(pluTable);
+        ResetTable(deptTable);
+        pluGrid->SetTable(&pluTable);
+        deptGrid->SetTable(&deptTable);
+        auto *layout = new QHBoxLayout(&form);
+        layout->addWidget(pluGrid);
+        layout->addWidget(deptGrid);
+        layout->addWidget(other);
+        commands = new TItemFileCommands(&form, pluGrid, deptGrid);
+        form.resize(1200, 600);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        TablesModified = false;
+        CurrentFileName.clear();
+    }
+    void TearDown() override
+    {
+        TablesModified = false;
+        ResetDecimalSeparator();
+    }
+    // '.' in a test text stands for the separator under test.
+    QString L(const char *text) const
+    {
+        return QString::fromUtf8(text).replace(QChar('.'), GetParam());
+    }
+    // Puts the cursor on cell (col, row) of the grid, 1-based as the grids
+    // number them, and gives the grid the focus.
+    void Goto(TItemGrid *grid, int col, int row)
+    {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row - 1, col - 1));
+        ASSERT_EQ(grid->currentIndex(), grid->model()->index(row - 1, col - 1));
+    }
+    static QWidget *Focus() { return QApplication::focusWidget(); }
+    // Types text into whatever has the focus, one key press a character.
+    static void Type(const QString &text)
+    {
+        for (QChar ch : text)
+            QTest::sendKeyEvent(QTest::KeyAction::Click, Focus(), Qt::Key_unknown, QString(ch),
+                                Qt::NoModifier);
+    }
+    static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(Focus(), key, modifiers);
+    }
+    static QPoint CellCentre(TItemGrid *grid, int col, int row)
+    {
+        return grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
+    }
+
+    QWidget form;
+    TItemTableModel pluTable{igPLU};
+    TItemTableModel deptTable{igDepartment};
+    TItemGrid *pluGrid = new TItemGrid(&form);
+    TItemGrid *deptGrid = new TItemGrid(&form);
+    QLineEdit *other = new QLineEdit(&form);
+    TItemFileCommands *commands = nullptr;
+};
+
+TEST_P(ItemGridTest, TypingInBrowseModeStartsTheCellOver)
+{
+    Goto(pluGrid, 3, 1);
+    Type(L("1.2.3"));
+    EXPECT_TRUE(pluGrid->EditMode());
+    EXPECT_EQ(pluTable.Cell(3, 1), L("1.23"));  // each keystroke updates the cell
+    EXPECT_TRUE(TablesModified);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pluTable.Cell(3, 1), L("1.23"));
+    EXPECT_FALSE(pluGrid->EditMode());
+    EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(0, 3));
+
+    Goto(pluGrid, 3, 2);
+    Type("--7-");
+    EXPECT_EQ(pluTable.Cell(3, 2), "-7");
+    Key(Qt::Key_Down);
+    EXPECT_EQ(pluTable.Cell(3, 2), L("-7.00"));
+    EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(2, 2));
+
+    // a letter in a Barcode cell: emptied, editor open, letter dropped
+    TablesModified = false;
+    Goto(pluGrid, 4, 3);
+    Type("A");
+    EXPECT_TRUE(pluGrid->EditMode());
+    EXPECT_EQ(pluTable.Cell(4, 3), "");
+    EXPECT_TRUE(TablesModified);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pluTable.Cell(4, 3), "0");  // the default on leaving
+}
+
+TEST_P(ItemGridTest, NameLengthAndSelection)
+{
+    Goto(pluGrid, 1, 1);
+    Type("ABCDEFGHIJKLM");
+    EXPECT_EQ(pluTable.Cell(1, 1), "ABCDEFGHIJKL");
+    auto *editor = pluGrid->Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setSelection(0, 1);
+    Type("Z");
+    EXPECT_EQ(pluTable.Cell(1, 1), "ZBCDEFGHIJKL");
+    Type(QString::fromUtf8("ż"));
+    EXPECT_EQ(pluTable.Cell(1, 1), "ZBCDEFGHIJKL");
+    Key(Qt::Key_Escape);  // back to the text the cell had
+    EXPECT_FALSE(pluGrid->EditMode());
+    EXPECT_EQ(pluTable.Cell(1, 1), "");
+}
+
+TEST_P(ItemGridTest, F2AndDoubleClickEditsMarkTheTables)
+{
+    pluTable.SetCell(1, 4, "Milk");
+    Goto(pluGrid, 1, 4);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(pluGrid->EditMode());
+    EXPECT_EQ(Focus(), pluGrid->Editor()) << (Focus() ? Focus()->metaObject()->className() : "none");
+    EXPECT_FALSE(TablesModified);  // opening alone changes nothing
+    Key(Qt::Key_End);
+    Type("s");
+    EXPECT_EQ(pluTable.Cell(1, 4), "Milks");
+    EXPECT_TRUE(TablesModified);
+    Key(Qt::Key_Return);
+
+    TablesModified = false;
+    deptTable.SetCell(1, 2, "Food");
+    Goto(deptGrid, 1, 2);
+    QTest::mouseDClick(deptGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       CellCentre(deptGrid, 1, 2));
+    ASSERT_TRUE(deptGrid->EditMode());
+    Key(Qt::Key_End);
+    Type("!");
+    EXPECT_EQ(deptTable.Cell(1, 2), "Food!");
+    EXPECT_TRUE(TablesModified);
+}
+
+TEST_P(ItemGridTest, InvalidCellKeepsTheEditorOpen)
+{
+    QSignalSpy refused(pluGrid, &TItemGrid::CellRefused);
+    Goto(pluGrid, 2, 5);
+    Type("9");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_TRUE(pluGrid->EditMode());
+    EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(4, 1));
+    // neither Down, a click elsewhere nor the keyboard moves the cursor
+    Key(Qt::Key_Down);
+    QTest::mouseClick(pluGrid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      CellCentre(pluGrid, 5, 7));
+    pluGrid->setCurrentIndex(pluTable.index(0, 0));
+    EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(4, 1));
+    EXPECT_GE(refused.count(), 3);
+    EXPECT_TRUE(pluGrid->EditMode());
+    // PLU Flag 2 as well
+    Key(Qt::Key_Backspace);
+    Type("8");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pluTable.Cell(2, 5), "8");
+    Goto(pluGrid, 5, 5);
+    Type("2");
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(pluGrid->EditMode());
+    EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(4, 4));
+
+    // losing the focus to another control puts it back
+    const int before = refused.count();
+    other->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(refused.count(), before + 1);
+    EXPECT_TRUE(pluGrid->EditMode());
+    EXPECT_TRUE(pluGrid->isAncestorOf(Focus()) || Focus() == pluGrid);
+    Key(Qt::Key_Backspace);
+    Type("1");
+    other->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(20);
+    EXPECT_EQ(Focus(), other);
+    EXPECT_FALSE(pluGrid->EditMode());
+    EXPECT_EQ(pluTable.Cell(5, 5), "1");
+}
+
+TEST_P(ItemGridTest, EmptiedCellsTakeTheirDefault)
+{
+    Goto(pluGrid, 2, 1);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Backspace);  // F2 selects the text; Backspace empties it
+    EXPECT_EQ(pluTable.Cell(2, 1), "");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pluTable.Cell(2, 1), "1");
+
+    deptTable.SetCell(3, 1, "5");
+    Goto(deptGrid, 3, 1);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(deptTable.Cell(3, 1), "");
+    EXPECT_FALSE(deptGrid->EditMode());
+    EXPECT_EQ(deptGrid->currentIndex(), deptTable.index(0, 3));
+}
+
+TEST_P(ItemGridTest, EnterWrapsAndStopsAtTheLastCell)
+{
+    Goto(pluGrid, 8, 5);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(5, 0));  // column 1 of row 6
+    Goto(pluGrid, 8, 3000);
+    Key(Qt::Key_Enter);
+    EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(2999, 7));
+    // Up on row 1 in edit mode is dropped; Down moves
+    Goto(deptGrid, 2, 1);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(deptGrid->currentIndex(), deptTable.index(0, 1));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(deptGrid->currentIndex(), deptTable.index(1, 1));
+    EXPECT_FALSE(deptGrid->EditMode());
+}
+
+TEST_P(ItemGridTest, DeleteWritesDefaultsOverTheRange)
+{
+    for (int row = 2; row <= 3; ++row)
+        pluTable.SetRow(row, {"X", "5", L("1.00"), "77", "1", L("2.000"), L("3.000"), L("4.00")});
+    Goto(pluGrid, 2, 2);
+    QTest::keyClick(pluGrid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(pluGrid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(pluGrid, Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Delete);
+    for (int row = 2; row <= 3; ++row)
+        EXPECT_EQ(pluTable.Row(row), QStringList({"X", "1", L("0.00"), "0", "1", L("2.000"),
+                                                  L("3.000"), L("4.00")}))
+            << row;
+    EXPECT_TRUE(TablesModified);  // a change of the user's
+    EXPECT_FALSE(pluGrid->EditMode());
+}
+
+TEST_P(ItemGridTest, RowMovesMarkTheTables)
+{
+    pluTable.SetCell(1, 5, "Five");
+    pluGrid->verticalHeader()->moveSection(4, 1);  // as a drag of the number cell does
+    EXPECT_EQ(pluTable.Cell(1, 2), "Five");
+    EXPECT_EQ(pluTable.Cell(1, 5), "");
+    EXPECT_TRUE(TablesModified);
+}
+
+TEST_P(ItemGridTest, SaveChecksTheFocusedGrid)
+{
+    QString saveAs;
+    commands->GetSaveFileName = [&saveAs] { return saveAs; };
+    QStringList errors;
+    commands->ShowError = [&errors](const QString &m) { errors << m; };
+    QTemporaryDir dir;
+    saveAs = dir.filePath("set.PLU");
+
+    Goto(deptGrid, 4, 1);
+    Type("2");
+    deptGrid->SetEditMode(false);  // the cell holds the invalid "2" in browse mode
+    deptGrid->setFocus();
+    EXPECT_FALSE(commands->SaveItemClick());
+    EXPECT_TRUE(deptGrid->EditMode());
+    EXPECT_FALSE(QFile::exists(saveAs));
+    // with the editor holding the focus the text goes unchecked
+    EXPECT_TRUE(commands->SaveItemClick());
+    EXPECT_TRUE(QFile::exists(dir.filePath("set.DEP")));
+    EXPECT_EQ(form.windowTitle(), FileTitle(saveAs));
+    EXPECT_FALSE(TablesModified);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_P(ItemGridTest, SavePromptGuardsTheTables)
+{
+    TSaveAnswer answer = saCancel;
+    int asked = 0;
+    commands->AskSave = [&] {
+        ++asked;
+        return answer;
+    };
+    QString saveAs, openName;
+    commands->GetSaveFileName = [&saveAs] { return saveAs; };
+    commands->GetOpenFileName = [&openName] { return openName; };
+    QStringList errors;
+    commands->ShowError = [&errors](const QString &m) { errors << m; };
+
+    ASSERT_TRUE(pluTable.setData(pluTable.index(0, 0), "Mine"));  // as the editor writes
+    ASSERT_TRUE(TablesModified);
+    commands->NewItemClick();  // Cancel
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pluTable.Cell(1, 1), "Mine");
+    EXPECT_TRUE(TablesModified);
+
+    answer = saYes;  // Yes, then the save dialog is cancelled: nothing goes on
+    commands->NewItemClick();
+    EXPECT_EQ(pluTable.Cell(1, 1), "Mine");
+    EXPECT_TRUE(TablesModified);
+
+    QTemporaryDir dir;
+    CurrentFileName = dir.filePath("no/such/folder/set.PLU");  // Yes, and the save fails
+    commands->NewItemClick();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(pluTable.Cell(1, 1), "Mine");
+    EXPECT_TRUE(TablesModified);
+
+    // the close box asks as well
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    answer = saCancel;
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+
+    answer = saNo;
+    commands->NewItemClick();
+    EXPECT_EQ(pluTable.Cell(1, 1), "");
+    EXPECT_FALSE(TablesModified);
+    EXPECT_TRUE(CurrentFileName.isEmpty());
+    EXPECT_EQ(form.windowTitle(), "QV27K PLU manager");
+
+    // Yes with a name: the set is written, then opened
+    pluTable.setData(pluTable.index(0, 0), "Saved");
+    answer = saYes;
+    saveAs = dir.filePath("shop.PLU");
+    openName = saveAs;
+    asked = 0;
+    commands->OpenItemClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(pluTable.Cell(1, 1), "Saved");
+    EXPECT_EQ(CurrentFileName, saveAs);
+    EXPECT_EQ(form.windowTitle(),
+              "QV27K PLU manager~[" + QDir::toNativeSeparators(saveAs) + "]");
+    EXPECT_FALSE(TablesModified);
+    form.close();  // nothing modified: closes without asking
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_P(ItemGridTest, RecyclingEditorChangesMarkTheSet)
+{
+    QTimer::singleShot(0, [this] {
+        TRecyForm *dialog = commands->RecyForm;
+        dialog->RecyModel->setData(dialog->RecyModel->index(0, 0), "7");
+        dialog->OKBtn->click();
+    });
+    commands->RecyItemClick();
+    EXPECT_EQ(RecyTable[0].PLUNo, "7");
+    EXPECT_TRUE(TablesModified);
+
+    TablesModified = false;  // OK without a change does not mark it
+    QTimer::singleShot(0, [this] { commands->RecyForm->OKBtn->click(); });
+    commands->RecyItemClick();
+    EXPECT_FALSE(TablesModified);
+    ResetRecyTable();
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, ItemGridTest, ::testing::Values(QChar('.'), QChar(',')),
+                         [](const ::testing::TestParamInfo<QChar> &p) {
+                             return p.param == QChar('.') ? std::string("FullStop")
+                                                          : std::string("Comma");
+                         });
+
+} // namespace

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -147,6 +148,11 @@ bool TItemFileCommands::RunFileWork(const std::function<void()> &work)
 
 bool TItemFileCommands::OpenFile(const QString &path)
 {
+    if (!QFileInfo(path).isFile()) {
+        ShowError(QStringLiteral("Cannot open file \"%1\". The file does not exist.")
+                      .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     CloseEditors();
     if (!RunFileWork([&] { LoadTables(*FPLUGrid->Table(), *FDeptGrid->Table(), path); }))
         return false;

@@ -320,9 +320,10 @@ TEST_P(ItemGridTest, SavePromptGuardsTheTables)
     EXPECT_EQ(pluTable.Cell(1, 1), "Mine");
     EXPECT_TRUE(TablesModified);
 
-    // the close box asks as well
+    // the close box asks as well (Yes: the save fails again)
     form.close();
     EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(errors.size(), 2);
     answer = saCancel;
     form.close();
     EXPECT_TRUE(form.isVisible());
@@ -347,6 +348,9 @@ TEST_P(ItemGridTest, SavePromptGuardsTheTables)
     EXPECT_EQ(form.windowTitle(),
               "QV27K PLU manager~[" + QDir::toNativeSeparators(saveAs) + "]");
     EXPECT_FALSE(TablesModified);
+    EXPECT_FALSE(commands->OpenFile(dir.filePath("missing.PLU")));  // as from the command line
+    EXPECT_EQ(errors.size(), 3);
+    EXPECT_EQ(CurrentFileName, saveAs);
     form.close();  // nothing modified: closes without asking
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(asked, 1);

@@ -1,6 +1,7 @@
 // qv27k-manager: the desktop manager of the register's tables and reports.
 #include "app/mainform.h"
 #include "app/settings.h"
+#include "items/filecommands.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -57,6 +58,10 @@ int main(int argc, char *argv[])
     LoadStartSettings();
     EditionCode = 2;
     TMainForm form;
+    // A set named on the command line (a desktop's file association) opens
+    // as Open does.
+    if (!parser.positionalArguments().isEmpty())
+        form.FileCommands->OpenFile(parser.positionalArguments().constFirst());
     // Without a window manager (a bare X server) maximizing does nothing:
     // start with the screen's available area so the window fills it anyway.
     if (const QScreen *screen = QGuiApplication::primaryScreen())

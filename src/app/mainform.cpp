@@ -2,6 +2,7 @@
 
 #include "app/aboutbox.h"
 #include "app/settings.h"
+#include "items/filecommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -133,6 +134,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ShowPortStatus();
 
     AboutBox = new TAboutBox(this);
+    FileCommands = new TItemFileCommands(this, PLUGrid, DeptmentGrid);
+    FileCommands->Connect(NewItem, OpenItem, SaveItem, SaveasItem, RecyItem);
     qApp->installEventFilter(this);
 }
 

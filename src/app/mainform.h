@@ -18,6 +18,7 @@ class QToolButton;
 class QStackedWidget;
 class QStatusBar;
 class TAboutBox;
+class TItemFileCommands;
 
 // A centred caption with a raised look: teal text, aqua highlight, navy
 // shadow, 16-point serif.
@@ -91,6 +92,8 @@ public:
     QLabel *PortLabel;     // status bar: the port and rate of the exchanges
 
     TAboutBox *AboutBox;
+    // New, Open, Save, Save as, Recycling and the save prompt of Exit.
+    TItemFileCommands *FileCommands;
 
     // Menu and toolbar handlers.
     void FontItemClick();

@@ -200,6 +200,7 @@ TWaitResult TVornIBusComm::WaitAnswer(int timeoutMs)
     else
         result = wrFrame;
     StopTimer();
+    FLastResult = result;
     return result;
 }
 
@@ -208,6 +209,8 @@ bool TVornIBusComm::PumpDelay(double seconds)
     StartTimer(static_cast<int>(std::lround(seconds * 1000)));
     WaitUntil([this] { return FTimedOut || FAbort; });
     StopTimer();
+    if (FAbort)
+        FLastResult = wrAborted;
     return !FAbort;
 }
 
@@ -427,6 +430,8 @@ bool TVornIBusComm::SendWakeUpBurst()
 {
     SendBytes(QByteArray(WakeUpBurstSize, static_cast<char>(WakeUpByte)));
     WaitUntil([this] { return FSendDone || FAbort; });
+    if (FAbort)
+        FLastResult = wrAborted;
     return !FAbort;
 }
 

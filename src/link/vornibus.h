@@ -106,6 +106,10 @@ public:
     bool DoubleWakeUp();
     // Ends the wait in progress (wrAborted); retry loops stop.
     void Cancel();
+    // How the last wait for an answer ended: after a failed operation,
+    // wrAborted tells a cancel (or a port that stopped working) from a
+    // register that refused or did not answer.
+    TWaitResult LastResult() const { return FLastResult; }
 
     // --- seams ---
     TSerialService *SerialService() const { return FService; }
@@ -161,6 +165,7 @@ private:
     bool FAbort = false;
     bool FSendDone = true;
     bool FTimedOut = false;
+    TWaitResult FLastResult = wrTimedOut;
     int FTimerId = 0;
     QEventLoop *FLoop = nullptr;
     TFrameReceiver FReceiver;

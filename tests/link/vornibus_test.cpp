@@ -118,6 +118,7 @@ TEST_F(LinkComm, ReadBlockAnsweredForAnotherAddressRunsIntoTheTimeOut)
     Peer.Default = A::WrongHeader;
     EXPECT_FALSE(Link->ReadBlock(14, 3));
     EXPECT_EQ(Peer.Frames().size(), 3);
+    EXPECT_EQ(Link->LastResult(), wrTimedOut);
     // A single acknowledgement byte is no answer to a read either.
     Peer.Requests.clear();
     Peer.Default = A::Ack;
@@ -174,6 +175,7 @@ TEST_F(LinkComm, RefusedHelloEndsConnectOnlyInProgramMode)
     Peer.Script = {A::Refuse};
     EXPECT_FALSE(Link->Connect(1234, true));
     ASSERT_EQ(Peer.Frames().size(), 1);
+    EXPECT_EQ(Link->LastResult(), wrRefused);
     EXPECT_EQ(Peer.Frames()[0].Payload[14], 0);
 
     Peer.Requests.clear();
@@ -222,12 +224,25 @@ TEST_F(LinkComm, CancelDuringAReadFailsAtOnceWithoutAFurtherAttempt)
     EXPECT_FALSE(Link->ReadBlock(0, 0));
     EXPECT_LT(clock.elapsed(), 700);
     EXPECT_EQ(Peer.Frames().size(), 1);
+    EXPECT_EQ(Link->LastResult(), wrAborted);
 
     // A cancel while nothing waits does not touch the next operation.
     Link->SetTimeScale(0.01);
     Link->Cancel();
     Peer.Script = {A::Ack};
     EXPECT_TRUE(Link->WriteBlock(1, 0));
+}
+
+TEST_F(LinkComm, PortThatStopsWorkingEndsTheWaitLikeACancel)
+{
+    Link->SetTimeScale(1.0);
+    QTimer::singleShot(50, Line, [this] { emit Line->LineFailed("device removed"); });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Link->ReadBlock(0, 0));
+    EXPECT_LT(clock.elapsed(), 700);
+    EXPECT_EQ(Peer.Frames().size(), 1);
+    EXPECT_EQ(Link->LastResult(), wrAborted);
 }
 
 TEST_F(LinkComm, TimeOutCountsFromOutputDrained)
@@ -290,6 +305,7 @@ TEST_F(LinkComm, CancelDuringDoubleWakeUpPauseFails)
     QTimer::singleShot(100, Link.get(), [this] { Link->Cancel(); });
     EXPECT_FALSE(Link->DoubleWakeUp());
     EXPECT_EQ(Peer.Requests.size(), 1);
+    EXPECT_EQ(Link->LastResult(), wrAborted);
 }
 
 TEST_F(LinkComm, BroadcastSendsOnceAndTakesSilenceAsAcknowledgement)

@@ -215,34 +215,29 @@ TEST_F(LinkComm, GoodbyeIsTriedExactlyThreeTimes)
     EXPECT_EQ(Peer.Frames()[1].Payload[7], 7);
 }
 
-TEST_F(LinkComm, CancelDuringAReadFailsAtOnceWithoutAFurtherAttempt)
+TEST_F(LinkComm, CancelOrAFailedPortEndsAReadAtOnceWithoutAFurtherAttempt)
 {
     Link->SetTimeScale(1.0);
-    QTimer::singleShot(50, Link.get(), [this] { Link->Cancel(); });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(Link->ReadBlock(0, 0));
-    EXPECT_LT(clock.elapsed(), 700);
-    EXPECT_EQ(Peer.Frames().size(), 1);
-    EXPECT_EQ(Link->LastResult(), wrAborted);
+    const std::function<void()> interruptions[] = {
+        [this] { Link->Cancel(); },
+        [this] { emit Line->LineFailed("device removed"); },  // a USB adapter pulled out
+    };
+    for (const auto &interrupt : interruptions) {
+        Peer.Requests.clear();
+        QTimer::singleShot(50, Link.get(), interrupt);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(Link->ReadBlock(0, 0));
+        EXPECT_LT(clock.elapsed(), 700);
+        EXPECT_EQ(Peer.Frames().size(), 1);
+        EXPECT_EQ(Link->LastResult(), wrAborted);
+    }
 
     // A cancel while nothing waits does not touch the next operation.
     Link->SetTimeScale(0.01);
     Link->Cancel();
     Peer.Script = {A::Ack};
     EXPECT_TRUE(Link->WriteBlock(1, 0));
-}
-
-TEST_F(LinkComm, PortThatStopsWorkingEndsTheWaitLikeACancel)
-{
-    Link->SetTimeScale(1.0);
-    QTimer::singleShot(50, Line, [this] { emit Line->LineFailed("device removed"); });
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(Link->ReadBlock(0, 0));
-    EXPECT_LT(clock.elapsed(), 700);
-    EXPECT_EQ(Peer.Frames().size(), 1);
-    EXPECT_EQ(Link->LastResult(), wrAborted);
 }
 
 TEST_F(LinkComm, TimeOutCountsFromOutputDrained)

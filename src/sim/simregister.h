@@ -105,10 +105,9 @@ public:
     // Ends a session as if the line had been left idle (no goodbye).
     void Drop();
 
-    // Answers one request. A hello switches the listening rate only after
-    // the acknowledgement has gone out: call CommitRate() then.
+    // Answers one request. The answer to a hello goes out at the old rate;
+    // the register listens at the session's rate from the next frame on.
     TSimReply Handle(const TSimRequest &request);
-    void CommitRate();
 
     // --- state file ---------------------------------------------------
     QJsonObject ToJson() const;
@@ -140,7 +139,6 @@ private:
     bool FConnected = false;
     bool FProgramMode = false;
     int FSessionRate = 9600;
-    int FPendingRate = 0;
     // program download in progress
     bool FProgramStarted = false;
     quint16 FPendingWord = 0;

@@ -41,14 +41,10 @@ int main(int argc, char *argv[])
     if (parser.isSet(programDir))
         SetProgramDir(parser.value(programDir));
     for (const QString &mapping : parser.values(com)) {
-        const int eq = mapping.indexOf(QLatin1Char('='));
-        bool ok = false;
-        const int number = eq > 0 ? mapping.left(eq).toInt(&ok) : 0;
-        if (!ok || number < 1 || eq == mapping.size() - 1) {
+        if (!ApplyComOverride(mapping)) {
             std::fprintf(stderr, "qv27k-manager: --com expects N=DEVICE, e.g. --com 2=/dev/ttyUSB0\n");
             return 2;
         }
-        SetComOverride(number, mapping.mid(eq + 1));
     }
 
     // Program entry: the program folder, the start settings, the edition,

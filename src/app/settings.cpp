@@ -77,6 +77,18 @@ QString ResolvePortDevice(const QString &portName)
 }
 
 void SetComOverride(int number, const QString &device) { gComOverrides.insert(number, device); }
+bool ApplyComOverride(const QString &mapping)
+{
+    const qsizetype eq = mapping.indexOf(QLatin1Char('='));
+    bool ok = false;
+    const int number = eq > 0 ? mapping.left(eq).toInt(&ok) : 0;
+    const QString device = mapping.mid(eq + 1).trimmed();
+    if (!ok || number < 1 || device.isEmpty())
+        return false;
+    SetComOverride(number, device);
+    return true;
+}
+
 void ClearComOverrides() { gComOverrides.clear(); }
 
 void ApplyPlatformSettings()

@@ -41,6 +41,9 @@ QString ComPortName(int number);
 QString ResolvePortDevice(const QString &portName);
 // --com N=DEVICE for this run.
 void SetComOverride(int number, const QString &device);
+// Takes "N=DEVICE" (N 1 or more, DEVICE not empty) as a --com option; false
+// when the text is not of that form.
+bool ApplyComOverride(const QString &mapping);
 void ClearComOverrides();
 
 // Applies [Platform] CodePage to the text conversions.

@@ -1,0 +1,51 @@
+#include "transfer/detectport.h"
+
+#include "app/settings.h"
+#include "link/prompter.h"
+#include "link/vornibus.h"
+#include "transfer/exchange.h"
+
+QString DetectTestingText() { return QStringLiteral("Testing..."); }
+QString DetectFoundText() { return QStringLiteral("Vorn found!"); }
+QString DetectNotFoundText() { return QStringLiteral("No vorn found."); }
+QString DetectApplyQuestion() { return QStringLiteral("Port found! Do you want to apply it?"); }
+
+TPortDetector::TPortDetector(TVornIBusComm &link, TPrompter &prompter) : FLink(link), FPrompter(prompter) {}
+
+void TPortDetector::Field(int port, const QString &text)
+{
+    if (OnField)
+        OnField(port, text);
+}
+
+int TPortDetector::Run()
+{
+    FApplied = false;
+    for (int port = 1; port <= DetectPortCount; ++port) {
+        Field(port, DetectTestingText());
+        FLink.SetCommName(ComPortName(port));
+        bool found = false;
+        try {
+            FLink.OpenPort();
+            found = FLink.Connect(ExchangeStation, false);
+            // No goodbye after a successful hello: the test only looks.
+            FLink.ClosePort();
+        } catch (const EPortOpenError &e) {
+            if (OnOpenFailed)
+                OnOpenFailed(port, e.Reason());
+        }
+        if (found) {
+            Field(port, DetectFoundText());
+            if (FPrompter.Question(DetectApplyQuestion())) {
+                PortNumber = port;
+                SettingsFile().WriteInteger(QStringLiteral("Comm"), QStringLiteral("Port"), port);
+                FApplied = true;
+            }
+            return port;
+        }
+        if (Stopped && Stopped())
+            return 0;
+        Field(port, DetectNotFoundText());
+    }
+    return 0;
+}

@@ -1,0 +1,148 @@
+#include "transfer/exchange.h"
+
+#include "app/settings.h"
+#include "link/vornibus.h"
+#include "transfer/ecrstatus.h"
+#include "transfer/steptexts.h"
+
+namespace {
+
+QString gExchangePort;
+
+// Goodbyes with code 1 after a failure, each a full Disconnect.
+void SendGoodbyes(TVornIBusComm &link, int count)
+{
+    for (int i = 0; i < count; ++i)
+        link.Disconnect(ExchangeStation, 1);
+}
+
+}  // namespace
+
+QString ExchangePortName()
+{
+    return gExchangePort.isEmpty() ? ComPortName(PortNumber) : gExchangePort;
+}
+
+void SetExchangePort(const QString &device) { gExchangePort = device; }
+
+QString ExchangePortOverride() { return gExchangePort; }
+
+bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
+{
+    progress.ShowStatus(RunningText(CheckEcrStatusText()));
+    progress.SetMargin(0);
+    if (!link.ReadBlock(0, 0)) {
+        SendGoodbyes(link, 4);
+        progress.ShowStatus(FailedText(CheckEcrStatusText()), true);
+        progress.WaitUntilClosed();
+        return false;
+    }
+    const QByteArray block(reinterpret_cast<const char *>(link.Block.data()), EcrStatusBlockSize);
+    StatusStream.append(block);
+    DecodeEcrStatus(block, EcrStatus);
+    return true;
+}
+
+TExchange::TExchange(TVornIBusComm &link, TProgressSink &progress, const TExchangePlan &plan)
+    : FLink(link), FProgress(progress), FPlan(plan)
+{
+}
+
+TExchange::~TExchange() { FProgress.SetCancelHandler(nullptr); }
+
+void TExchange::ShowStep(const QString &text)
+{
+    FCurrent = text;
+    FProgress.ShowStatus(RunningText(text));
+}
+
+bool TExchange::Refuse(const QString &text)
+{
+    FRefusal = text;
+    return false;
+}
+
+TExchangeResult TExchange::Run()
+{
+    FFailure.clear();
+    FRefusal.clear();
+    FPortError.clear();
+    FCancelled = false;
+    FPortName = ExchangePortName();
+    FLink.SetCommName(FPortName);
+    FLink.SetBaudRate(static_cast<TBaudRate>(qBound(0, BaudRateIndex, 4)));
+    try {
+        FLink.OpenPort();
+    } catch (const EPortOpenError &e) {
+        FFailure = e.Message();
+        FPortError = e.Reason();
+        return erPortNotOpened;
+    }
+
+    FProgress.SetCancelHandler([this] {
+        FCancelled = true;
+        FLink.Cancel();
+    });
+    try {
+        FProgress.Show();
+        ShowStep(StepTexts.Connect);
+        if (!FLink.Connect(ExchangeStation, FPlan.ProgramMode))
+            return Fail(FPlan.ConnectGoodbyes);
+
+        if (FPlan.CheckStatus && !CheckEcrStatus(FLink, FProgress)) {
+            FFailure = FailedText(CheckEcrStatusText());
+            return Finish(FCancelled ? erCancelled : erFailed);
+        }
+
+        for (const TExchangeStep &step : std::as_const(Steps)) {
+            if (!step.Text.isEmpty())
+                ShowStep(step.Text);
+            bool ok = false;
+            try {
+                ok = step.Run && step.Run(*this);
+            } catch (...) {
+                // A file or conversion error: the register is left as after
+                // a failed step, then the error goes to the command.
+                SendGoodbyes(FLink, FPlan.StepGoodbyes);
+                throw;
+            }
+            if (!ok)
+                return Fail(FPlan.StepGoodbyes);
+            FRefusal.clear();
+        }
+
+        ShowStep(StepTexts.Disconnect);
+        if (!FLink.Disconnect(ExchangeStation, 0))
+            return Fail(0);
+        FProgress.Close();
+        return Finish(erDone);
+    } catch (...) {
+        FProgress.Close();
+        FProgress.SetCancelHandler(nullptr);
+        FLink.DisconnectCode = 0;
+        try {
+            FLink.ClosePort();
+        } catch (const EAppError &) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+}
+
+TExchangeResult TExchange::Fail(int goodbyes)
+{
+    SendGoodbyes(FLink, goodbyes);
+    FFailure = FRefusal.isEmpty() ? FailedText(FCurrent) : FRefusal;
+    FProgress.ShowStatus(FFailure, true);
+    FProgress.WaitUntilClosed();
+    return Finish(FCancelled ? erCancelled : erFailed);
+}
+
+TExchangeResult TExchange::Finish(TExchangeResult result)
+{
+    FProgress.Close();
+    FProgress.SetCancelHandler(nullptr);
+    FLink.DisconnectCode = 0;
+    FLink.ClosePort();
+    return result;
+}

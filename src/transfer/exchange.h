@@ -1,0 +1,147 @@
+#pragma once
+// The register exchange: the frame every command that talks to the register
+// runs in. It opens the port with the link settings, shows the progress
+// sink, says hello (Connect), checks the register status when the command
+// wants it, runs the command's own steps, says goodbye (Disconnect) and
+// closes the port. A failed step sends the goodbyes the command's plan asks
+// for, shows the step's text with "...Error!" and waits for the user's OK;
+// Cancel ends the exchange quietly. Every way out closes the port, which
+// writes the link's DEBUG.LOG.
+//
+// How a command uses it (GUI-free; the manager, the command line and tests
+// pass their own sink and prompter):
+//
+//     TExchange x(link, progress, UploadPlan);
+//     x.Steps << TExchangeStep{StepTexts.Upload + DownloadItemNames[0], [&](TExchange &e) {
+//         e.Progress().SetMargin(blocks);
+//         for (int b = 0; b < blocks; ++b) {
+//             e.Link().Block.fill(0);
+//             ...
+//             if (!e.Link().ReadBlock(14, 3))
+//                 return false;            // shown as "Upload PLU...Error!"
+//             e.Progress().SetProgress(b + 1);
+//         }
+//         return true;
+//     }};
+//     x.Steps << TExchangeStep{QString(), [&](TExchange &e) {   // no text of its own
+//         if (!EcrStatus.ReportsCleared)
+//             return e.Refuse(StepTexts.ReportNotClear);        // shown alone
+//         return true;
+//     }};
+//     switch (x.Run()) { case erDone: ...; default: ...; }
+//
+// Each step's Text is shown with "..." before it runs (an empty Text shows
+// nothing and keeps the step before it as the current one); a step may show
+// sub-steps with e.ShowStep(text). When a step returns false, the current
+// step is the failed one. Steps may throw EAppError (file and conversion
+// errors): the exchange then says goodbye as for a failed step, closes the
+// sink and the port, and lets the error through to the command's handler.
+//
+// The link is set up by Run (CommName, BaudRate); station 1234. Steps read
+// and write with e.Link().Block, ReadBlock and WriteBlock, and may set
+// e.Link().DisconnectCode for the final goodbye (Run resets it to 0).
+
+#include "transfer/progresssink.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class TVornIBusComm;
+
+// Every exchange addresses the register as this station.
+constexpr quint32 ExchangeStation = 1234;
+
+// What a command's exchange does besides its own steps.
+struct TExchangePlan {
+    bool CheckStatus = false;    // read the status block after the hello
+    int ConnectGoodbyes = 0;     // goodbyes (code 1) after a failed Connect
+    int StepGoodbyes = 0;        // goodbyes (code 1) after a failed later step
+    bool ProgramMode = false;    // the hello asks for program mode
+};
+
+// The plans of the commands that run an exchange.
+constexpr TExchangePlan TestPlan{false, 0, 0, false};
+constexpr TExchangePlan DownloadPlan{true, 4, 4, false};
+constexpr TExchangePlan UploadPlan{true, 4, 4, false};
+constexpr TExchangePlan ReportPlan{true, 4, 0, false};
+constexpr TExchangePlan MemoryRangePlan{false, 1, 1, false};
+constexpr TExchangePlan ProgramPlan{false, 0, 0, true};
+
+class TExchange;
+
+struct TExchangeStep {
+    QString Text;                           // shown as "Text..." while it runs
+    std::function<bool(TExchange &)> Run;   // true when the step succeeded
+};
+
+enum TExchangeResult {
+    erDone,           // every step succeeded and the goodbye was acknowledged
+    erPortNotOpened,  // the port could not be opened (the link showed its box)
+    erFailed,         // a step failed or was refused; the text was shown
+    erCancelled,      // the user cancelled; nothing was shown
+};
+
+// The port an exchange opens: "COM" followed by PortNumber, unless the
+// command line named a device for this run with SetExchangePort.
+QString ExchangePortName();
+void SetExchangePort(const QString &device);
+// The device set with SetExchangePort (empty when none).
+QString ExchangePortOverride();
+
+class TExchange {
+public:
+    TExchange(TVornIBusComm &link, TProgressSink &progress, const TExchangePlan &plan);
+    ~TExchange();
+    TExchange(const TExchange &) = delete;
+    TExchange &operator=(const TExchange &) = delete;
+
+    // The command's own steps, run in order between the status check and
+    // the goodbye.
+    QList<TExchangeStep> Steps;
+
+    // Runs the whole exchange. Throws only what a step threw (after closing
+    // the port) and EFileError when DEBUG.LOG cannot be written.
+    TExchangeResult Run();
+
+    // --- for the steps ---
+    TVornIBusComm &Link() { return FLink; }
+    TProgressSink &Progress() { return FProgress; }
+    const TExchangePlan &Plan() const { return FPlan; }
+    // Shows text with "..." as the running step; a failure from here on is
+    // shown as text with "...Error!".
+    void ShowStep(const QString &text);
+    // Ends the step with a refusal: the failure path, with the text shown
+    // alone (no "...Error!"). Returns false, for `return e.Refuse(...)`.
+    bool Refuse(const QString &text);
+
+    // --- after Run ---
+    // The failure text as it was shown ("Connect...Error!", a refusal), also
+    // when a cancel kept it from being shown; empty on success.
+    const QString &FailureText() const { return FFailure; }
+    // Why the port did not open (the serial service's words), for erPortNotOpened.
+    const QString &PortError() const { return FPortError; }
+    // The port name that was opened (or tried).
+    const QString &PortName() const { return FPortName; }
+
+private:
+    TExchangeResult Fail(int goodbyes);
+    TExchangeResult Finish(TExchangeResult result);
+
+    TVornIBusComm &FLink;
+    TProgressSink &FProgress;
+    TExchangePlan FPlan;
+    QString FCurrent;
+    QString FRefusal;
+    QString FFailure;
+    QString FPortError;
+    QString FPortName;
+    bool FCancelled = false;
+};
+
+// The status check: reads the status block (command 0, address 0), appends
+// it to StatusStream and fills EcrStatus. When the read fails it sends four
+// goodbyes with code 1, shows "Check ecr status...Error!", waits until the
+// sink is closed and returns false; the caller then only closes the port.
+bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress);

@@ -1,0 +1,303 @@
+// The register exchange frame against the simulated register on an
+// in-process line, with the link's waits scaled down so that every failure
+// path runs in milliseconds.
+
+#include "common/testsupport.h"
+#include "exchangesupport.h"
+#include "app/settings.h"
+#include "transfer/ecrstatus.h"
+#include "transfer/exchange.h"
+#include "transfer/steptexts.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Exchange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PortNumber = 2;
+        BaudRateIndex = 0;
+        StatusStream.clear();
+    }
+
+    TExchangeResult Run(const TExchangePlan &plan, QList<TExchangeStep> steps = {})
+    {
+        QFile::remove(Dir.File(QStringLiteral("DEBUG.LOG")));
+        TExchange x(*Sim.Link, Sink, plan);
+        x.Steps = std::move(steps);
+        const TExchangeResult result = x.Run();
+        Failure = x.FailureText();
+        return result;
+    }
+
+    // Every way out of an exchange closes the port and writes DEBUG.LOG.
+    void ExpectPortClosedAndLogWritten()
+    {
+        EXPECT_FALSE(Sim.Port->IsOpen());
+        EXPECT_FALSE(Sim.Link->isActive());
+        EXPECT_TRUE(QFile::exists(Dir.File(QStringLiteral("DEBUG.LOG"))));
+        EXPECT_EQ(Sink.State(), TProgressSink::psClosed);
+    }
+
+    TTempProgramDir Dir;
+    TSimLink Sim;
+    TRecordingSink Sink;
+    QString Failure;
+};
+
+TExchangeStep Step(const QString &text, bool ok, int *runs = nullptr)
+{
+    return {text, [ok, runs](TExchange &) {
+                if (runs)
+                    ++*runs;
+                return ok;
+            }};
+}
+
+}  // namespace
+
+TEST_F(Exchange, TestSaysHelloAndGoodbye)
+{
+    EXPECT_EQ(Run(TestPlan), erDone);
+    EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Disconnect..."}));
+    EXPECT_EQ(Sink.Waits, 0);
+    EXPECT_TRUE(Failure.isEmpty());
+    EXPECT_EQ(Sim.Filter.Hellos().size(), 1);
+    EXPECT_EQ(Sim.Filter.Frames(14, 16).size(), 1);  // the identification read
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({0}));
+    EXPECT_EQ(Sim.Filter.Frames(0, 0).size(), 0);    // Test reads no status
+    EXPECT_EQ(Sim.Link->CommName(), QStringLiteral("COM2"));
+    ExpectPortClosedAndLogWritten();
+    EXPECT_FALSE(Dir.Read(QStringLiteral("DEBUG.LOG")).isEmpty());
+    EXPECT_FALSE(Sim.Reg.Connected());
+}
+
+TEST_F(Exchange, StepsRunBetweenStatusCheckAndGoodbye)
+{
+    Sim.Reg.Status.Decimals = 3;
+    Sim.Reg.Status.StockMode = true;
+    QStringList order;
+    const auto record = [&order](const char *name) {
+        return [&order, name](TExchange &e) {
+            order << QString::fromLatin1(name) + QStringLiteral(":")
+                         + QString::number(e.Progress().State());
+            return true;
+        };
+    };
+    EXPECT_EQ(Run(UploadPlan, {{"Upload PLU", record("plu")}, {QString(), record("check")}}), erDone);
+    EXPECT_EQ(order, QStringList({"plu:0", "check:0"}));
+    EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Check ecr status...", "Upload PLU...", "Disconnect..."}));
+    EXPECT_EQ(Sim.Filter.Frames(0, 0).size(), 1);
+    EXPECT_EQ(EcrStatus.Decimals, 3);
+    EXPECT_TRUE(EcrStatus.StockEnabled);
+    EXPECT_EQ(StatusStream, Sim.Reg.StatusBlock());
+    // A second status check appends a second block.
+    Sim.Reg.Status.Decimals = 2;
+    EXPECT_EQ(Run(UploadPlan), erDone);
+    EXPECT_EQ(StatusStream, Sim.Reg.StatusBlock().prepend(StatusStream.left(256)));
+    EXPECT_EQ(StatusStream.size(), 512);
+    EXPECT_EQ(EcrStatus.Decimals, 2);
+    ExpectPortClosedAndLogWritten();
+}
+
+// A register that refuses every hello: Connect fails, then the goodbyes of
+// the command's plan go out (the register acknowledges them).
+TEST_F(Exchange, FailedConnectSendsThePlansGoodbyes)
+{
+    struct Case {
+        const char *name;
+        TExchangePlan plan;
+        int goodbyes;
+    };
+    const Case cases[] = {
+        {"test", TestPlan, 0},       {"download", DownloadPlan, 4}, {"upload", UploadPlan, 4},
+        {"report", ReportPlan, 4},   {"memory range", MemoryRangePlan, 1},
+        {"program", ProgramPlan, 0},
+    };
+    Sim.Line.Faults.RefuseHellos = 1000000;
+    // The failed rate search leaves the port at its last rate: a register
+    // listening at any rate acknowledges each goodbye at its first attempt.
+    Sim.Reg.HomeRate = 0;
+    for (const Case &c : cases) {
+        Sim.Filter.Sent.clear();
+        Sink.Lines.clear();
+        Sink.Waits = 0;
+        int runs = 0;
+        EXPECT_EQ(Run(c.plan, {Step("Upload PLU", true, &runs)}), erFailed) << c.name;
+        EXPECT_EQ(Sink.Errors(), QStringList({"Connect...Error!"})) << c.name;
+        EXPECT_EQ(Failure, QStringLiteral("Connect...Error!")) << c.name;
+        EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>(c.goodbyes, 1)) << c.name;
+        EXPECT_EQ(Sim.Filter.Frames(0, 0).size(), 0) << c.name;
+        EXPECT_EQ(runs, 0) << c.name;
+        EXPECT_EQ(Sink.Waits, 1) << c.name;
+        ExpectPortClosedAndLogWritten();
+    }
+}
+
+TEST_F(Exchange, SilentRegisterFailsConnectAfterTheHelloAttempts)
+{
+    Sim.Line.Faults.Silent = true;
+    EXPECT_EQ(Run(TestPlan), erFailed);
+    EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "error:Connect...Error!"}));
+    EXPECT_EQ(Sim.Filter.Hellos().size(), 21);
+    EXPECT_TRUE(Sim.Filter.Goodbyes().isEmpty());
+    ExpectPortClosedAndLogWritten();
+
+    // An upload-style command: four full goodbyes of three attempts each.
+    Sim.Filter.Sent.clear();
+    EXPECT_EQ(Run(UploadPlan), erFailed);
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>(4 * 3, 1));
+}
+
+TEST_F(Exchange, FailedStatusReadSendsFourGoodbyes)
+{
+    Sim.Filter.Drop = [](const TLinkPayload &p) { return p[0] == 0; };
+    int runs = 0;
+    for (const TExchangePlan &plan : {UploadPlan, ReportPlan, DownloadPlan}) {
+        Sim.Filter.Sent.clear();
+        Sink.Lines.clear();
+        StatusStream.clear();
+        EXPECT_EQ(Run(plan, {Step("Upload PLU", true, &runs)}), erFailed);
+        EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Check ecr status...",
+                                           "error:Check ecr status...Error!"}));
+        EXPECT_EQ(Failure, QStringLiteral("Check ecr status...Error!"));
+        EXPECT_EQ(Sim.Filter.Frames(0, 0).size(), 7);  // first attempt and six retries
+        EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
+        EXPECT_TRUE(StatusStream.isEmpty());
+        ExpectPortClosedAndLogWritten();
+    }
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(Exchange, FailedStepShowsItsTextAndSendsThePlansGoodbyes)
+{
+    struct Case {
+        const char *name;
+        TExchangePlan plan;
+        QList<int> goodbyes;
+    };
+    const Case cases[] = {
+        {"upload", UploadPlan, {1, 1, 1, 1}},
+        {"report", ReportPlan, {}},
+        {"memory range", MemoryRangePlan, {1}},
+    };
+    for (const Case &c : cases) {
+        Sim.Filter.Sent.clear();
+        Sink.Lines.clear();
+        int after = 0;
+        EXPECT_EQ(Run(c.plan, {Step("Upload department", true), Step("Upload PLU", false),
+                               Step("Upload recycling", true, &after)}),
+                  erFailed)
+            << c.name;
+        EXPECT_EQ(Sink.Errors(), QStringList({"Upload PLU...Error!"})) << c.name;
+        EXPECT_EQ(Sim.Filter.GoodbyeCodes(), c.goodbyes) << c.name;
+        EXPECT_EQ(after, 0) << c.name;
+        ExpectPortClosedAndLogWritten();
+    }
+}
+
+TEST_F(Exchange, SubStepAndRefusalTexts)
+{
+    // A failure after ShowStep names the sub-step.
+    EXPECT_EQ(Run(UploadPlan, {{"Upload ", [](TExchange &e) {
+                                    e.ShowStep(QStringLiteral("Upload PLU 8-14"));
+                                    return false;
+                                }}}),
+              erFailed);
+    EXPECT_EQ(Sink.Errors(), QStringList({"Upload PLU 8-14...Error!"}));
+
+    // A refusal is shown alone, and takes the failure path.
+    Sim.Filter.Sent.clear();
+    Sink.Lines.clear();
+    EXPECT_EQ(Run(DownloadPlan, {{QString(), [](TExchange &e) {
+                                      return e.Refuse(StepTexts.ReportNotClear);
+                                  }}}),
+              erFailed);
+    EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Check ecr status...",
+                                       "error:ECR report don't clear!"}));
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
+}
+
+TEST_F(Exchange, FailedGoodbyeShowsDisconnectErrorWithoutFurtherGoodbyes)
+{
+    Sim.Filter.Drop = [](const TLinkPayload &p) { return p[0] == 14 && p[1] == 2; };
+    for (const TExchangePlan &plan : {TestPlan, UploadPlan}) {
+        Sim.Filter.Sent.clear();
+        Sink.Lines.clear();
+        EXPECT_EQ(Run(plan), erFailed);
+        EXPECT_EQ(Sink.Errors(), QStringList({"Disconnect...Error!"}));
+        EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({0, 0, 0}));  // one goodbye, three attempts
+        ExpectPortClosedAndLogWritten();
+    }
+}
+
+TEST_F(Exchange, CancelDuringHelloEndsQuietly)
+{
+    Sim.Line.Faults.Silent = true;
+    // Scaled to 80 ms a hello attempt, the 21 attempts would take well over a
+    // second; Cancel is pressed 100 ms into the hello.
+    Sim.Link->SetTimeScale(0.1);
+    Sink.OnStatus = [this](const QString &text) {
+        if (text == QLatin1String("Connect..."))
+            QTimer::singleShot(100, [this] { Sink.Cancel(); });
+    };
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(Run(UploadPlan), erCancelled);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(Sink.Lines, QStringList({"Connect..."}));  // no message after the cancel
+    EXPECT_EQ(Sink.Waits, 0);
+    EXPECT_LT(Sim.Filter.Hellos().size(), 21);
+    // The goodbyes of the failure path still go out on the line.
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>(4 * 3, 1));
+    ExpectPortClosedAndLogWritten();
+}
+
+TEST_F(Exchange, StepErrorClosesThePortAndReachesTheCommand)
+{
+    EXPECT_THROW(Run(UploadPlan, {{"Upload PLU", [](TExchange &) -> bool {
+                                       throw EFileError(QStringLiteral("disk full"));
+                                   }}}),
+                 EFileError);
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
+    EXPECT_TRUE(Sink.Errors().isEmpty());
+    ExpectPortClosedAndLogWritten();
+}
+
+TEST_F(Exchange, PortThatDoesNotOpen)
+{
+    PortNumber = 0;
+    Sim.Port->SetOpenError(QStringLiteral("No such file or directory"));
+    QFile::remove(Dir.File(QStringLiteral("DEBUG.LOG")));
+    TExchange x(*Sim.Link, Sink, TestPlan);
+    EXPECT_EQ(x.Run(), erPortNotOpened);
+    EXPECT_EQ(x.PortName(), QStringLiteral("COM0"));
+    EXPECT_EQ(x.PortError(), QStringLiteral("No such file or directory"));
+    EXPECT_EQ(Sim.Prompter.Shown.size(), 1);
+    EXPECT_TRUE(Sim.Prompter.Shown.value(0).startsWith(QLatin1String("error:Error opening COM0")));
+    EXPECT_EQ(Sink.ShowCount, 0);
+    EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
+}
+
+TEST_F(Exchange, LinkSettingsAndDisconnectCode)
+{
+    BaudRateIndex = 3;
+    PortNumber = 4;
+    EXPECT_EQ(Run(DownloadPlan, {{"Download PLU", [](TExchange &e) {
+                                      e.Link().DisconnectCode = 3;
+                                      return true;
+                                  }}}),
+              erDone);
+    EXPECT_EQ(Sim.Link->CommName(), QStringLiteral("COM4"));
+    EXPECT_EQ(Sim.Link->BaudRate(), tbr57600);
+    ASSERT_EQ(Sim.Filter.Hellos().size(), 1);
+    EXPECT_EQ(Sim.Filter.Hellos()[0][3 + 10], 3);  // the rate ordinal travels in the hello
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({3}));
+    EXPECT_EQ(Sim.Link->DisconnectCode, 0);
+}

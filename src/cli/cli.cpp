@@ -1,0 +1,121 @@
+#include "cli/cli.h"
+
+#include "app/settings.h"
+#include "link/vornibus.h"
+#include "transfer/exchange.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+
+#ifndef Q_OS_WIN
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+void PrintLine(const QString &text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+#ifndef Q_OS_WIN
+int gInterruptPipe[2] = {-1, -1};
+
+void OnInterrupt(int)
+{
+    std::signal(SIGINT, SIG_DFL);  // a second Ctrl+C ends the program
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gInterruptPipe[1], &c, 1);
+}
+#endif
+
+}  // namespace
+
+void TCliPrompter::Information(const QString &text) { PrintLine(text); }
+
+void TCliPrompter::Error(const QString &text) { PrintLine(QStringLiteral("qv27k: ") + text); }
+
+bool TCliPrompter::Question(const QString &text)
+{
+    QString line = text + (Answer ? QStringLiteral(" yes") : QStringLiteral(" no"));
+    if (!Answer && !AnswerHint.isEmpty())
+        line += QLatin1Char(' ') + AnswerHint;
+    PrintLine(line);
+    return Answer;
+}
+
+TCli::TCli()
+    : FProgress(stderr, TConsoleProgress::IsTerminal(stderr)), FOut(stdout)
+{
+}
+
+TCli::~TCli() = default;
+
+TVornIBusComm &TCli::Link()
+{
+    if (!FLink) {
+        FLink = std::make_unique<TVornIBusComm>();
+        FLink->LogEnabled = true;
+        FLink->SetBroadCast(false);
+    }
+    return *FLink;
+}
+
+void TCli::Message(const QString &text)
+{
+    FProgress.EndLine();
+    FOut.flush();
+    PrintLine(text);
+}
+
+QString TCli::PortDescription(const QString &portName)
+{
+    const QString device = ResolvePortDevice(portName);
+    return device == portName ? portName : QStringLiteral("%1 (%2)").arg(portName, device);
+}
+
+void TCli::PortNotOpened(const QString &portName, const QString &reason)
+{
+    Message(QStringLiteral("qv27k: cannot open %1: %2").arg(PortDescription(portName), reason));
+}
+
+int TCli::RunExchange(TExchange &exchange)
+{
+    const TExchangeResult result = exchange.Run();
+    FProgress.EndLine();
+    switch (result) {
+    case erDone:
+        return ceOk;
+    case erFailed:
+        return ceFailed;  // the progress has printed the failed step
+    case erCancelled:
+        Message(QStringLiteral("qv27k: cancelled (%1)").arg(exchange.FailureText()));
+        return ceFailed;
+    case erPortNotOpened:
+        PortNotOpened(exchange.PortName(), exchange.PortError());
+        return ceFailed;
+    }
+    return ceFailed;
+}
+
+void TCli::CatchInterrupt()
+{
+#ifndef Q_OS_WIN
+    if (gInterruptPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, gInterruptPipe) != 0)
+        return;
+    FInterruptNotifier = std::make_unique<QSocketNotifier>(gInterruptPipe[0], QSocketNotifier::Read);
+    QObject::connect(FInterruptNotifier.get(), &QSocketNotifier::activated, [this] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(gInterruptPipe[0], &c, 1);
+        FInterrupted = true;
+        FProgress.Cancel();
+        if (FLink)
+            FLink->Cancel();
+    });
+    std::signal(SIGINT, OnInterrupt);
+#endif
+}

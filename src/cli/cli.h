@@ -1,0 +1,66 @@
+#pragma once
+// What a qv27k command works with: the link component, the progress on
+// stderr, the prompter that answers from options, and stdout for results.
+
+#include "cli/clicommand.h"
+#include "cli/consoleprogress.h"
+#include "link/prompter.h"
+
+#include <QList>
+#include <QTextStream>
+
+#include <memory>
+
+class QSocketNotifier;
+class TExchange;
+class TVornIBusComm;
+
+// Boxes become lines on stderr; a question is answered as the command set
+// it (from its options), and the answer is printed after the question.
+class TCliPrompter : public TPrompter {
+public:
+    void Information(const QString &text) override;
+    void Error(const QString &text) override;
+    bool Question(const QString &text) override;
+
+    bool Answer = false;       // the answer to every question
+    QString AnswerHint;        // printed after a "no", e.g. "(give --apply to store it)"
+};
+
+class TCli {
+public:
+    TCli();
+    ~TCli();
+
+    // The link component of the exchanges (logging on, like the manager's).
+    TVornIBusComm &Link();
+    TConsoleProgress &Progress() { return FProgress; }
+    TCliPrompter &Prompter() { return FPrompter; }
+    // Results (file paths, JSON) go to stdout.
+    QTextStream &Out() { return FOut; }
+    // A line on stderr.
+    void Message(const QString &text);
+
+    // Runs the exchange and gives the exit status: 0 done; 1 failed (the
+    // progress has printed the failed step), cancelled, or port not opened
+    // (with the device and the reason).
+    int RunExchange(TExchange &exchange);
+    // "COM2 (/dev/ttyS1)" on systems where COM names are mapped; the name alone elsewhere.
+    static QString PortDescription(const QString &portName);
+    // The message for a port that did not open.
+    void PortNotOpened(const QString &portName, const QString &reason);
+
+    // Makes Ctrl+C cancel the exchange in progress (instead of killing the
+    // program with the port open and the register in session); a second
+    // Ctrl+C ends the program at once.
+    void CatchInterrupt();
+    bool Interrupted() const { return FInterrupted; }
+
+private:
+    TConsoleProgress FProgress;
+    TCliPrompter FPrompter;
+    QTextStream FOut;
+    std::unique_ptr<TVornIBusComm> FLink;
+    std::unique_ptr<QSocketNotifier> FInterruptNotifier;
+    bool FInterrupted = false;
+};

@@ -1,0 +1,4 @@
+// The commands of qv27k, in the order `qv27k --help` lists them; one line a
+// command (see clicommand.h). Included twice by commands.cpp.
+QV27K_CLI_COMMAND(TestCommand)
+QV27K_CLI_COMMAND(DetectCommand)

@@ -1,0 +1,186 @@
+// qv27k: the register exchanges of the QV27K PLU manager on the command line,
+// for technicians and scripts.
+
+#include "app/settings.h"
+#include "cli/cli.h"
+#include "cli/commands.h"
+#include "transfer/exchange.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+namespace {
+
+const char *const Description =
+    "QV27K PLU manager on the command line: tests the line to the cash register,\n"
+    "finds its port, and runs the manager's register exchanges from scripts.\n"
+    "Settings come from SYSTEM.CFG in the program folder, as in the manager.";
+
+const char *const ExitText =
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  the exchange failed (the failed step, e.g. \"Connect...Error!\", is on\n"
+    "     stderr), the port could not be opened, or Ctrl+C cancelled it\n"
+    "  2  usage or input error (the message is on stderr)\n"
+    "Progress goes to stderr: a bar on a terminal, one line a step otherwise.\n";
+
+struct TGlobalOptions {
+    QCommandLineOption ProgramDir{
+        QStringLiteral("program-dir"),
+        QStringLiteral("Use DIR as the program folder (SYSTEM.CFG, DEBUG.LOG, reports) instead of "
+                       "the folder of the executable."),
+        QStringLiteral("DIR")};
+    QCommandLineOption Port{
+        QStringLiteral("port"),
+        QStringLiteral("Open DEVICE (e.g. /dev/ttyUSB0 or COM3) instead of the port of "
+                       "SYSTEM.CFG [Comm] Port."),
+        QStringLiteral("DEVICE")};
+    QCommandLineOption Com{
+        QStringLiteral("com"),
+        QStringLiteral("Open DEVICE for port COMn in this run, e.g. --com 2=/dev/ttyUSB0; may be "
+                       "given more than once. Otherwise COMn is SYSTEM.CFG [Platform] COMn, "
+                       "else /dev/ttyS(n-1)."),
+        QStringLiteral("N=DEVICE")};
+    QCommandLineOption Baud{
+        QStringLiteral("baud"),
+        QStringLiteral("Rate of the exchange after the hello, for this run: 0 = 9600, 1 = 19200, "
+                       "2 = 38400, 3 = 57600, 4 = 115200 bit/s (default: SYSTEM.CFG [Comm] "
+                       "BaudRate)."),
+        QStringLiteral("0-4")};
+
+    void AddTo(QCommandLineParser &parser) const { parser.addOptions({ProgramDir, Port, Com, Baud}); }
+};
+
+void Print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+int Usage(const QString &message)
+{
+    Print(stderr, QStringLiteral("qv27k: %1\nRun \"qv27k --help\" for the commands and options.\n").arg(message));
+    return ceUsage;
+}
+
+QString GlobalHelp(const QCommandLineParser &parser)
+{
+    QString text = parser.helpText();
+    text += QStringLiteral("\nCommands:\n");
+    for (const TCliCommand *command : CliCommands()) {
+        QString synopsis = QString::fromUtf8(command->Name);
+        if (*command->Arguments)
+            synopsis += QLatin1Char(' ') + QString::fromUtf8(command->Arguments);
+        text += QStringLiteral("  %1\n      %2\n").arg(synopsis, QString::fromUtf8(command->Summary));
+    }
+    text += QStringLiteral("\nRun \"qv27k COMMAND --help\" for a command's own options.\n\n");
+    text += QString::fromUtf8(ExitText);
+    return text;
+}
+
+// The global options of one parser (before or after the command): the
+// program folder first, since the settings are read from it.
+void ApplyProgramDir(const QCommandLineParser &parser, const TGlobalOptions &o)
+{
+    if (parser.isSet(o.ProgramDir))
+        SetProgramDir(parser.value(o.ProgramDir));
+}
+
+void ApplyLinkOptions(const QCommandLineParser &parser, const TGlobalOptions &o)
+{
+    for (const QString &mapping : parser.values(o.Com))
+        if (!ApplyComOverride(mapping))
+            throw ECliUsage(QStringLiteral("--com expects N=DEVICE, e.g. --com 2=/dev/ttyUSB0, not \"%1\"").arg(mapping));
+    if (parser.isSet(o.Baud)) {
+        bool ok = false;
+        const int rate = parser.value(o.Baud).toInt(&ok);
+        if (!ok || rate < 0 || rate > 4)
+            throw ECliUsage(QStringLiteral("--baud expects 0 to 4 (9600 to 115200 bit/s), not \"%1\"")
+                                .arg(parser.value(o.Baud)));
+        BaudRateIndex = rate;
+    }
+    if (parser.isSet(o.Port)) {
+        if (parser.value(o.Port).trimmed().isEmpty())
+            throw ECliUsage(QStringLiteral("--port expects a device, e.g. --port /dev/ttyUSB0"));
+        SetExchangePort(parser.value(o.Port).trimmed());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("qv27k"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.81"));
+
+    const TGlobalOptions global;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(Description));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    global.AddTo(parser);
+    parser.addPositionalArgument(QStringLiteral("COMMAND"),
+                                 QStringLiteral("The command to run (see below) and its arguments."),
+                                 QStringLiteral("COMMAND [ARGUMENTS]"));
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Usage(parser.errorText());
+    if (parser.isSet(version)) {
+        Print(stdout, QStringLiteral("qv27k 2.81\n"));
+        return ceOk;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (parser.isSet(help)) {
+        Print(stdout, GlobalHelp(parser));
+        return ceOk;
+    }
+    if (positional.isEmpty())
+        return Usage(QStringLiteral("no command given"));
+    const TCliCommand *command = FindCliCommand(positional.first());
+    if (!command)
+        return Usage(QStringLiteral("unknown command \"%1\"").arg(positional.first()));
+
+    QCommandLineParser options;
+    options.setApplicationDescription(QString::fromUtf8(command->Description));
+    const QCommandLineOption commandHelp = options.addHelpOption();
+    if (command->AddOptions)
+        command->AddOptions(options);
+    global.AddTo(options);
+    const QString name = QStringLiteral("qv27k ") + QString::fromUtf8(command->Name);
+    if (!options.parse(QStringList(name) + positional.mid(1)))
+        return Usage(QStringLiteral("%1: %2").arg(QString::fromUtf8(command->Name), options.errorText()));
+    if (options.isSet(commandHelp)) {
+        // helpText() names the program by its file name; the command goes with it.
+        QString text = options.helpText();
+        text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
+                     QStringLiteral("Usage: qv27k ") + QString::fromUtf8(command->Name));
+        Print(stdout, text + QLatin1Char('\n') + QString::fromUtf8(ExitText));
+        return ceOk;
+    }
+
+    TCli cli;
+    try {
+        ApplyProgramDir(parser, global);
+        ApplyProgramDir(options, global);
+        ApplyPlatformSettings();
+        LoadStartSettings();
+        ReadCommSettings();
+        ApplyLinkOptions(parser, global);
+        ApplyLinkOptions(options, global);
+        cli.CatchInterrupt();
+        return command->Run(cli, options);
+    } catch (const ECliUsage &e) {
+        cli.Message(QStringLiteral("qv27k: ") + e.Message());
+        return ceUsage;
+    } catch (const EConvertError &e) {
+        cli.Message(QStringLiteral("qv27k: ") + e.Message());
+        return ceUsage;
+    } catch (const EAppError &e) {
+        cli.Message(QStringLiteral("qv27k: ") + e.Message());
+        return ceFailed;
+    }
+}

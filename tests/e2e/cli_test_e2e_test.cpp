@@ -1,0 +1,172 @@
+// qv27k test and qv27k detect in real time over pseudo-terminals against
+// qv27k-sim, as a technician runs them.
+
+#include "common/testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString BinDir = QStringLiteral(QV27K_BIN_DIR);
+
+// qv27k-sim --pty with the given options; Device() is its pseudo-terminal.
+class TSimProcess {
+public:
+    explicit TSimProcess(const QStringList &options = {})
+    {
+        FProcess.setProgram(BinDir + QStringLiteral("/qv27k-sim"));
+        FProcess.setArguments(QStringList(QStringLiteral("--pty")) + options);
+        FProcess.start();
+        if (FProcess.waitForStarted(5000)) {
+            while (!FProcess.canReadLine() && FProcess.waitForReadyRead(5000)) {
+            }
+            FDevice = QString::fromLocal8Bit(FProcess.readLine()).trimmed();
+        }
+    }
+    ~TSimProcess()
+    {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(5000))
+            FProcess.kill();
+        FProcess.waitForFinished(2000);
+    }
+    const QString &Device() const { return FDevice; }
+
+private:
+    QProcess FProcess;
+    QString FDevice;
+};
+
+struct TRun {
+    int Status = -1;
+    QString Out, Err;
+};
+
+TRun Qv27k(const QStringList &args, int timeoutMs = 60000)
+{
+    QProcess p;
+    p.start(BinDir + QStringLiteral("/qv27k"), args);
+    TRun run;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return run;
+    }
+    run.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    return run;
+}
+
+class CliE2E : public ::testing::Test {
+protected:
+    QStringList Args(const QStringList &rest) const
+    {
+        return QStringList({QStringLiteral("--program-dir"), Dir.path()}) + rest;
+    }
+    QTemporaryDir Dir;
+};
+
+}  // namespace
+
+TEST_F(CliE2E, TestAgainstTheSimulator)
+{
+    TSimProcess sim;
+    ASSERT_TRUE(sim.Device().startsWith(QLatin1String("/dev/"))) << sim.Device().toStdString();
+    const TRun run = Qv27k(Args({"--port", sim.Device(), "test"}));
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    // Not a terminal: one plain line a step.
+    EXPECT_EQ(run.Err, QStringLiteral("Connect...\nDisconnect...\n"));
+    EXPECT_TRUE(run.Out.contains(sim.Device())) << run.Out.toStdString();
+    EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("DEBUG.LOG"))));
+    // The settings file is only read.
+    EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("SYSTEM.CFG"))));
+}
+
+TEST_F(CliE2E, TestAgainstASilentRegister)
+{
+    TSimProcess sim({QStringLiteral("--silent")});
+    ASSERT_FALSE(sim.Device().isEmpty());
+    // 21 hello attempts of 800 ms and their transmission times.
+    const TRun run = Qv27k(Args({"--port", sim.Device(), "test"}), 120000);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, QStringLiteral("Connect...\nConnect...Error!\n"));
+    EXPECT_TRUE(run.Out.isEmpty());
+}
+
+TEST_F(CliE2E, DetectFindsTheRegisterOnCom3AndStoresThePort)
+{
+    TSimProcess sim;
+    ASSERT_FALSE(sim.Device().isEmpty());
+    QFile cfg(Dir.filePath(QStringLiteral("SYSTEM.CFG")));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("[Comm]\nPort=2\nBaudRate=3\n");
+    cfg.close();
+    const QString missing = Dir.filePath(QStringLiteral("no-such-tty"));
+    const QStringList args = Args({"--com", "1=" + missing, "--com", "2=" + missing, "--com",
+                                   "3=" + sim.Device(), "detect"});
+
+    TRun run = Qv27k(args);
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QString com1 = QStringLiteral("COM1 (%1): ").arg(missing);
+    const QString com3 = QStringLiteral("COM3 (%1): ").arg(sim.Device());
+    EXPECT_TRUE(run.Err.contains(com1 + "No vorn found.")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("cannot open ") + com1.chopped(2))) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(com3 + "Vorn found!")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Port found! Do you want to apply it? no")));
+    EXPECT_FALSE(run.Err.contains(QStringLiteral("COM4")));
+    EXPECT_TRUE(run.Out.contains(QStringLiteral("Register found on COM3")));
+    cfg.open(QIODevice::ReadOnly);
+    EXPECT_EQ(cfg.readAll(), QByteArray("[Comm]\nPort=2\nBaudRate=3\n"));
+    cfg.close();
+
+    run = Qv27k(args + QStringList(QStringLiteral("--apply")));
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Port found! Do you want to apply it? yes")));
+    cfg.open(QIODevice::ReadOnly);
+    EXPECT_EQ(cfg.readAll(), QByteArray("[Comm]\nPort=3\nBaudRate=3\n"));
+}
+
+TEST_F(CliE2E, UsageErrorsAndHelp)
+{
+    struct Case {
+        QStringList args;
+        int status;
+        const char *err;  // part of stderr
+    };
+    const QList<Case> cases = {
+        {{}, 2, "no command given"},
+        {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
+        {{"--baud", "5", "test"}, 2, "--baud expects 0 to 4"},
+        {{"--com", "x=/dev/null", "test"}, 2, "--com expects N=DEVICE"},
+        {{"test", "--bogus"}, 2, "Unknown option 'bogus'"},
+        {{"--port", "/dev/ttyS0", "detect"}, 2, "detect tries COM1 to COM4"},
+    };
+    for (const Case &c : cases) {
+        const TRun run = Qv27k(Args(c.args));
+        EXPECT_EQ(run.Status, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.Err.contains(QLatin1String(c.err))) << run.Err.toStdString();
+    }
+
+    TRun run = Qv27k({"--help"});
+    EXPECT_EQ(run.Status, 0);
+    for (const char *text : {"--program-dir <DIR>", "--port <DEVICE>", "--com <N=DEVICE>", "--baud <0-4>",
+                             "test", "detect [--apply]", "Exit status"})
+        EXPECT_TRUE(run.Out.contains(QLatin1String(text))) << text;
+    run = Qv27k({"detect", "--help"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_TRUE(run.Out.startsWith(QLatin1String("Usage: qv27k detect"))) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QLatin1String("--apply"))) << run.Out.toStdString();
+}
+
+TEST_F(CliE2E, PortThatDoesNotOpenNamesTheDevice)
+{
+    const QString missing = Dir.filePath(QStringLiteral("no-such-tty"));
+    const TRun run = Qv27k(Args({"--com", "2=" + missing, "test"}));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("cannot open COM2 (%1)").arg(missing))) << run.Err.toStdString();
+}

@@ -1,0 +1,129 @@
+#include "transfer/commdlg.h"
+
+#include "app/settings.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+// A radio group: a titled box with the items in columns, top to bottom.
+QGroupBox *RadioGroup(QWidget *parent, const char *name, const QString &title,
+                      const QStringList &items, int columns, QButtonGroup *&buttons)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    buttons = new QButtonGroup(box);
+    auto *grid = new QGridLayout(box);
+    const int rows = (static_cast<int>(items.size()) + columns - 1) / columns;
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i], box);
+        buttons->addButton(button, i);
+        grid->addWidget(button, i % rows, i / rows);
+    }
+    return box;
+}
+
+}  // namespace
+
+TCommDlg::TCommDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CommDlg"));
+    setWindowTitle(tr("Communication setting"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    BaudRateRG = RadioGroup(this, "BaudRateRG", tr("&Baud rate"),
+                            {QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
+                             QStringLiteral("57600"), QStringLiteral("115200")},
+                            2, BaudRateButtons);
+    ParityRG = RadioGroup(this, "ParityRG", tr("&Parity"),
+                          {tr("None"), tr("Odd"), tr("Even"), tr("Mark"), tr("Space")}, 1, ParityButtons);
+    ParityButtons->button(0)->setChecked(true);
+    ParityRG->setEnabled(false);
+    StopBitsRG = RadioGroup(this, "StopBitsRG", tr("&StopBits"),
+                            {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 3,
+                            StopBitsButtons);
+    StopBitsButtons->button(0)->setChecked(true);
+    StopBitsRG->setEnabled(false);
+
+    PortCB = new QComboBox(this);
+    PortCB->setObjectName(QStringLiteral("PortCB"));
+    PortCB->addItems({tr("None"), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
+                      QStringLiteral("COM4")});
+    DeviceLabel = new QLabel(this);
+    DeviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
+    DeviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+#ifdef Q_OS_WIN
+    DeviceLabel->hide();
+#endif
+    connect(PortCB, &QComboBox::currentIndexChanged, this, &TCommDlg::ShowDevice);
+
+    OKBtn = new QPushButton(tr("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(tr("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *portLabel = new QLabel(tr("Port:"), this);
+    portLabel->setObjectName(QStringLiteral("PortLabel"));
+    portLabel->setBuddy(PortCB);
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(portLabel, 0, 0);
+    grid->addWidget(PortCB, 0, 1);
+    grid->addWidget(DeviceLabel, 1, 0, 1, 2);
+    grid->addWidget(BaudRateRG, 2, 0, 1, 2);
+    grid->addWidget(ParityRG, 0, 2, 3, 1);
+    grid->addWidget(StopBitsRG, 3, 0, 1, 2);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 3, 4, 1);
+}
+
+void TCommDlg::ShowDevice()
+{
+    const int port = PortCB->currentIndex();
+    if (port <= 0) {
+        DeviceLabel->setText(tr("No port: exchanges cannot open a port."));
+        return;
+    }
+    const QString name = ComPortName(port);
+    DeviceLabel->setText(tr("%1 opens %2").arg(name, ResolvePortDevice(name)));
+}
+
+bool TCommDlg::Execute()
+{
+    ReadCommSettings();
+    // A value outside the lists (a hand-edited file) selects nothing; it is
+    // then kept as it is when OK is pressed.
+    PortCB->setCurrentIndex(PortNumber >= 0 && PortNumber < PortCB->count() ? PortNumber : -1);
+    BaudRateButtons->setExclusive(false);
+    for (QAbstractButton *button : BaudRateButtons->buttons())
+        button->setChecked(BaudRateButtons->id(button) == BaudRateIndex);
+    BaudRateButtons->setExclusive(true);
+    ShowDevice();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    PortCB->setFocus();
+    if (exec() != QDialog::Accepted)
+        return false;
+    if (PortCB->currentIndex() >= 0)
+        PortNumber = PortCB->currentIndex();
+    if (BaudRateButtons->checkedId() >= 0)
+        BaudRateIndex = BaudRateButtons->checkedId();
+    TIniFile ini = SettingsFile();
+    ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("Port"), PortNumber);
+    ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("BaudRate"), BaudRateIndex);
+    return true;
+}

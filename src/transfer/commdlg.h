@@ -1,0 +1,33 @@
+#pragma once
+// The communication setting dialog: the port and the rate of the register
+// exchanges, read from and written to SYSTEM.CFG [Comm]. Parity and stop
+// bits only show the fixed line format.
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+class TCommDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCommDlg(QWidget *parent = nullptr);
+
+    QGroupBox *BaudRateRG, *ParityRG, *StopBitsRG;
+    QButtonGroup *BaudRateButtons, *ParityButtons, *StopBitsButtons;
+    QComboBox *PortCB;
+    // Which device each COM number opens (systems other than Windows).
+    QLabel *DeviceLabel;
+    QPushButton *OKBtn, *CancelBtn;
+
+    // Reads [Comm] afresh, shows the dialog modally and, on OK, sets
+    // PortNumber and BaudRateIndex and writes both to [Comm]. True on OK.
+    // Throws EFileError when SYSTEM.CFG cannot be written.
+    bool Execute();
+
+private:
+    void ShowDevice();
+};

@@ -1,0 +1,59 @@
+#include "transfer/exchangecommands.h"
+
+#include "app/errors.h"
+#include "app/mainform.h"
+#include "app/settings.h"
+#include "link/prompter.h"
+#include "link/vornibus.h"
+#include "transfer/commdlg.h"
+#include "transfer/detectportdlg.h"
+#include "transfer/exchange.h"
+#include "transfer/progressform.h"
+
+#include <QAction>
+#include <QMessageBox>
+
+void RunCommand(TMainForm &form, const std::function<void()> &body)
+{
+    try {
+        body();
+    } catch (const EAppError &e) {
+        form.setEnabled(true);
+        QMessageBox::critical(&form, QObject::tr("Error"), e.Message());
+    }
+}
+
+void TestItemClick(TMainForm &form)
+{
+    RunCommand(form, [&form] {
+        TExchange exchange(*form.VornIBusComm1, *form.ProgressForm, TestPlan);
+        exchange.Run();
+    });
+}
+
+void CommsetItemClick(TMainForm &form)
+{
+    RunCommand(form, [&form] {
+        if (form.CommDlg->Execute())
+            form.ShowPortStatus();
+    });
+}
+
+void DetectportItemClick(TMainForm &form)
+{
+    RunCommand(form, [&form] {
+        form.DetectPortDlg->Execute();
+        form.ShowPortStatus();
+    });
+}
+
+void ConnectExchangeCommands(TMainForm &form)
+{
+    const auto bind = [&form](QAction *action, void (*handler)(TMainForm &)) {
+        QObject::connect(action, &QAction::triggered, &form, [&form, handler] { handler(form); });
+        action->setEnabled(true);
+    };
+    bind(form.TestItem, &TestItemClick);
+    bind(form.CommsetItem, &CommsetItemClick);
+    bind(form.DetectportItem, &DetectportItemClick);
+}

@@ -3,6 +3,13 @@
 #include "app/aboutbox.h"
 #include "app/settings.h"
 #include "items/filecommands.h"
+#include "link/vornibus.h"
+#include "transfer/commdlg.h"
+#include "transfer/detectportdlg.h"
+#include "transfer/ecrstatus.h"
+#include "transfer/exchangecommands.h"
+#include "transfer/messageprompter.h"
+#include "transfer/progressform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +130,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ResetTable(*PLUTable);
     ResetTable(*DeptmentTable);
     ReadCommSettings();
+    Prompter = new TMessagePrompter(this);
+    VornIBusComm1 = new TVornIBusComm(this);
+    VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
+    VornIBusComm1->SetBroadCast(false);
+    VornIBusComm1->SetPrompter(Prompter);
+    VornIBusComm1->LogEnabled = true;
+    StatusStream.clear();
     ParameterItem->setVisible(EditionCode == 1);
     SetButtonVisible(PreferencesBtn, EditionCode == 1);
 
@@ -133,13 +147,23 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Status1->addPermanentWidget(PortLabel);
     ShowPortStatus();
 
+    CommDlg = new TCommDlg(this);
+    ProgressForm = new TProgressForm(this);
     AboutBox = new TAboutBox(this);
     FileCommands = new TItemFileCommands(this, PLUGrid, DeptmentGrid);
     FileCommands->Connect(NewItem, OpenItem, SaveItem, SaveasItem, RecyItem);
+    DetectPortDlg = new TDetectPortDlg(this);
+    ConnectExchangeCommands(*this);
     qApp->installEventFilter(this);
 }
 
-TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+    delete ProgressForm;  // a window of its own, not a child
+    delete Prompter;
+    StatusStream.clear();
+}
 
 QAction *TMainForm::AddItem(QMenu *menu, const char *name, const QString &caption,
                             const QKeySequence &shortcut)

@@ -19,6 +19,11 @@ class QStackedWidget;
 class QStatusBar;
 class TAboutBox;
 class TItemFileCommands;
+class TCommDlg;
+class TDetectPortDlg;
+class TProgressForm;
+class TPrompter;
+class TVornIBusComm;
 
 // A centred caption with a raised look: teal text, aqua highlight, navy
 // shadow, 16-point serif.
@@ -91,9 +96,18 @@ public:
     QStatusBar *Status1;
     QLabel *PortLabel;     // status bar: the port and rate of the exchanges
 
+    // The link component of the register exchanges (log on, broadcast off)
+    // and the message boxes of the commands.
+    TVornIBusComm *VornIBusComm1;
+    TPrompter *Prompter;
+
+    // Dialogs, created once in the order of program start.
+    TCommDlg *CommDlg;
+    TProgressForm *ProgressForm;
     TAboutBox *AboutBox;
     // New, Open, Save, Save as, Recycling and the save prompt of Exit.
     TItemFileCommands *FileCommands;
+    TDetectPortDlg *DetectPortDlg;
 
     // Menu and toolbar handlers.
     void FontItemClick();

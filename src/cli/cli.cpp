@@ -93,7 +93,7 @@ int TCli::RunExchange(TExchange &exchange)
     case erFailed:
         return ceFailed;  // the progress has printed the failed step
     case erCancelled:
-        Message(QStringLiteral("qv27k: cancelled (%1)").arg(exchange.FailureText()));
+        Message(QStringLiteral("qv27k: cancelled; the port is closed."));
         return ceFailed;
     case erPortNotOpened:
         PortNotOpened(exchange.PortName(), exchange.PortError());

@@ -69,6 +69,8 @@ int Usage(const QString &message)
 QString GlobalHelp(const QCommandLineParser &parser)
 {
     QString text = parser.helpText();
+    // helpText() names the program by the path it was started with.
+    text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: qv27k"));
     text += QStringLiteral("\nCommands:\n");
     for (const TCliCommand *command : CliCommands()) {
         QString synopsis = QString::fromUtf8(command->Name);
@@ -154,7 +156,8 @@ int main(int argc, char *argv[])
     if (!options.parse(QStringList(name) + positional.mid(1)))
         return Usage(QStringLiteral("%1: %2").arg(QString::fromUtf8(command->Name), options.errorText()));
     if (options.isSet(commandHelp)) {
-        // helpText() names the program by its file name; the command goes with it.
+        // helpText() names the program by the path it was started with; the
+        // command goes with it.
         QString text = options.helpText();
         text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")),
                      QStringLiteral("Usage: qv27k ") + QString::fromUtf8(command->Name));

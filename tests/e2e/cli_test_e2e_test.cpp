@@ -154,6 +154,7 @@ TEST_F(CliE2E, UsageErrorsAndHelp)
 
     TRun run = Qv27k({"--help"});
     EXPECT_EQ(run.Status, 0);
+    EXPECT_TRUE(run.Out.startsWith(QLatin1String("Usage: qv27k [options] COMMAND"))) << run.Out.toStdString();
     for (const char *text : {"--program-dir <DIR>", "--port <DEVICE>", "--com <N=DEVICE>", "--baud <0-4>",
                              "test", "detect [--apply]", "Exit status"})
         EXPECT_TRUE(run.Out.contains(QLatin1String(text))) << text;

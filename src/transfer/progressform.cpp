@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 TProgressForm::TProgressForm(QWidget *mainWindow) : QDialog(nullptr), FMainWindow(mainWindow)
 {
@@ -79,8 +80,14 @@ void TProgressForm::closeEvent(QCloseEvent *event)
 
 void TProgressForm::Shown()
 {
-    if (FMainWindow)
+    if (FMainWindow) {
         FMainWindow->setEnabled(false);
+        // Not a child (the main window is disabled), but kept above it by
+        // the window manager, so a click on the main window does not hide it.
+        winId();
+        if (QWindow *main = FMainWindow->window()->windowHandle())
+            windowHandle()->setTransientParent(main);
+    }
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

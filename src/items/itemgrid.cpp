@@ -24,6 +24,9 @@ bool IsPrintableText(const QString &text)
     return true;
 }
 
+// The grid that is taking the focus back after a failed check.
+QPointer<TItemGrid> gReclaiming;
+
 } // namespace
 
 TCellEditor::TCellEditor(const TColumnRule &rule, QWidget *parent)
@@ -37,15 +40,19 @@ TCellEditor::TCellEditor(const TColumnRule &rule, QWidget *parent)
             QString clean = text;
             clean.removeIf([](QChar ch) { return ch.unicode() < 32; });
             setText(clean);
+            emit textEdited(clean);
         }
     });
 }
 
 void TCellEditor::TypeText(const QString &text)
 {
+    const QString before = this->text();
     for (QChar ch : text)
         if (CharAllowed(FRule, this->text(), ch, hasSelectedText()))
             insert(QString(ch));
+    if (this->text() != before)
+        emit textEdited(this->text());
 }
 
 void TCellEditor::keyPressEvent(QKeyEvent *event)
@@ -92,7 +99,7 @@ QWidget *TCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     FOriginal = index.data(Qt::EditRole).toString();
     // Every keystroke updates the cell.
     auto *self = const_cast<TCellDelegate *>(this);
-    connect(editor, &QLineEdit::textChanged, self, [self, editor] { emit self->commitData(editor); });
+    connect(editor, &QLineEdit::textEdited, self, [self, editor] { emit self->commitData(editor); });
     return editor;
 }
 
@@ -112,7 +119,7 @@ void TCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 
 bool TCellDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != FEditor)
+    if (!FGrid || watched != FEditor)
         return QStyledItemDelegate::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -226,6 +233,8 @@ TItemGrid::TItemGrid(QWidget *parent) : QTableView(parent)
     if (FCorner)
         FCorner->installEventFilter(this);
 }
+
+TItemGrid::~TItemGrid() { FDelegate->Detach(); }
 
 void TItemGrid::InstallModel(QAbstractItemModel *model)
 {
@@ -435,14 +444,20 @@ void TItemGrid::FocusLeft(Qt::FocusReason reason)
     QWidget *to = QApplication::focusWidget();
     if (!to || to == this || isAncestorOf(to) || to->window() != window())
         return;
+    // A grid taking the focus back after its own failed check is not a
+    // user's move: two grids with invalid cells must not pull it to and fro.
+    if (gReclaiming && (to == gReclaiming || gReclaiming->isAncestorOf(to)))
+        return;
     if (CheckCursorCell()) {
         SetEditMode(false);
         return;
     }
     Refuse();
     QTimer::singleShot(0, this, [this] {
+        gReclaiming = this;
         setFocus(Qt::OtherFocusReason);
         SetEditMode(true);
+        gReclaiming = nullptr;
     });
 }
 

@@ -53,6 +53,8 @@ public:
     QString OriginalText() const { return FOriginal; }
     void SetOriginalText(const QString &text);
     void ForgetEditor();
+    // The grid is going away: its editor's events are no longer routed.
+    void Detach() { FGrid = nullptr; }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -110,6 +112,7 @@ public:
     using TRules = std::function<TColumnRule(int modelColumn)>;
 
     explicit TItemGrid(QWidget *parent = nullptr);
+    ~TItemGrid() override;
 
     // An item table with the rules of its columns.
     void SetTable(TItemTableModel *model);

@@ -6,6 +6,7 @@
 #include "items/itemgrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -128,6 +129,11 @@ TEST_P(ItemGridTest, NameLengthAndSelection)
     Key(Qt::Key_Escape);  // back to the text the cell had
     EXPECT_FALSE(pluGrid->EditMode());
     EXPECT_EQ(pluTable.Cell(1, 1), "");
+    // pasted TABs and line breaks would split the item file's fields
+    Key(Qt::Key_F2);
+    QApplication::clipboard()->setText("Tea\tfor\r\ntwo");
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pluTable.Cell(1, 1), "Teafortwo");
 }
 
 TEST_P(ItemGridTest, F2AndDoubleClickEditsMarkTheTables)
@@ -198,6 +204,21 @@ TEST_P(ItemGridTest, InvalidCellKeepsTheEditorOpen)
     EXPECT_EQ(Focus(), other);
     EXPECT_FALSE(pluGrid->EditMode());
     EXPECT_EQ(pluTable.Cell(5, 5), "1");
+}
+
+TEST_P(ItemGridTest, TwoInvalidGridsDoNotFightForTheFocus)
+{
+    QSignalSpy pluRefused(pluGrid, &TItemGrid::CellRefused);
+    QSignalSpy deptRefused(deptGrid, &TItemGrid::CellRefused);
+    deptTable.SetCell(2, 1, "9");  // invalid texts, as a file may bring them
+    pluTable.SetCell(4, 1, "12345678901000");
+    Goto(deptGrid, 2, 1);
+    Goto(pluGrid, 4, 1);  // the department grid lets the focus go: it refuses
+    QTest::qWait(50);
+    EXPECT_EQ(deptRefused.count(), 1);
+    EXPECT_EQ(pluRefused.count(), 0);
+    EXPECT_TRUE(deptGrid->isAncestorOf(Focus()));
+    EXPECT_TRUE(deptGrid->EditMode());
 }
 
 TEST_P(ItemGridTest, EmptiedCellsTakeTheirDefault)

@@ -27,6 +27,9 @@ extern QStringList UploadItemNames;
 
 // Whether from..to is a PLU range of the register (1..3000, not reversed).
 bool ValidPLURange(qint32 from, qint32 to);
+// A range written "FROM-TO" (or one PLU number) as the command line takes
+// it; false when the text is not a valid range.
+bool ParsePLURange(const QString &text, qint32 &from, qint32 &to);
 
 // The kinds the last accepted download dialog (or the parameter command)
 // asked for.

@@ -1,0 +1,330 @@
+#include "transfer/download.h"
+
+#include "app/errors.h"
+#include "app/settings.h"
+#include "images/codecs.h"
+#include "images/deptrec.h"
+#include "images/paraimage.h"
+#include "images/plurec.h"
+#include "items/itemtables.h"
+#include "link/prompter.h"
+#include "link/vornibus.h"
+#include "transfer/ecrstatus.h"
+#include "transfer/steptexts.h"
+
+#include <QHash>
+
+#include <vector>
+
+const QString InvalidTaxText = QStringLiteral("Invalid tax");
+const QString ParameterItemName = QStringLiteral("parameters");
+
+namespace {
+
+// Command and addresses of the download blocks.
+constexpr quint8 ItemCommand = 14;
+constexpr quint16 PLUReadAddress = 3;
+constexpr quint16 PLUChangeAddress = 5;
+constexpr quint16 DeptReadAddress = 6;
+constexpr quint16 DeptWriteAddress = 7;
+constexpr quint16 PLUStockAddress = 8;
+constexpr quint8 RecyWriteCommand = 4;
+constexpr quint8 ParameterCommand = 1;
+
+constexpr int EndCodeChecked = 3;  // a PLU or department table was chosen
+constexpr int EndCodeWritten = 2;  // changed records were written
+
+int Decimals() { return EcrStatus.Decimals; }
+
+// The first pair of rows a < b within first..last whose names (column 1)
+// are equal and not empty, a as small as it can be and b the next row
+// with that name; false when there is none.
+bool FindNameRepeat(const TItemTableModel &grid, int first, int last, int &a, int &b)
+{
+    QHash<QString, int> firstRow;       // name -> the first row that has it
+    QHash<int, int> secondRow;          // first row -> the next row with its name
+    for (int row = first; row <= last; ++row) {
+        const QString name = grid.Cell(1, row);
+        if (name.isEmpty())
+            continue;
+        const auto found = firstRow.constFind(name);
+        if (found == firstRow.cend())
+            firstRow.insert(name, row);
+        else if (!secondRow.contains(*found))
+            secondRow.insert(*found, row);
+    }
+    if (secondRow.isEmpty())
+        return false;
+    a = last + 1;
+    for (auto it = secondRow.cbegin(); it != secondRow.cend(); ++it)
+        if (it.key() < a) {
+            a = it.key();
+            b = it.value();
+        }
+    return true;
+}
+
+bool CheckNames(const TItemTableModel &grid, int first, int last, const QString &pattern,
+                TPrompter &prompter)
+{
+    int a = 0, b = 0;
+    if (!FindNameRepeat(grid, first, last, a, b))
+        return true;
+    prompter.Information(pattern.arg(a).arg(b));
+    return false;
+}
+
+void ZeroBlock(TVornIBusComm &link) { link.Block.fill(0); }
+
+} // namespace
+
+QString DownloadStepText(TItemKind kind)
+{
+    return StepTexts.Download + (kind == ikParameters ? ParameterItemName : DownloadItemNames.value(kind));
+}
+
+bool CheckPLUNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter)
+{
+    return CheckNames(grid, first, last, QStringLiteral("PLU name repeat: No. %1 and No. %2"), prompter);
+}
+
+bool CheckDeptNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter)
+{
+    return CheckNames(grid, first, last, QStringLiteral("Dept name repeat: No. %1 and No. %2"), prompter);
+}
+
+bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcrStatus &status,
+                    TPrompter &prompter)
+{
+    for (int row = first; row <= last; ++row) {
+        const QString tax = grid.Cell(3, row);
+        if (grid.Cell(1, row).isEmpty() || tax.isEmpty())
+            continue;
+        const qint32 t = StrToIntStrict(tax);
+        if (t < 1 || t > 9 || !status.VatEnabled[std::size_t(t)]) {
+            prompter.Information(QStringLiteral("Invalid tax: %1 at No.%2").arg(t).arg(row));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeFrom, qint32 rangeTo,
+                 int &endCode)
+{
+    TVornIBusComm &link = exchange.Link();
+    TProgressSink &progress = exchange.Progress();
+    const qint32 n = rangeTo - rangeFrom + 1;
+    const int decimals = Decimals();
+    quint8 *block = link.Block.data();
+
+    if (EcrStatus.StockEnabled) {
+        // The whole range, eight PLUs with their stock a block.
+        progress.SetMargin(BlockCount(n, PLUStockEntries));
+        for (qint32 b = 0; rangeFrom + b * PLUStockEntries <= rangeTo; ++b) {
+            progress.SetProgress(b + 1);
+            ZeroBlock(link);
+            for (int j = 0; j < PLUStockEntries; ++j) {
+                const qint32 no = rangeFrom + b * PLUStockEntries + j;
+                if (no > rangeTo)
+                    break;
+                PutPLUStockEntry(block, j, GridToPLURec(grid, no, decimals));
+            }
+            if (!link.WriteBlock(ItemCommand, PLUStockAddress))
+                return false;
+        }
+        return true;
+    }
+
+    // The register's records of the range, seven a request.
+    exchange.ShowStep(StepTexts.Upload + DownloadItemNames.value(ikPLU));
+    const int per = PLUsPerRequest(false);
+    std::vector<TPLURec> old(static_cast<std::size_t>(n));
+    progress.SetMargin(BlockCount(n, per));
+    for (qint32 b = 0; b * per < n; ++b) {
+        progress.SetProgress(b + 1);
+        const int count = int(qMin<qint32>(per, n - b * per));
+        ZeroBlock(link);
+        PLUReadRequest(block, rangeFrom + b * per, count);
+        if (!link.ReadBlock(ItemCommand, PLUReadAddress))
+            return false;
+        for (int j = 0; j < count; ++j) {
+            const qint32 i = b * per + j;
+            old[std::size_t(i)] = DecodePLU(block + PLUReadSize(false) * j, rangeFrom + i, false);
+        }
+    }
+
+    // The changed ones, two a block with their change record texts.
+    exchange.ShowStep(DownloadStepText(ikPLU));
+    progress.SetMargin(n);
+    int k = 0;
+    ZeroBlock(link);
+    for (qint32 i = 0; i < n; ++i) {
+        progress.SetProgress(i + 1);
+        const qint32 no = rangeFrom + i;
+        const TPLURec rec = GridToPLURec(grid, no, decimals);
+        if (!SamePLURec(rec, old[std::size_t(i)])) {
+            PutPLUChangeEntry(block, k, rec, old[std::size_t(i)], decimals);
+            ++k;
+        }
+        if (k == PLUChangeEntries || (k > 0 && no == rangeTo)) {
+            if (!link.WriteBlock(ItemCommand, PLUChangeAddress))
+                return false;
+            endCode = EndCodeWritten;
+            k = 0;
+            ZeroBlock(link);
+        }
+    }
+    return true;
+}
+
+bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &endCode)
+{
+    TVornIBusComm &link = exchange.Link();
+    TProgressSink &progress = exchange.Progress();
+    const int decimals = Decimals();
+    ZeroBlock(link);
+    if (!link.ReadBlock(ItemCommand, DeptReadAddress))
+        return false;
+    std::vector<TDeptRec> old;
+    for (int d = 1; d <= DeptmentCount; ++d)
+        old.push_back(DecodeDept(link.Block.data() + DeptReadSize * (d - 1), d));
+    progress.SetMargin(DeptmentCount);
+    for (int d = 1; d <= DeptmentCount; ++d) {
+        progress.SetProgress(d);
+        const TDeptRec rec = GridToDeptRec(grid, d, decimals);
+        const TDeptRec &was = old[std::size_t(d - 1)];
+        if (SameDeptRec(rec, was))
+            continue;
+        const qint32 counter = DeptChangeCounter(rec, was, EcrStatus.TaxChangeCount[std::size_t(d)]);
+        DeptWriteBlock(rec, was, counter, link.Block.data(), decimals);
+        if (!link.WriteBlock(ItemCommand, DeptWriteAddress))
+            return false;
+        endCode = EndCodeWritten;
+    }
+    return true;
+}
+
+bool DownloadRecycling(TExchange &exchange, const TRecyTable &table)
+{
+    TVornIBusComm &link = exchange.Link();
+    TProgressSink &progress = exchange.Progress();
+    const QByteArray image = RecyWriteImage(table, Decimals());
+    progress.SetMargin(RecyChunkCount);
+    for (int c = 0; c < RecyChunkCount; ++c) {
+        progress.SetProgress(c + 1);
+        ZeroBlock(link);
+        CopyBytes(link.Block.data(), reinterpret_cast<const quint8 *>(image.constData()) + RecyChunkSize * c,
+                  RecyChunkSize);
+        if (!link.WriteBlock(RecyWriteCommand, quint16(c)))
+            return false;
+    }
+    return true;
+}
+
+bool DownloadParameters(TVornIBusComm &link)
+{
+    BuildParameterBlock(ReadParaSettings(SettingsFile()), link.Block.data());
+    return link.WriteBlock(ParameterCommand, 0);
+}
+
+TDownload::TDownload(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const TDownloadSource &source,
+                     TPrompter &prompter)
+    : FSelection(selection), FRangeFrom(rangeFrom), FRangeTo(rangeTo), FSource(source), FPrompter(prompter)
+{
+}
+
+bool TDownload::CheckNames()
+{
+    FEndCode = 0;
+    FInputError = false;
+    if (FSelection.Contains(ikPLU)) {
+        FEndCode = EndCodeChecked;
+        if (!CheckPLUNames(FSource.PLU, FRangeFrom, FRangeTo, FPrompter)) {
+            FInputError = true;
+            return false;
+        }
+    }
+    if (FSelection.Contains(ikDepartment)) {
+        FEndCode = EndCodeChecked;
+        if (!CheckDeptNames(FSource.Department, 1, DeptmentCount, FPrompter)) {
+            FInputError = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TDownload::RefusalStep(TExchange &exchange)
+{
+    if (EcrStatus.ChangesReportPending)
+        return exchange.Refuse(StepTexts.ChangesPrinting);
+    if (!EcrStatus.ReportsCleared)
+        return exchange.Refuse(StepTexts.ReportNotClear);
+    if (FSelection.Contains(ikDepartment)) {
+        bool passed = false;
+        try {
+            passed = CheckDeptTaxes(FSource.Department, 1, DeptmentCount, EcrStatus, FPrompter);
+        } catch (const EConvertError &e) {
+            FPrompter.Error(e.Message());
+        }
+        if (!passed) {
+            FInputError = true;
+            return exchange.Refuse(InvalidTaxText);
+        }
+    }
+    return true;
+}
+
+bool TDownload::KindStep(TExchange &exchange, TItemKind kind)
+{
+    switch (kind) {
+    case ikPLU:
+        return DownloadPLU(exchange, FSource.PLU, FRangeFrom, FRangeTo, FEndCode);
+    case ikDepartment:
+        try {
+            return DownloadDepartments(exchange, FSource.Department, FEndCode);
+        } catch (const EConvertError &e) {
+            // The department step fails; the departments before stay written.
+            FPrompter.Error(e.Message());
+            FInputError = true;
+            return false;
+        }
+    case ikRecycling:
+        return DownloadRecycling(exchange, FSource.Recycling);
+    case ikParameters:
+        return DownloadParameters(exchange.Link());
+    }
+    return false;
+}
+
+void TDownload::AddSteps(TExchange &exchange)
+{
+    exchange.Steps << TExchangeStep{QString(), [this](TExchange &e) { return RefusalStep(e); }};
+    for (TItemKind kind : {ikPLU, ikDepartment, ikRecycling, ikParameters})
+        if (FSelection.Contains(kind))
+            exchange.Steps << TExchangeStep{DownloadStepText(kind),
+                                            [this, kind](TExchange &e) { return KindStep(e, kind); }};
+    // The goodbye carries the end code; a failure before it sends code 1.
+    exchange.Steps << TExchangeStep{QString(), [this](TExchange &e) {
+                                        e.Link().DisconnectCode = quint8(FEndCode);
+                                        return true;
+                                    }};
+}
+
+TExchangeResult TDownload::Run(TVornIBusComm &link, TProgressSink &progress)
+{
+    if (!CheckNames())
+        return erFailed;
+    TExchange exchange(link, progress, DownloadPlan);
+    AddSteps(exchange);
+    return exchange.Run();
+}
+
+TExchangeResult DownloadData(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
+                             TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
+                             const TDownloadSource &source)
+{
+    TDownload download(selection, rangeFrom, rangeTo, source, prompter);
+    return download.Run(link, progress);
+}

@@ -1,0 +1,455 @@
+// Download data against the simulated register on an in-process line: the
+// name and tax checks, the refusals, the blocks each table goes out in, the
+// end code of the goodbye and the register's state afterwards.
+
+#include "app/settings.h"
+#include "app/textcodec.h"
+#include "common/testsupport.h"
+#include "exchangesupport.h"
+#include "images/codecs.h"
+#include "images/deptrec.h"
+#include "images/plurec.h"
+#include "images/recyimage.h"
+#include "items/itemtables.h"
+#include "transfer/download.h"
+#include "transfer/ecrstatus.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Address(const TLinkPayload &p) { return p[1] | p[2] << 8; }
+// Data byte i of a frame payload.
+int Data(const TLinkPayload &p, int i) { return p[3 + i]; }
+QByteArray DataBytes(const TLinkPayload &p, int at, int n)
+{
+    return QByteArray(reinterpret_cast<const char *>(p.data() + 3 + at), n);
+}
+
+class Download : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PortNumber = 2;
+        BaudRateIndex = 0;
+        SetDecimalSeparator(QLatin1Char('.'));
+        ResetTable(PLU);
+        ResetTable(Dept);
+    }
+    void TearDown() override { ResetDecimalSeparator(); }
+
+    TExchangeResult Run(TItemKinds selection, qint32 from = 1, qint32 to = 1)
+    {
+        Sim.Filter.Sent.clear();
+        Sink.Lines.clear();
+        Sim.Prompter.Shown.clear();
+        TDownload download(selection, from, to, {PLU, Dept, Recy}, Sim.Prompter);
+        const TExchangeResult result = download.Run(*Sim.Link, Sink);
+        EndCode = download.EndCode();
+        InputError = download.InputError();
+        return result;
+    }
+    static TItemKinds Kinds(std::initializer_list<TItemKind> kinds)
+    {
+        TItemKinds set;
+        for (TItemKind k : kinds)
+            set.Include(k);
+        return set;
+    }
+    void NamePLU(int no, const QString &name) { PLU.SetCell(1, no, name); }
+    // Frames the host wrote with that command and address.
+    QList<TLinkPayload> Frames(int cmd, int addr) const { return Sim.Filter.Frames(cmd, addr); }
+    int Writes() const
+    {
+        int n = 0;
+        for (const TLinkPayload &p : Sim.Filter.Sent)
+            if (p[0] == 1 || p[0] == 4 || (p[0] == 14 && (Address(p) == 5 || Address(p) == 7 || Address(p) == 8)))
+                ++n;
+        return n;
+    }
+
+    TTempProgramDir Dir;
+    TSimLink Sim;
+    TRecordingSink Sink;
+    TItemTableModel PLU{igPLU};
+    TItemTableModel Dept{igDepartment};
+    TRecyTable Recy{};
+    int EndCode = -1;
+    bool InputError = false;
+};
+
+TEST_F(Download, NothingTickedConnectsChecksAndLeavesWithCodeZero)
+{
+    EXPECT_EQ(Run({}), erDone);
+    ASSERT_EQ(Sim.Filter.Sent.size(), 4);
+    EXPECT_EQ(Sim.Filter.Hellos().size(), 1);
+    EXPECT_EQ(Frames(14, 16).size(), 1);  // the hello's identification read
+    EXPECT_EQ(Frames(0, 0).size(), 1);
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({0}));
+    EXPECT_EQ(Sim.Reg.LastGoodbyeCode, 0);
+    EXPECT_EQ(EndCode, 0);
+    EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Check ecr status...", "Disconnect..."}));
+}
+
+TEST_F(Download, OnePLUAsksForOneAndWritesOneBlockAtMost)
+{
+    NamePLU(42, "BREAD");
+    EXPECT_EQ(Run(Kinds({ikPLU}), 42, 42), erDone);
+    const auto reads = Frames(14, 3);
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_EQ(HexBytes(DataBytes(reads[0], 0, 5)), "01 29 00 00 00");  // one PLU, index 41
+    const auto writes = Frames(14, 5);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(Data(writes[0], 0), 1);
+    EXPECT_EQ(HexBytes(DataBytes(writes[0], 1, 2)), "29 00");
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({2}));
+    EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Check ecr status...", "Download PLU...", "Upload PLU...",
+                                       "Download PLU...", "Disconnect..."}));
+    EXPECT_EQ(Sink.Margin(), 1);
+    EXPECT_EQ(Sink.Progress(), 1);
+
+    // the same PLU again: the register has it, nothing is written
+    EXPECT_EQ(Run(Kinds({ikPLU}), 42, 42), erDone);
+    EXPECT_EQ(Frames(14, 3).size(), 1);
+    EXPECT_EQ(Writes(), 0);
+}
+
+TEST_F(Download, NineChangedPLUsGoOutInFiveBlocks)
+{
+    for (int no = 1; no <= 10; ++no)
+        NamePLU(no, QStringLiteral("ITEM %1").arg(no));
+    ASSERT_EQ(Run(Kinds({ikPLU}), 1, 10), erDone);  // the register now holds them
+    for (int no = 1; no <= 9; ++no)
+        PLU.SetCell(3, no, QStringLiteral("%1.25").arg(no));  // row 10 stays
+
+    EXPECT_EQ(Run(Kinds({ikPLU}), 1, 10), erDone);
+    const auto reads = Frames(14, 3);
+    ASSERT_EQ(reads.size(), 2);
+    EXPECT_EQ(Data(reads[0], 0), 7);
+    EXPECT_EQ(Data(reads[1], 0), 3);
+    const auto writes = Frames(14, 5);
+    ASSERT_EQ(writes.size(), 5);
+    const int counts[] = {2, 2, 2, 2, 1};
+    for (int b = 0; b < 5; ++b) {
+        EXPECT_EQ(Data(writes[b], 0), counts[b]) << b;
+        EXPECT_EQ(Data(writes[b], 1), 2 * b) << b;  // index of the first entry
+        if (counts[b] == 2) {
+            EXPECT_EQ(Data(writes[b], 1 + 125), 2 * b + 1) << b;
+        }
+    }
+    // the last entry of the last block ends where one entry ends
+    EXPECT_EQ(DataBytes(writes[4], 126, 130), QByteArray(130, '\0'));
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({2}));
+    EXPECT_EQ(Sim.Reg.Changes.size(), 10 + 9);
+}
+
+TEST_F(Download, UnchangedRangeSendsOnlyReadsAndKeepsEndCodeThree)
+{
+    for (int no = 1; no <= 20; ++no)
+        NamePLU(no, QStringLiteral("ITEM %1").arg(no));
+    ASSERT_EQ(Run(Kinds({ikPLU}), 1, 20), erDone);
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({2}));
+    EXPECT_EQ(Frames(14, 5).size(), 10);
+
+    EXPECT_EQ(Run(Kinds({ikPLU}), 1, 20), erDone);
+    EXPECT_EQ(Frames(14, 3).size(), 3);
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_EQ(EndCode, 3);
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({3}));
+    EXPECT_EQ(Sim.Reg.LastGoodbyeCode, 3);
+}
+
+TEST_F(Download, NameRepeatsInsideTheRangeStopBeforeConnecting)
+{
+    NamePLU(3, "SUGAR");
+    NamePLU(7, "SUGAR");
+    NamePLU(9, "SALT");
+    NamePLU(12, "SALT");
+    NamePLU(20, "salt");  // case counts
+    // outside the range the repeat does not matter
+    EXPECT_EQ(Run(Kinds({ikPLU}), 8, 11), erDone);
+    EXPECT_TRUE(Sim.Prompter.Shown.isEmpty());
+    EXPECT_EQ(Run(Kinds({ikPLU}), 4, 8), erDone);
+
+    EXPECT_EQ(Run(Kinds({ikPLU}), 1, 3000), erFailed);
+    EXPECT_EQ(Sim.Prompter.Shown, QStringList({"info:PLU name repeat: No. 3 and No. 7"}));
+    EXPECT_TRUE(InputError);
+    EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
+    EXPECT_FALSE(Sim.Port->IsOpen());
+    EXPECT_TRUE(Sink.Lines.isEmpty());
+
+    Dept.SetCell(1, 2, "BREAD");
+    Dept.SetCell(1, 5, "DAIRY");
+    Dept.SetCell(1, 8, "BREAD");
+    EXPECT_EQ(Run(Kinds({ikDepartment})), erFailed);
+    EXPECT_EQ(Sim.Prompter.Shown, QStringList({"info:Dept name repeat: No. 2 and No. 8"}));
+    EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
+}
+
+TEST_F(Download, FirstRepeatIsTheOneWithTheSmallestFirstRow)
+{
+    NamePLU(2, "B");
+    NamePLU(3, "C");
+    NamePLU(4, "C");
+    NamePLU(5, "B");
+    NamePLU(6, "B");
+    EXPECT_EQ(Run(Kinds({ikPLU}), 1, 10), erFailed);
+    EXPECT_EQ(Sim.Prompter.Shown, QStringList({"info:PLU name repeat: No. 2 and No. 5"}));
+}
+
+TEST_F(Download, EachRefusalSendsNothingAndShowsItsTextAlone)
+{
+    Dept.SetCell(1, 1, "DAIRY");
+    Dept.SetCell(3, 1, "0");  // would fail the tax check: the refusals come first
+    NamePLU(1, "MILK");
+    struct Case {
+        bool pending;
+        int reportState;
+        const char *text;
+    };
+    const Case cases[] = {
+        {true, 0, "Please print changes report!"},
+        {true, 1, "Please print changes report!"},
+        {false, 1, "ECR report don't clear!"},
+    };
+    for (const Case &c : cases)
+        for (TItemKind kind : {ikPLU, ikDepartment, ikRecycling, ikParameters}) {
+            Sim.Reg.Status.ChangesReportPending = c.pending;
+            Sim.Reg.Status.ReportState = c.reportState;
+            EXPECT_EQ(Run(Kinds({kind})), erFailed) << c.text << " " << kind;
+            EXPECT_EQ(Writes(), 0) << c.text << " " << kind;
+            EXPECT_EQ(Frames(14, 3).size() + Frames(14, 6).size(), 0) << c.text << " " << kind;
+            EXPECT_EQ(Sink.Errors(), QStringList({c.text})) << kind;
+            EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1})) << kind;
+            EXPECT_TRUE(Sim.Prompter.Shown.isEmpty()) << kind;
+            EXPECT_FALSE(Sim.Port->IsOpen());
+        }
+}
+
+TEST_F(Download, DepartmentTaxesAreCheckedAgainstTheRegistersRates)
+{
+    // The register uses VAT A..D and I (tax-free); E..H are marked 99.99.
+    Dept.SetCell(1, 1, "DAIRY");
+    Dept.SetCell(3, 1, "4");
+    Dept.SetCell(1, 2, "BREAD");  // empty tax cell: skipped
+    Dept.SetCell(1, 3, "MEAT");
+    Dept.SetCell(3, 3, "9");
+    Dept.SetCell(3, 6, "0");  // no name: skipped
+    EXPECT_EQ(Run(Kinds({ikDepartment})), erDone);
+    EXPECT_TRUE(Sim.Prompter.Shown.isEmpty());
+
+    struct Case {
+        const char *tax;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"0", "info:Invalid tax: 0 at No.3"},
+        {"5", "info:Invalid tax: 5 at No.3"},
+        {"10", "info:Invalid tax: 10 at No.3"},
+        {"-1", "info:Invalid tax: -1 at No.3"},
+    };
+    for (const Case &c : cases) {
+        Dept.SetCell(3, 3, QString::fromLatin1(c.tax));
+        EXPECT_EQ(Run(Kinds({ikDepartment})), erFailed) << c.tax;
+        EXPECT_EQ(Sim.Prompter.Shown, QStringList({QString::fromLatin1(c.message)}));
+        EXPECT_EQ(Sink.Errors(), QStringList({"Invalid tax"}));
+        EXPECT_TRUE(InputError);
+        // the status was read before: the rates in use are the register's
+        EXPECT_EQ(Frames(0, 0).size(), 1);
+        EXPECT_EQ(Frames(14, 6).size() + Frames(14, 7).size(), 0);
+        EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
+    }
+
+    // once the register takes VAT E, tax 5 passes
+    Sim.Reg.Status.VatRates[4] = 1200;
+    Dept.SetCell(3, 3, "5");
+    EXPECT_EQ(Run(Kinds({ikDepartment})), erDone);
+}
+
+TEST_F(Download, CellsThatAreNoNumbersEndTheExchangeByTheFailurePath)
+{
+    Dept.SetCell(1, 1, "DAIRY");
+    Dept.SetCell(5, 1, "1.00");
+    Dept.SetCell(1, 2, "BREAD");
+    Dept.SetCell(3, 2, "x");
+    EXPECT_EQ(Run(Kinds({ikDepartment})), erFailed);
+    ASSERT_EQ(Sim.Prompter.Shown.size(), 1);
+    EXPECT_TRUE(Sim.Prompter.Shown[0].startsWith("error:"));
+    EXPECT_TRUE(Sim.Prompter.Shown[0].contains("x"));
+    EXPECT_EQ(Sink.Errors(), QStringList({"Invalid tax"}));
+    EXPECT_TRUE(InputError);
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_FALSE(Sim.Port->IsOpen());
+
+    // a limitation that is no number fails the department step; the
+    // department before it is written
+    Dept.SetCell(3, 2, "");
+    Dept.SetCell(2, 2, "lots");
+    EXPECT_EQ(Run(Kinds({ikDepartment})), erFailed);
+    EXPECT_EQ(Sink.Errors(), QStringList({"Download department...Error!"}));
+    EXPECT_EQ(Frames(14, 7).size(), 1);
+    EXPECT_EQ(Sim.Reg.Department(1).left(12), QByteArray("DAIRY       "));
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
+    EXPECT_FALSE(Sim.Port->IsOpen());
+}
+
+TEST_F(Download, StockModeWritesWholeBlocksOfEightWithoutChangeTexts)
+{
+    Sim.Reg.Status.StockMode = true;
+    for (int no = 101; no <= 120; ++no) {
+        NamePLU(no, QStringLiteral("NAIL %1").arg(no));
+        PLU.SetCell(6, no, "12.5");
+    }
+    ASSERT_EQ(Run(Kinds({ikPLU}), 101, 120), erDone);
+    EXPECT_EQ(Frames(14, 3).size(), 0);
+    EXPECT_EQ(Frames(14, 5).size(), 0);
+    const auto writes = Frames(14, 8);
+    ASSERT_EQ(writes.size(), 3);
+    EXPECT_EQ(Data(writes[0], 0), 8);
+    EXPECT_EQ(Data(writes[1], 0), 8);
+    EXPECT_EQ(Data(writes[2], 0), 4);
+    EXPECT_EQ(HexBytes(DataBytes(writes[2], 1 + 31 * 3, 2)), "77 00");  // PLU 120
+    EXPECT_EQ(DataBytes(writes[2], 1 + 31 * 4, 124), QByteArray(124, '\0'));
+    EXPECT_TRUE(Sim.Reg.Changes.isEmpty());
+    // the stock field: 12.500 as 8-digit BCD of thousandths
+    EXPECT_EQ(HexBytes(Sim.Reg.PLU(110).mid(25, 4)), "00 01 25 00");
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({3}));
+    EXPECT_EQ(Sink.Margin(), 3);
+
+    // unchanged rows are written again
+    EXPECT_EQ(Run(Kinds({ikPLU}), 101, 120), erDone);
+    EXPECT_EQ(Frames(14, 8).size(), 3);
+}
+
+TEST_F(Download, FailedBlockFailsTheStepAndEarlierBlocksStayWritten)
+{
+    for (int no = 1; no <= 6; ++no)
+        NamePLU(no, QStringLiteral("ITEM %1").arg(no));
+    // the first block (PLUs 1 and 2) gets through, every later one is lost
+    Sim.Filter.Drop = [](const TLinkPayload &p) { return p[0] == 14 && Address(p) == 5 && Data(p, 1) != 0; };
+    EXPECT_EQ(Run(Kinds({ikPLU}), 1, 6), erFailed);
+    EXPECT_EQ(Sink.Errors(), QStringList({"Download PLU...Error!"}));
+    EXPECT_EQ(Frames(14, 5).size(), 1 + 7);  // the second block and its six retries
+    EXPECT_EQ(Sim.Reg.PLU(1).left(12), QByteArray("ITEM 1      "));
+    EXPECT_EQ(Sim.Reg.PLU(2).left(12), QByteArray("ITEM 2      "));
+    EXPECT_EQ(Sim.Reg.PLU(3).left(12), QByteArray(12, '\0'));
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
+    EXPECT_FALSE(Sim.Port->IsOpen());
+}
+
+TEST_F(Download, ChangeRecordTextsAreTheRegistersPrintout)
+{
+    // PLU 7 in the register: "MLEKO 2%", department 1, 2.49, barcode
+    // 5900512, flag 0.
+    Sim.Reg.SetPLU(7, QByteArray("MLEKO 2%    ") + FromHex("01 00 00 02 49 00 00 00 05 90 05 12 00")
+                          + QByteArray(38 - 25, '\0'));
+    PLU.SetRow(7, {"MLEKO 3.2%", "2", "2.99", "5900512", "1", "0.000", "0.000", "0.00"});
+    ASSERT_EQ(Run(Kinds({ikPLU}), 7, 7), erDone);
+    ASSERT_EQ(Sim.Reg.Changes.size(), 1);
+    EXPECT_EQ(Sim.Reg.Changes[0].Kind, "PLU");
+    EXPECT_EQ(Sim.Reg.Changes[0].No, 7);
+    EXPECT_EQ(Sim.Reg.Changes[0].Text, QByteArray("PC0007---ZMIANA---0001--"
+                                                  "MLEKO 2%    0     2.49 10000005900512"
+                                                  "MLEKO 3.2%  1     2.99 20000005900512"));
+    EXPECT_EQ(HexBytes(Sim.Reg.PLU(7).left(25)),
+              HexBytes(QByteArray("MLEKO 3.2%  ") + FromHex("02 00 00 02 99 00 00 00 05 90 05 12 01")));
+
+    // Department 3 "NABIAL", VAT A, price 0 in the register; the PC sets the
+    // price 1.50: the VAT index stays, the counter is 1.
+    Sim.Reg.SetDepartment(3, QByteArray("NABIAL      ") + FromHex("00 01 00 00 00 00 00") + QByteArray(9, '\0'));
+    Dept.SetRow(3, {"NABIAL", "0", "1", "0", "1.50"});
+    // Department 5 "CHEMIA" moves from VAT A to VAT B; the register counts
+    // 4 tax changes of it so far: the counter is 5.
+    Sim.Reg.SetDepartment(5, QByteArray("CHEMIA      ") + FromHex("00 01 00 00 00 02 00") + QByteArray(9, '\0'));
+    Sim.Reg.Status.TaxChangeCount[4] = 4;
+    Dept.SetRow(5, {"CHEMIA", "0", "2", "0", "2.00"});
+    Sim.Reg.Changes.clear();
+    ASSERT_EQ(Run(Kinds({ikDepartment})), erDone);
+    const QByteArray spaces11(11, ' '), spaces12(12, ' ');
+    ASSERT_EQ(Sim.Reg.Changes.size(), 2);
+    EXPECT_EQ(Sim.Reg.Changes[0].No, 3);
+    EXPECT_EQ(Sim.Reg.Changes[0].Counter, 1);
+    EXPECT_EQ(Sim.Reg.Changes[0].Text, QByteArray("GRUPA 3--ZMIANA---0001--") + "NABIAL      " + spaces12
+                                           + "     0.00 0A0" + spaces11 + "NABIAL      " + spaces12
+                                           + "     1.50 0A0" + spaces11);
+    EXPECT_EQ(Sim.Reg.Changes[1].No, 5);
+    EXPECT_EQ(Sim.Reg.Changes[1].Counter, 5);
+    EXPECT_EQ(Sim.Reg.Changes[1].Text, QByteArray("GRUPA 5--ZMIANA---0005--") + "CHEMIA      " + spaces12
+                                           + "     2.00 0A0" + spaces11 + "CHEMIA      " + spaces12
+                                           + "     2.00 0B0" + spaces11);
+    const auto writes = Frames(14, 7);
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_EQ(HexBytes(DataBytes(writes[1], 141, 2)), "05 00");
+    EXPECT_EQ(HexBytes(DataBytes(writes[1], 217, 2)), "05 00");
+    EXPECT_EQ(Sim.Reg.Status.TaxChangeCount[4], 5);
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({2}));
+    EXPECT_EQ(Sink.Margin(), 8);
+}
+
+TEST_F(Download, RecyclingIsWrittenWholeInFiveChunks)
+{
+    Recy[0].PLUNo = "7";
+    Recy[0].PkgPrice = "0.50";
+    Recy[0].BCode = "5900001";
+    Recy[1].PLUNo = "50";
+    Recy[1].PkgPrice = "-1";
+    Recy[1].BCode = "12";
+    EXPECT_EQ(Run(Kinds({ikRecycling})), erDone);
+    ASSERT_EQ(Writes(), 5);
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(Frames(4, c).size(), 1) << c;
+    EXPECT_EQ(HexBytes(Sim.Reg.Recycling(7).mid(12, 11)), "00 00 00 05 90 00 01 00 00 00 50");
+    EXPECT_EQ(HexBytes(Sim.Reg.Recycling(50).mid(12, 11)), "00 00 00 00 00 00 12 ff 00 00 00");
+    EXPECT_EQ(Sim.Reg.Recycling(1).left(23), QByteArray(23, '\0'));
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({0}));
+    EXPECT_EQ(Sink.Margin(), 5);
+    EXPECT_EQ(Sink.Progress(), 5);
+}
+
+TEST_F(Download, RegisterHoldsWhatWasSent)
+{
+    Sim.Reg.Status.VatRates = {2300, 800, 500, 0, 1200, 700, 600, 100};  // every VAT in use
+    FillSampleData(PLU, Dept);
+    Recy = RecyTable;
+    ASSERT_EQ(Run(Kinds({ikPLU}), 1, 3000), erDone);
+    ASSERT_EQ(Run(Kinds({ikDepartment})), erDone);
+    ASSERT_EQ(Run(Kinds({ikRecycling})), erDone);
+    for (int no : {1, 2, 777, 2999, 3000}) {
+        const TPLURec rec = DecodePLU(reinterpret_cast<const quint8 *>(Sim.Reg.PLU(no).constData()), no, false);
+        EXPECT_EQ(PLURecToTexts(rec, 2).mid(0, 5), PLU.Row(no).mid(0, 5)) << no;
+    }
+    for (int d = 1; d <= 8; ++d) {
+        const TDeptRec rec = DecodeDept(reinterpret_cast<const quint8 *>(Sim.Reg.Department(d).constData()), d);
+        EXPECT_EQ(DeptRecToTexts(rec, 2).mid(0, 5), Dept.Row(d).mid(0, 5)) << d;
+    }
+    QByteArray memory;
+    for (int s = 1; s <= 50; ++s)
+        memory += Sim.Reg.Recycling(s);
+    TRecyTable back{};
+    DecodeRecyMemory(memory, back, 2);
+    for (int s = 0; s < 50; ++s) {
+        EXPECT_EQ(back[s].BCode, Recy[s].BCode) << s;
+        EXPECT_EQ(back[s].PkgPrice, Recy[s].PkgPrice) << s;
+    }
+    EXPECT_EQ(Sim.Reg.Changes.size(), 3000 + 8);
+}
+
+TEST_F(Download, ParametersAreBuiltFromTheSettingsFile)
+{
+    Dir.Write("SYSTEM.CFG", "[Default]\r\nHeader1=SKLEP\r\n-% rate=05.00\r\nTax-free=2\r\nVAT1=23.00\r\n");
+    EXPECT_EQ(Run(Kinds({ikParameters})), erDone);
+    const auto writes = Frames(1, 0);
+    ASSERT_EQ(writes.size(), 1);
+    QByteArray expected(256, '\0');
+    expected.replace(0, 2, FromHex("05 00"));
+    expected.replace(5, 5, "SKLEP");
+    expected[175] = 1;
+    expected[177] = 3;
+    expected.replace(178, 2, FromHex("23 00"));
+    EXPECT_EQ(HexBytes(Sim.Reg.Parameters), HexBytes(expected));
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({0}));
+    EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Check ecr status...", "Download parameters...",
+                                       "Disconnect..."}));
+}
+
+} // namespace

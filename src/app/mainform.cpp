@@ -2,10 +2,13 @@
 
 #include "app/aboutbox.h"
 #include "app/settings.h"
+#include "images/paradlg.h"
 #include "items/filecommands.h"
 #include "link/vornibus.h"
 #include "transfer/commdlg.h"
 #include "transfer/detectportdlg.h"
+#include "transfer/downloadcommands.h"
+#include "transfer/downloaddlg.h"
 #include "transfer/ecrstatus.h"
 #include "transfer/exchangecommands.h"
 #include "transfer/messageprompter.h"
@@ -150,10 +153,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CommDlg = new TCommDlg(this);
     ProgressForm = new TProgressForm(this);
     AboutBox = new TAboutBox(this);
+    DownloadDlg = new TDownloadDlg(this, Prompter);
     FileCommands = new TItemFileCommands(this, PLUGrid, DeptmentGrid);
     FileCommands->Connect(NewItem, OpenItem, SaveItem, SaveasItem, RecyItem);
     DetectPortDlg = new TDetectPortDlg(this);
+    ParaDlg = new TParaDlg(this);
     ConnectExchangeCommands(*this);
+    ConnectDownloadCommands(*this);
     qApp->installEventFilter(this);
 }
 

@@ -21,6 +21,8 @@ class TAboutBox;
 class TItemFileCommands;
 class TCommDlg;
 class TDetectPortDlg;
+class TDownloadDlg;
+class TParaDlg;
 class TProgressForm;
 class TPrompter;
 class TVornIBusComm;
@@ -105,9 +107,11 @@ public:
     TCommDlg *CommDlg;
     TProgressForm *ProgressForm;
     TAboutBox *AboutBox;
+    TDownloadDlg *DownloadDlg;
     // New, Open, Save, Save as, Recycling and the save prompt of Exit.
     TItemFileCommands *FileCommands;
     TDetectPortDlg *DetectPortDlg;
+    TParaDlg *ParaDlg;
 
     // Menu and toolbar handlers.
     void FontItemClick();

@@ -2,3 +2,4 @@
 // command (see clicommand.h). Included twice by commands.cpp.
 QV27K_CLI_COMMAND(TestCommand)
 QV27K_CLI_COMMAND(DetectCommand)
+QV27K_CLI_COMMAND(DownloadCommand)

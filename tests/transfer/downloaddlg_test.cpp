@@ -1,0 +1,168 @@
+// The Download data dialog and the two commands that show their dialogs
+// before a download, offscreen against the simulated register.
+
+#include "app/settings.h"
+#include "app/inifile.h"
+#include "common/testsupport.h"
+#include "exchangesupport.h"
+#include "images/paradlg.h"
+#include "items/itemtables.h"
+#include "transfer/downloadcommands.h"
+#include "transfer/downloaddlg.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs what the user does once the dialog shows.
+void WhenShown(QDialog &dlg, std::function<void()> act) { QTimer::singleShot(0, &dlg, std::move(act)); }
+
+void Tick(TDownloadDlg &dlg, int row, bool on = true)
+{
+    dlg.CheckListBox1->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+QList<bool> Ticks(const TDownloadDlg &dlg)
+{
+    QList<bool> ticks;
+    for (int i = 0; i < dlg.CheckListBox1->count(); ++i)
+        ticks << (dlg.CheckListBox1->item(i)->checkState() == Qt::Checked);
+    return ticks;
+}
+
+TEST(DownloadDlg, OneItemAtATimeAndTheRangeWhilePLUIsTicked)
+{
+    TRecordingPrompter prompter;
+    TDownloadDlg dlg(nullptr, &prompter);
+    EXPECT_EQ(dlg.windowTitle(), "Download data");
+    bool checked = false;
+    WhenShown(dlg, [&] {
+        EXPECT_EQ(dlg.CheckListBox1->count(), 3);
+        EXPECT_EQ(dlg.CheckListBox1->item(1)->text(), "department");
+        EXPECT_EQ(Ticks(dlg), QList<bool>({false, false, false}));
+        EXPECT_FALSE(dlg.PLURangeGroupBox->isVisible());
+        Tick(dlg, 0);
+        EXPECT_TRUE(dlg.PLURangeGroupBox->isVisible());
+        Tick(dlg, 2);
+        EXPECT_EQ(Ticks(dlg), QList<bool>({false, false, true}));
+        EXPECT_FALSE(dlg.PLURangeGroupBox->isVisible());
+        Tick(dlg, 1);
+        Tick(dlg, 1, false);
+        EXPECT_EQ(Ticks(dlg), QList<bool>({false, false, false}));
+        Tick(dlg, 0);
+        dlg.RangeBeginEdit->setValue(100);
+        dlg.RangeEndEdit->setValue(110);
+        checked = true;
+        dlg.OKBtn->click();
+    });
+    DownloadSelection.Clear();
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(DownloadSelection.Bits, 1 << ikPLU);
+    EXPECT_EQ(dlg.RangeFrom, 100);
+    EXPECT_EQ(dlg.RangeTo, 110);
+
+    // the next run starts with nothing ticked and the range kept
+    WhenShown(dlg, [&] {
+        EXPECT_EQ(Ticks(dlg), QList<bool>({false, false, false}));
+        EXPECT_FALSE(dlg.PLURangeGroupBox->isVisible());
+        EXPECT_EQ(dlg.RangeBeginEdit->value(), 100);
+        dlg.OKBtn->click();  // nothing ticked is accepted
+    });
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_TRUE(DownloadSelection.IsEmpty());
+    EXPECT_TRUE(prompter.Shown.isEmpty());
+}
+
+TEST(DownloadDlg, ReversedRangeKeepsTheDialogOpen)
+{
+    TRecordingPrompter prompter;
+    TDownloadDlg dlg(nullptr, &prompter);
+    WhenShown(dlg, [&] {
+        Tick(dlg, 1);  // the range is tested whatever is ticked
+        dlg.RangeBeginEdit->setValue(20);
+        dlg.RangeEndEdit->setValue(19);
+        dlg.OKBtn->click();
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(prompter.Shown, QStringList({"info:Invalid PLU range"}));
+        dlg.RangeEndEdit->setValue(20);
+        dlg.OKBtn->click();
+    });
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(DownloadSelection.Bits, 1 << ikDepartment);
+    EXPECT_EQ(dlg.RangeFrom, 20);
+    EXPECT_EQ(dlg.RangeTo, 20);
+}
+
+class DownloadCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PortNumber = 2;
+        BaudRateIndex = 0;
+        ResetTable(PLU);
+        ResetTable(Dept);
+    }
+    TTempProgramDir Dir;
+    TSimLink Sim;
+    TRecordingSink Sink;
+    TItemTableModel PLU{igPLU};
+    TItemTableModel Dept{igDepartment};
+    TRecyTable Recy{};
+};
+
+TEST_F(DownloadCommands, CancelSendsNothingAndOKRunsTheDownload)
+{
+    TDownloadDlg dlg(nullptr, &Sim.Prompter);
+    WhenShown(dlg, [&] {
+        Tick(dlg, 2);
+        dlg.CancelBtn->click();
+    });
+    EXPECT_FALSE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
+    EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
+    EXPECT_TRUE(DownloadSelection.IsEmpty());
+
+    WhenShown(dlg, [&] {
+        Tick(dlg, 2);
+        dlg.OKBtn->click();
+    });
+    EXPECT_TRUE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
+    EXPECT_EQ(Sim.Filter.Frames(4, 4).size(), 1);
+}
+
+TEST_F(DownloadCommands, SaveAndExitWritesTheFileAndSendsNothing)
+{
+    TParaDlg dlg;
+    WhenShown(dlg, [&] {
+        dlg.HeaderEd[0]->setText("SKLEP");
+        dlg.BitBtn2->click();
+    });
+    EXPECT_FALSE(RunParameterCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
+    EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
+    EXPECT_EQ(TIniFile(Dir.File("SYSTEM.CFG")).ReadString("Default", "Header1", "?"), "SKLEP");
+
+    WhenShown(dlg, [&] { dlg.BitBtn1->click(); });
+    EXPECT_TRUE(RunParameterCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
+    ASSERT_EQ(Sim.Filter.Frames(1, 0).size(), 1);
+    EXPECT_EQ(Sim.Reg.Parameters.mid(5, 6), QByteArray("SKLEP\0", 6));
+    EXPECT_EQ(DownloadSelection.Bits, 1 << ikParameters);
+
+    // refused like the tables
+    Sim.Reg.Status.ChangesReportPending = true;
+    Sim.Filter.Sent.clear();
+    WhenShown(dlg, [&] { dlg.BitBtn1->click(); });
+    EXPECT_TRUE(RunParameterCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
+    EXPECT_EQ(Sim.Filter.Frames(1, 0).size(), 0);
+    EXPECT_EQ(Sink.Errors().last(), "Please print changes report!");
+}
+
+} // namespace

@@ -38,6 +38,10 @@ UConverter *Converter()
             status = U_ZERO_ERROR;
             converter.reset(ucnv_open("windows-1250", &status));
         }
+        // A character the code page lacks becomes '?', not the code page's
+        // substitute 0x1A, which ends a text file when it is read back.
+        status = U_ZERO_ERROR;
+        ucnv_setSubstChars(converter.get(), "?", 1, &status);
         openedFor = gCodePage;
     }
     return converter.get();

@@ -41,8 +41,8 @@ std::optional<QByteArray> ReadWholeFile(const QString &path)
     return bytes;
 }
 
-// One line in the code page. A character the code page lacks must not turn
-// into the 0x1A that ends the file when it is read back.
+// One line in the code page. A 0x1A in a cell (ToAnsi already writes '?' for
+// characters the code page lacks) must not end the file when it is read back.
 QByteArray AnsiLine(const QStringList &fields)
 {
     QByteArray line = ToAnsi(fields.join(kTab));

@@ -126,6 +126,12 @@ TEST(SettingsTest, ComNamesResolveToDevices)
     EXPECT_EQ(ResolvePortDevice("/dev/ttyACM0"), "/dev/ttyACM0");
 }
 
+TEST(TextCodecTest, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("Чай ą")), QByteArray("??? \xB9"));
+    EXPECT_EQ(FromAnsi(QByteArray("\xB9\xE6")), QString::fromUtf8("ąć"));
+}
+
 TEST(TextCodecTest, DecimalSeparatorIsSwitchable)
 {
     SetDecimalSeparator(',');

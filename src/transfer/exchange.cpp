@@ -85,6 +85,8 @@ TExchangeResult TExchange::Run()
     });
     try {
         FProgress.Show();
+        if (BeforeConnect && !BeforeConnect(*this))
+            return Fail(0);
         ShowStep(StepTexts.Connect);
         if (!FLink.Connect(ExchangeStation, FPlan.ProgramMode))
             return Fail(FPlan.ConnectGoodbyes);
@@ -112,7 +114,7 @@ TExchangeResult TExchange::Run()
         }
 
         ShowStep(StepTexts.Disconnect);
-        if (!FLink.Disconnect(ExchangeStation, 0))
+        if (!(Goodbye ? Goodbye(*this) : FLink.Disconnect(ExchangeStation, 0)))
             return Fail(0);
         FProgress.Close();
         return Finish(erDone);

@@ -100,6 +100,12 @@ public:
     // The command's own steps, run in order between the status check and
     // the goodbye.
     QList<TExchangeStep> Steps;
+    // Run before the hello when set (the program download's wake-up bursts);
+    // false ends the exchange as a failed step, without goodbyes.
+    std::function<bool(TExchange &)> BeforeConnect;
+    // Said under the step "Disconnect" instead of the goodbye when set (the
+    // program download's program end); false is a failed "Disconnect".
+    std::function<bool(TExchange &)> Goodbye;
 
     // Runs the whole exchange. Throws only what a step threw (after closing
     // the port) and EFileError when DEBUG.LOG cannot be written.

@@ -1,0 +1,15 @@
+#pragma once
+// The program download of the main window (Ctrl+Alt+F8): the image file
+// from OpenDialog2, its checks, then the exchange in program mode.
+
+#include <QString>
+
+class TMainForm;
+
+// Asks for the file with OpenDialog2 and sends it; nothing when cancelled.
+void ProgramDownloadClick(TMainForm &form);
+// Sends the image file path: an invalid file gives a beep and the box
+// "Not a valid file!", and nothing is sent.
+void ProgramDownloadFile(TMainForm &form, const QString &path);
+// Connects ProgramDownloadAction to ProgramDownloadClick and enables it.
+void ConnectProgramDownload(TMainForm &form);

@@ -1,0 +1,37 @@
+#include "transfer/programdownload.h"
+
+#include "link/vornibus.h"
+#include "transfer/exchange.h"
+
+#include <QCoreApplication>
+
+void TProgramDownload::Prepare(TExchange &exchange)
+{
+    exchange.BeforeConnect = [](TExchange &e) {
+        e.ShowStep(WaitOneSecondText());
+        return e.Link().DoubleWakeUp();  // fails only when cancelled
+    };
+    // Still under the step "Connect": the program start, then one burst.
+    exchange.Steps << TExchangeStep{QString(), [this](TExchange &e) {
+                                        return e.Link().BeginProgram(FImage.ImageWord()) && e.Link().WakeUp();
+                                    }};
+    exchange.Steps << TExchangeStep{DownloadProgramText(), [this](TExchange &e) { return SendBlocks(e); }};
+    exchange.Goodbye = [this](TExchange &e) { return e.Link().EndProgram(FImage.Checksum()); };
+}
+
+bool TProgramDownload::SendBlocks(TExchange &e)
+{
+    FSent = 0;
+    const int count = BlocksToSend();
+    e.Progress().SetMargin(count);
+    for (int i = 0; i < count; ++i) {
+        e.Progress().SetProgress(i + 1);
+        const int b = FFirst + i;
+        e.Link().Block = FImage.Block(b);
+        if (!e.Link().WriteBlock(15, quint16(b)))
+            return false;
+        ++FSent;
+        QCoreApplication::processEvents();
+    }
+    return true;
+}

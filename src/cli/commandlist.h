@@ -3,4 +3,5 @@
 QV27K_CLI_COMMAND(TestCommand)
 QV27K_CLI_COMMAND(DetectCommand)
 QV27K_CLI_COMMAND(DownloadCommand)
+QV27K_CLI_COMMAND(DumpCommand)
 QV27K_CLI_COMMAND(ProgramCommand)

@@ -1,0 +1,163 @@
+#include "transfer/datadlg.h"
+
+#include "app/errors.h"
+#include "app/mainform.h"
+#include "link/prompter.h"
+#include "link/vornibus.h"
+#include "transfer/exchange.h"
+#include "transfer/progressform.h"
+
+#include <QApplication>
+#include <QAction>
+#include <QButtonGroup>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TDataDlg::TDataDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DataDlg"));
+    setWindowTitle(tr("Data range"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    Edit1 = new QLineEdit(QStringLiteral("0"), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->installEventFilter(this);
+    Edit2 = new QLineEdit(QStringLiteral("8"), this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Label1 = new QLabel(tr("&Base addr(hex):"), this);
+    Label1->setBuddy(Edit1);
+    Label2 = new QLabel(tr("&Package count::"), this);
+    Label2->setBuddy(Edit2);
+
+    RadioGroup1 = new QGroupBox(this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RomBtn = new QRadioButton(tr("ROM"), RadioGroup1);
+    RamBtn = new QRadioButton(tr("RAM"), RadioGroup1);
+    RomBtn->setChecked(true);
+    FAreas = new QButtonGroup(this);
+    FAreas->addButton(RomBtn, maROM);
+    FAreas->addButton(RamBtn, maRAM);
+    auto *areas = new QHBoxLayout(RadioGroup1);
+    areas->addWidget(RomBtn);
+    areas->addWidget(RamBtn);
+
+    auto *buttons = new QDialogButtonBox(this);
+    OKBtn = buttons->addButton(QDialogButtonBox::Ok);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    CancelBtn = buttons->addButton(QDialogButtonBox::Cancel);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(Label1, Edit1);
+    fields->addRow(Label2, Edit2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(RadioGroup1);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+bool TDataDlg::Edit1Accepts(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'F') || (u >= 'a' && u <= 'f') || u < 0x20 || u == 0x7F;
+}
+
+bool TDataDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        // Keys that type text go through only when every character is
+        // accepted; keys without text (arrows, Delete) are left alone.
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        for (const QChar c : text)
+            if (!Edit1Accepts(c))
+                return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TDataDlg::Results(TMemoryRange &range) const
+{
+    bool startOk = false, countOk = false;
+    const quint32 start = Edit1->text().trimmed().toUInt(&startOk, 16);
+    const int count = Edit2->text().trimmed().toInt(&countOk, 10);
+    if (!startOk || !countOk)
+        return false;
+    range.StartPage = start;
+    range.Count = count;
+    range.Area = FAreas->checkedId() == maRAM ? maRAM : maROM;
+    return true;
+}
+
+bool TDataDlg::Run(const QString &title, TMemoryRange &range)
+{
+    setWindowTitle(title);
+    if (exec() != QDialog::Accepted)
+        return false;
+    if (!Results(range)) {
+        QApplication::beep();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::function<void(const QString &)> gEditorOpener;
+
+} // namespace
+
+void SetTextEditorOpener(std::function<void(const QString &)> opener) { gEditorOpener = std::move(opener); }
+
+void OpenInTextEditor(const QString &path)
+{
+    if (gEditorOpener) {
+        gEditorOpener(path);
+        return;
+    }
+#ifdef Q_OS_WIN
+    QProcess::startDetached(QStringLiteral("notepad.exe"), {QDir::toNativeSeparators(path)});
+#else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
+}
+
+void MemoryRangeActionClick(TMainForm &form)
+{
+    TMemoryRange range;
+    if (!form.DataDlg->Run(QStringLiteral("Upload data range"), range))
+        return;
+    try {
+        TMemoryRangeUpload upload(range);
+        TExchange exchange(*form.VornIBusComm1, *form.ProgressForm, MemoryRangePlan);
+        upload.AddSteps(exchange);
+        if (exchange.Run() != erDone)
+            return;
+        upload.WriteListing();
+        OpenInTextEditor(MemoryLogFile());
+    } catch (const EAppError &e) {
+        form.Prompter->Error(e.Message());
+    }
+}
+
+void ConnectMemoryRange(TMainForm &form)
+{
+    QObject::connect(form.MemoryRangeAction, &QAction::triggered, &form, [&form] { MemoryRangeActionClick(form); });
+    form.MemoryRangeAction->setEnabled(true);
+}

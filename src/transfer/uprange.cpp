@@ -1,0 +1,85 @@
+#include "transfer/uprange.h"
+
+#include "app/errors.h"
+#include "app/settings.h"
+#include "link/vornibus.h"
+#include "transfer/exchange.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+std::array<quint8, MemoryPageSize> MemoryPageRequest(quint32 page, TMemoryArea area)
+{
+    std::array<quint8, MemoryPageSize> block{};
+    block[0] = quint8(page & 0xFF);
+    block[1] = quint8((page >> 8) & 0xFF);
+    block[2] = quint8(area * 0x10);
+    return block;
+}
+
+QByteArray MemoryListingPage(quint64 page, const quint8 *bytes)
+{
+    static const char kHex[] = "0123456789abcdef";
+    constexpr int kLine = 16;
+    QByteArray text;
+    text.reserve(MemoryPageSize / kLine * (10 + 3 * kLine + kLine + 2));
+    for (int r = 0; r < MemoryPageSize / kLine; ++r) {
+        const quint8 *line = bytes + r * kLine;
+        text += QByteArray::number(page * MemoryPageSize + quint64(r * kLine), 16).rightJustified(8, '0');
+        text += "  ";
+        for (int i = 0; i < kLine; ++i) {
+            text += kHex[line[i] >> 4];
+            text += kHex[line[i] & 0x0F];
+            text += ' ';
+        }
+        for (int i = 0; i < kLine; ++i)
+            text += line[i] < 0x20 ? '.' : char(line[i]);
+        text += "\r\n";
+    }
+    return text;
+}
+
+QString MemoryBinFile() { return ProgramFile(QStringLiteral("TEMP.BIN")); }
+QString MemoryLogFile() { return ProgramFile(QStringLiteral("TEMP.LOG")); }
+
+void TMemoryRangeUpload::AddSteps(TExchange &exchange)
+{
+    exchange.Steps << TExchangeStep{ReceiveDataText(), [this](TExchange &e) { return ReceiveData(e); }};
+}
+
+bool TMemoryRangeUpload::ReceiveData(TExchange &e)
+{
+    FListing.clear();
+    FPages = 0;
+    e.Progress().SetMargin(FRange.Count);
+    QFile bin(MemoryBinFile());
+    if (!bin.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFileError(QStringLiteral("Cannot create \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(bin.fileName()), bin.errorString()));
+    TVornIBusComm &link = e.Link();
+    for (int k = 0; k < FRange.Count; ++k) {
+        e.Progress().SetProgress(k + 1);
+        const quint64 page = quint64(FRange.StartPage) + quint64(k);
+        link.Block = MemoryPageRequest(quint32(page), FRange.Area);
+        if (!link.ReadBlock(14, 16)) {
+            FListing.clear();
+            return false;  // the pages read so far stay in TEMP.BIN
+        }
+        if (bin.write(reinterpret_cast<const char *>(link.Block.data()), MemoryPageSize) != MemoryPageSize
+            || !bin.flush())
+            throw EFileError(QStringLiteral("Cannot write \"%1\": %2")
+                                 .arg(QDir::toNativeSeparators(bin.fileName()), bin.errorString()));
+        FListing += MemoryListingPage(page, link.Block.data());
+        ++FPages;
+    }
+    bin.close();
+    return true;
+}
+
+void TMemoryRangeUpload::WriteListing() const
+{
+    QSaveFile log(MemoryLogFile());
+    if (!log.open(QIODevice::WriteOnly) || log.write(FListing) != FListing.size() || !log.commit())
+        throw EFileError(QStringLiteral("Cannot write \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(log.fileName()), log.errorString()));
+}

@@ -6,12 +6,14 @@
 #include "items/filecommands.h"
 #include "link/vornibus.h"
 #include "transfer/commdlg.h"
+#include "transfer/datadlg.h"
 #include "transfer/detectportdlg.h"
 #include "transfer/downloadcommands.h"
 #include "transfer/downloaddlg.h"
 #include "transfer/ecrstatus.h"
 #include "transfer/exchangecommands.h"
 #include "transfer/messageprompter.h"
+#include "transfer/programdlg.h"
 #include "transfer/progressform.h"
 
 #include <QAction>
@@ -157,9 +159,12 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     FileCommands = new TItemFileCommands(this, PLUGrid, DeptmentGrid);
     FileCommands->Connect(NewItem, OpenItem, SaveItem, SaveasItem, RecyItem);
     DetectPortDlg = new TDetectPortDlg(this);
+    DataDlg = new TDataDlg(this);
     ParaDlg = new TParaDlg(this);
     ConnectExchangeCommands(*this);
     ConnectDownloadCommands(*this);
+    ConnectMemoryRange(*this);
+    ConnectProgramDownload(*this);
     qApp->installEventFilter(this);
 }
 

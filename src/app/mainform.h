@@ -20,6 +20,7 @@ class QStatusBar;
 class TAboutBox;
 class TItemFileCommands;
 class TCommDlg;
+class TDataDlg;
 class TDetectPortDlg;
 class TDownloadDlg;
 class TParaDlg;
@@ -111,6 +112,7 @@ public:
     // New, Open, Save, Save as, Recycling and the save prompt of Exit.
     TItemFileCommands *FileCommands;
     TDetectPortDlg *DetectPortDlg;
+    TDataDlg *DataDlg;
     TParaDlg *ParaDlg;
 
     // Menu and toolbar handlers.

@@ -106,6 +106,8 @@ TEST_F(MainFormTest, HiddenKeysIgnoreShiftAndDifferFromMenuShortcuts)
     auto form = ShowForm();
     form->UploadItem->setEnabled(true);
     form->MemoryRangeAction->setEnabled(true);
+    // only the key binding is tested here: the command itself would open its dialog
+    QObject::disconnect(form->MemoryRangeAction, &QAction::triggered, form.get(), nullptr);
     QSignalSpy upload(form->UploadItem, &QAction::triggered);
     QSignalSpy range(form->MemoryRangeAction, &QAction::triggered);
 

@@ -2,6 +2,7 @@
 // qv27k-sim, as a technician runs them.
 
 #include "common/testsupport.h"
+#include "qv27krun.h"
 
 #include <QFile>
 #include <QProcess>
@@ -41,26 +42,7 @@ private:
     QString FDevice;
 };
 
-struct TRun {
-    int Status = -1;
-    QString Out, Err;
-};
-
-TRun Qv27k(const QStringList &args, int timeoutMs = 60000)
-{
-    QProcess p;
-    p.start(BinDir + QStringLiteral("/qv27k"), args);
-    TRun run;
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
-}
+TQv27kRun Qv27k(const QStringList &args, int timeoutMs = 60000) { return RunQv27k(BinDir, args, timeoutMs); }
 
 class CliE2E : public ::testing::Test {
 protected:
@@ -77,7 +59,7 @@ TEST_F(CliE2E, TestAgainstTheSimulator)
 {
     TSimProcess sim;
     ASSERT_TRUE(sim.Device().startsWith(QLatin1String("/dev/"))) << sim.Device().toStdString();
-    const TRun run = Qv27k(Args({"--port", sim.Device(), "test"}));
+    const TQv27kRun run = Qv27k(Args({"--port", sim.Device(), "test"}));
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
     // Not a terminal: one plain line a step.
     EXPECT_EQ(run.Err, QStringLiteral("Connect...\nDisconnect...\n"));
@@ -92,7 +74,7 @@ TEST_F(CliE2E, TestAgainstASilentRegister)
     TSimProcess sim({QStringLiteral("--silent")});
     ASSERT_FALSE(sim.Device().isEmpty());
     // 21 hello attempts of 800 ms and their transmission times.
-    const TRun run = Qv27k(Args({"--port", sim.Device(), "test"}), 120000);
+    const TQv27kRun run = Qv27k(Args({"--port", sim.Device(), "test"}), 120000);
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, QStringLiteral("Connect...\nConnect...Error!\n"));
     EXPECT_TRUE(run.Out.isEmpty());
@@ -110,7 +92,7 @@ TEST_F(CliE2E, DetectFindsTheRegisterOnCom3AndStoresThePort)
     const QStringList args = Args({"--com", "1=" + missing, "--com", "2=" + missing, "--com",
                                    "3=" + sim.Device(), "detect"});
 
-    TRun run = Qv27k(args);
+    TQv27kRun run = Qv27k(args);
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
     const QString com1 = QStringLiteral("COM1 (%1): ").arg(missing);
     const QString com3 = QStringLiteral("COM3 (%1): ").arg(sim.Device());
@@ -147,12 +129,12 @@ TEST_F(CliE2E, UsageErrorsAndHelp)
         {{"--port", "/dev/ttyS0", "detect"}, 2, "detect tries COM1 to COM4"},
     };
     for (const Case &c : cases) {
-        const TRun run = Qv27k(Args(c.args));
+        const TQv27kRun run = Qv27k(Args(c.args));
         EXPECT_EQ(run.Status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.Err.contains(QLatin1String(c.err))) << run.Err.toStdString();
     }
 
-    TRun run = Qv27k({"--help"});
+    TQv27kRun run = Qv27k({"--help"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_TRUE(run.Out.startsWith(QLatin1String("Usage: qv27k [options] COMMAND"))) << run.Out.toStdString();
     for (const char *text : {"--program-dir <DIR>", "--port <DEVICE>", "--com <N=DEVICE>", "--baud <0-4>",
@@ -167,7 +149,7 @@ TEST_F(CliE2E, UsageErrorsAndHelp)
 TEST_F(CliE2E, PortThatDoesNotOpenNamesTheDevice)
 {
     const QString missing = Dir.filePath(QStringLiteral("no-such-tty"));
-    const TRun run = Qv27k(Args({"--com", "2=" + missing, "test"}));
+    const TQv27kRun run = Qv27k(Args({"--com", "2=" + missing, "test"}));
     EXPECT_EQ(run.Status, 1);
     EXPECT_TRUE(run.Err.contains(QStringLiteral("cannot open COM2 (%1)").arg(missing))) << run.Err.toStdString();
 }

@@ -1,0 +1,121 @@
+#include "transfer/upload.h"
+
+#include "images/deptrec.h"
+#include "images/plurec.h"
+#include "items/itemtables.h"
+#include "link/vornibus.h"
+#include "transfer/ecrstatus.h"
+#include "transfer/progresssink.h"
+#include "transfer/steptexts.h"
+
+#include <vector>
+
+TItemKinds UploadSelection;
+
+namespace {
+
+// Commands and addresses of the reads.
+constexpr quint8 ItemCommand = 14;
+constexpr quint16 PLUReadAddress = 3;
+constexpr quint16 DeptReadAddress = 6;
+constexpr quint8 RecyReadCommand = 3;
+
+}  // namespace
+
+QString UploadStepText(TItemKind kind)
+{
+    return StepTexts.Upload + UploadItemNames.value(kind);
+}
+
+void PLUAnswerToGrid(const quint8 *answer, qint32 first, int count, TItemTableModel &grid,
+                     int decimals, bool stockEnabled)
+{
+    const int recordSize = PLUReadSize(stockEnabled);
+    std::vector<QStringList> rows;
+    rows.reserve(count);
+    for (int j = 0; j < count; ++j) {
+        const TPLURec rec = DecodePLU(answer + j * recordSize, first + j, stockEnabled);
+        rows.push_back(PLURecToTexts(rec, decimals));
+    }
+    grid.SetRows(first, std::move(rows));
+}
+
+bool UploadPLU(TVornIBusComm &link, TProgressSink &progress, TItemTableModel &grid,
+               qint32 rangeFrom, qint32 rangeTo)
+{
+    const bool stock = EcrStatus.StockEnabled;
+    const int decimals = EcrStatus.Decimals;
+    const int perRequest = PLUsPerRequest(stock);
+    const qint32 requests = BlockCount(rangeTo - rangeFrom + 1, perRequest);
+    progress.SetMargin(requests);
+    for (qint32 b = 0; b < requests; ++b) {
+        progress.SetProgress(b + 1);
+        const qint32 first = rangeFrom + b * perRequest;
+        const int count = int(qMin<qint32>(perRequest, rangeTo - first + 1));
+        link.Block.fill(0);
+        PLUReadRequest(link.Block.data(), first, count);
+        if (!link.ReadBlock(ItemCommand, PLUReadAddress))
+            return false;
+        PLUAnswerToGrid(link.Block.data(), first, count, grid, decimals, stock);
+    }
+    return true;
+}
+
+bool UploadDepartments(TVornIBusComm &link, TItemTableModel &grid)
+{
+    link.Block.fill(0);
+    if (!link.ReadBlock(ItemCommand, DeptReadAddress))
+        return false;
+    std::vector<QStringList> rows;
+    rows.reserve(DeptmentCount);
+    for (int d = 1; d <= DeptmentCount; ++d) {
+        const TDeptRec rec = DecodeDept(link.Block.data() + DeptReadSize * (d - 1), d);
+        rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals));
+    }
+    grid.SetRows(1, std::move(rows));
+    return true;
+}
+
+bool UploadRecycling(TVornIBusComm &link, TProgressSink &progress, TRecyTable &table)
+{
+    progress.SetMargin(RecyMemoryBlockCount);
+    QByteArray memory;
+    memory.reserve(RecyMemorySize);
+    for (int a = 0; a < RecyMemoryBlockCount; ++a) {
+        progress.SetProgress(a + 1);
+        link.Block.fill(0);
+        if (!link.ReadBlock(RecyReadCommand, quint16(a)))
+            return false;
+        memory.append(reinterpret_cast<const char *>(link.Block.data()), int(link.Block.size()));
+    }
+    DecodeRecyMemory(memory, table, EcrStatus.Decimals);
+    return true;
+}
+
+void AddUploadSteps(TExchange &exchange, TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
+                    const TUploadTarget &target)
+{
+    if (selection.Contains(ikPLU)) {
+        if (!ValidPLURange(rangeFrom, rangeTo))
+            throw EAppError(QStringLiteral("Invalid PLU range"));
+        exchange.Steps << TExchangeStep{UploadStepText(ikPLU), [target, rangeFrom, rangeTo](TExchange &e) {
+            return UploadPLU(e.Link(), e.Progress(), target.PLU, rangeFrom, rangeTo);
+        }};
+    }
+    if (selection.Contains(ikDepartment))
+        exchange.Steps << TExchangeStep{UploadStepText(ikDepartment), [target](TExchange &e) {
+            return UploadDepartments(e.Link(), target.Department);
+        }};
+    if (selection.Contains(ikRecycling))
+        exchange.Steps << TExchangeStep{UploadStepText(ikRecycling), [target](TExchange &e) {
+            return UploadRecycling(e.Link(), e.Progress(), target.Recycling);
+        }};
+}
+
+TExchangeResult UploadData(TVornIBusComm &link, TProgressSink &progress, TItemKinds selection,
+                           qint32 rangeFrom, qint32 rangeTo, const TUploadTarget &target)
+{
+    TExchange exchange(link, progress, UploadPlan);
+    AddUploadSteps(exchange, selection, rangeFrom, rangeTo, target);
+    return exchange.Run();
+}

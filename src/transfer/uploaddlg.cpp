@@ -1,0 +1,44 @@
+#include "transfer/uploaddlg.h"
+
+#include "transfer/upload.h"
+
+#include <QGroupBox>
+#include <QListWidget>
+
+TUploadDlg::TUploadDlg(QWidget *parent, TPrompter *prompter) : TDownloadDlg(parent, prompter)
+{
+    setObjectName(QStringLiteral("UploadDlg"));
+    setWindowTitle(tr("Upload data"));
+    // Ticks do not exclude each other here.
+    disconnect(CheckListBox1, &QListWidget::itemChanged, this, nullptr);
+    connect(CheckListBox1, &QListWidget::itemChanged, this, [this] { CheckListBox1ClickCheck(); });
+}
+
+bool TUploadDlg::Execute()
+{
+    {
+        const QSignalBlocker blocker(CheckListBox1);
+        CheckListBox1->clear();
+        for (const QString &name : UploadItemNames.mid(0, ikParameters)) {
+            auto *item = new QListWidgetItem(name, CheckListBox1);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+    CheckListBox1->setCurrentRow(0);
+    CheckListBox1ClickCheck();
+    CheckListBox1->setFocus();
+    if (exec() != QDialog::Accepted)
+        return false;
+    UploadSelection.Clear();
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
+            UploadSelection.Include(TItemKind(i));
+    return true;
+}
+
+void TUploadDlg::CheckListBox1ClickCheck()
+{
+    const QListWidgetItem *plu = CheckListBox1->item(ikPLU);
+    PLURangeGroupBox->setVisible(plu != nullptr && plu->checkState() == Qt::Checked);
+}

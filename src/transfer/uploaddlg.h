@@ -1,0 +1,25 @@
+#pragma once
+// TUploadDlg, "Upload data": the controls of the download dialog, with two
+// differences: its list holds UploadItemNames, and any number of items may
+// be ticked. The PLU range shows while PLU is ticked and is checked on OK
+// ("Invalid PLU range") as in the download dialog.
+
+#include "transfer/downloaddlg.h"
+
+class TUploadDlg : public TDownloadDlg {
+    Q_OBJECT
+public:
+    // prompter: where "Invalid PLU range" goes (not owned; nullptr: a
+    // message box).
+    explicit TUploadDlg(QWidget *parent = nullptr, TPrompter *prompter = nullptr);
+
+    // Refills the list from UploadItemNames (nothing ticked, range hidden)
+    // and shows the dialog modally. On OK UploadSelection receives the
+    // ticked items and true is returned; Cancel returns false and leaves the
+    // selection as it was.
+    bool Execute();
+
+    // The range group is visible exactly while PLU is ticked; other items
+    // stay as they are.
+    void CheckListBox1ClickCheck();
+};

@@ -1,0 +1,123 @@
+// Upload of the whole PLU table: over the simulated register with the line
+// time of 115200 bit/s emulated (the time against the wire time of its 429
+// requests and answers), and the decode of 3000 read records into the PLU
+// grid model alone.
+
+#include "app/settings.h"
+#include "images/plurec.h"
+#include "items/itemtables.h"
+#include "link/frame.h"
+#include "link/pipeserialservice.h"
+#include "link/vornibus.h"
+#include "sim/simline.h"
+#include "sim/simregister.h"
+#include "transfer/ecrstatus.h"
+#include "transfer/exchange.h"
+#include "transfer/progresssink.h"
+#include "transfer/upload.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int LineRate = 115200;
+constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
+
+class TQuietSink : public TProgressSink {
+protected:
+    void StatusShown(const QString &, bool) override {}
+};
+
+// A register whose 3000 PLUs all carry a name and every field.
+void FillRegister(TSimRegister &reg)
+{
+    for (int n = 1; n <= PLUCount; ++n) {
+        QByteArray rec = QStringLiteral("ITEM %1").arg(n).toLatin1().leftJustified(12, ' ');
+        rec += char(n % 8 + 1);
+        rec += QByteArray::fromHex(QStringLiteral("%1").arg(n * 7, 8, 10, QLatin1Char('0')).toLatin1());
+        rec += QByteArray::fromHex("05901234123457") + char(0);
+        rec += QByteArray::fromHex("00000000" "00012500" "0000003113");
+        reg.SetPLU(n, rec);
+    }
+}
+
+void BM_UploadAllPLUsAt115200(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    SetProgramDir(dir.path());
+    BaudRateIndex = tbr115200;
+    TSimRegister reg;
+    FillRegister(reg);
+    TSimLine line(reg);
+    line.Faults.LineRate = LineRate;
+    TVornIBusComm link(nullptr, new TPipeSerialService(&line));
+    TQuietSink sink;
+    TItemTableModel grid(igPLU);
+
+    const qint32 requests = BlockCount(PLUCount, PLUsPerRequest(false));
+    const double wireSeconds =
+        double(requests) * ((LinkFrameSize + 1) + LinkFrameSize) * BitsPerByte / LineRate;
+    double seconds = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        TExchange exchange(link, sink, UploadPlan);
+        exchange.Steps << TExchangeStep{QStringLiteral("Upload PLU"), [&](TExchange &e) {
+                                            QElapsedTimer clock;
+                                            clock.start();
+                                            const bool done = UploadPLU(e.Link(), e.Progress(), grid, 1, PLUCount);
+                                            seconds = clock.nsecsElapsed() / 1e9;
+                                            return done;
+                                        }};
+        ok = exchange.Run() == erDone && ok;
+        state.SetIterationTime(seconds);
+    }
+    if (!ok || grid.Cell(1, PLUCount) != QStringLiteral("ITEM 3000"))
+        state.SkipWithError("the upload failed");
+    state.counters["requests"] = requests;
+    state.counters["wire_s"] = wireSeconds;
+    state.counters["ratio"] = seconds / wireSeconds;  // goal: at most 1.05
+}
+BENCHMARK(BM_UploadAllPLUsAt115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The 429 answers of a whole-table upload decoded into the grid model.
+void BM_DecodeAllPLUsIntoTheGrid(benchmark::State &state)
+{
+    const int per = PLUsPerRequest(false);
+    const int size = PLUReadSize(false);
+    std::vector<std::array<quint8, LinkDataSize>> answers(BlockCount(PLUCount, per));
+    for (std::size_t b = 0; b < answers.size(); ++b) {
+        answers[b].fill(0);
+        for (int j = 0; j < per; ++j) {
+            const QByteArray name = QStringLiteral("ITEM %1").arg(b * per + j + 1).toLatin1().leftJustified(12, ' ');
+            std::copy(name.begin(), name.end(), answers[b].begin() + j * size);
+            answers[b][j * size + 12] = 1;
+            answers[b][j * size + 16] = 0x99;  // price 0.99
+        }
+    }
+    TItemTableModel grid(igPLU);
+    for (auto _ : state) {
+        for (std::size_t b = 0; b < answers.size(); ++b) {
+            const qint32 first = qint32(b) * per + 1;
+            PLUAnswerToGrid(answers[b].data(), first, qMin(per, PLUCount - first + 1), grid, 2, false);
+        }
+        benchmark::DoNotOptimize(grid.Cell(1, PLUCount));
+    }
+}
+BENCHMARK(BM_DecodeAllPLUsIntoTheGrid)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,7 @@
 // command (see clicommand.h). Included twice by commands.cpp.
 QV27K_CLI_COMMAND(TestCommand)
 QV27K_CLI_COMMAND(DetectCommand)
+QV27K_CLI_COMMAND(UploadCommand)
 QV27K_CLI_COMMAND(DownloadCommand)
 QV27K_CLI_COMMAND(DumpCommand)
 QV27K_CLI_COMMAND(ProgramCommand)

@@ -1,7 +1,12 @@
 #include "transfer/uploaddlg.h"
 
+#include "app/mainform.h"
+#include "items/itemtables.h"
+#include "transfer/exchangecommands.h"
+#include "transfer/progressform.h"
 #include "transfer/upload.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QListWidget>
 
@@ -41,4 +46,20 @@ void TUploadDlg::CheckListBox1ClickCheck()
 {
     const QListWidgetItem *plu = CheckListBox1->item(ikPLU);
     PLURangeGroupBox->setVisible(plu != nullptr && plu->checkState() == Qt::Checked);
+}
+
+void UploadItemClick(TMainForm &form)
+{
+    RunCommand(form, [&form] {
+        if (!form.UploadDlg->Execute())
+            return;
+        UploadData(*form.VornIBusComm1, *form.ProgressForm, UploadSelection, form.UploadDlg->RangeFrom,
+                   form.UploadDlg->RangeTo, TUploadTarget{*form.PLUTable, *form.DeptmentTable, RecyTable});
+    });
+}
+
+void ConnectUploadCommands(TMainForm &form)
+{
+    QObject::connect(form.UploadItem, &QAction::triggered, &form, [&form] { UploadItemClick(form); });
+    form.UploadItem->setEnabled(true);
 }

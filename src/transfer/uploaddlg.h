@@ -6,6 +6,8 @@
 
 #include "transfer/downloaddlg.h"
 
+class TMainForm;
+
 class TUploadDlg : public TDownloadDlg {
     Q_OBJECT
 public:
@@ -23,3 +25,10 @@ public:
     // stay as they are.
     void CheckListBox1ClickCheck();
 };
+
+// "Upload data..." (F6, UploadBtn): the dialog, then one exchange that reads
+// the chosen tables into the main window's grids and RecyTable.
+void UploadItemClick(TMainForm &form);
+// Connects UploadItem (and with it UploadBtn) to UploadItemClick and
+// enables it.
+void ConnectUploadCommands(TMainForm &form);

@@ -15,6 +15,7 @@
 #include "transfer/messageprompter.h"
 #include "transfer/programdlg.h"
 #include "transfer/progressform.h"
+#include "transfer/uploaddlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -155,6 +156,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CommDlg = new TCommDlg(this);
     ProgressForm = new TProgressForm(this);
     AboutBox = new TAboutBox(this);
+    UploadDlg = new TUploadDlg(this, Prompter);
     DownloadDlg = new TDownloadDlg(this, Prompter);
     FileCommands = new TItemFileCommands(this, PLUGrid, DeptmentGrid);
     FileCommands->Connect(NewItem, OpenItem, SaveItem, SaveasItem, RecyItem);
@@ -165,6 +167,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ConnectDownloadCommands(*this);
     ConnectMemoryRange(*this);
     ConnectProgramDownload(*this);
+    ConnectUploadCommands(*this);
     qApp->installEventFilter(this);
 }
 

@@ -24,6 +24,7 @@ class TDataDlg;
 class TDetectPortDlg;
 class TDownloadDlg;
 class TParaDlg;
+class TUploadDlg;
 class TProgressForm;
 class TPrompter;
 class TVornIBusComm;
@@ -108,6 +109,7 @@ public:
     TCommDlg *CommDlg;
     TProgressForm *ProgressForm;
     TAboutBox *AboutBox;
+    TUploadDlg *UploadDlg;
     TDownloadDlg *DownloadDlg;
     // New, Open, Save, Save as, Recycling and the save prompt of Exit.
     TItemFileCommands *FileCommands;

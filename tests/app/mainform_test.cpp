@@ -106,7 +106,8 @@ TEST_F(MainFormTest, HiddenKeysIgnoreShiftAndDifferFromMenuShortcuts)
     auto form = ShowForm();
     form->UploadItem->setEnabled(true);
     form->MemoryRangeAction->setEnabled(true);
-    // only the key binding is tested here: the command itself would open its dialog
+    // only the key bindings are tested here: the commands would open their dialogs
+    QObject::disconnect(form->UploadItem, &QAction::triggered, form.get(), nullptr);
     QObject::disconnect(form->MemoryRangeAction, &QAction::triggered, form.get(), nullptr);
     QSignalSpy upload(form->UploadItem, &QAction::triggered);
     QSignalSpy range(form->MemoryRangeAction, &QAction::triggered);

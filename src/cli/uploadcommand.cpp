@@ -8,25 +8,8 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
-
-// "FROM-TO" or a single PLU number.
-void ParsePLURange(const QString &text, qint32 &from, qint32 &to)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d{1,4})\\s*(?:-\\s*(\\d{1,4})\\s*)?$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (m.hasMatch()) {
-        from = m.captured(1).toInt();
-        to = m.captured(2).isEmpty() ? from : m.captured(2).toInt();
-        if (ValidPLURange(from, to))
-            return;
-    }
-    throw ECliUsage(QStringLiteral("Invalid PLU range \"%1\": give FROM-TO within 1-%2, FROM not above TO")
-                        .arg(text)
-                        .arg(PLUCount));
-}
 
 // Named PLU rows after an unnamed one move up when the set is read back.
 bool HasGapsBeforeNamedRows(const TItemTableModel &grid)
@@ -76,7 +59,11 @@ extern const TCliCommand UploadCommand = {
         TItemKinds selection;
         qint32 from = 1, to = PLUCount;
         if (args.isSet(QStringLiteral("plu"))) {
-            ParsePLURange(args.value(QStringLiteral("plu")), from, to);
+            const QString range = args.value(QStringLiteral("plu"));
+            if (!ParsePLURange(range, from, to))
+                throw ECliUsage(QStringLiteral("Invalid PLU range \"%1\": give FROM-TO within 1-%2, FROM not above TO")
+                                    .arg(range)
+                                    .arg(PLUCount));
             selection.Include(ikPLU);
         }
         if (args.isSet(QStringLiteral("dept")))

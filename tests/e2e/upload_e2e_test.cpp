@@ -3,9 +3,9 @@
 
 #include "common/testsupport.h"
 #include "link_simprocess.h"
+#include "qv27krun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -61,28 +61,11 @@ QByteArray ExpectedRCY()
     return bytes;
 }
 
-struct TRun {
-    int Status = -1;
-    QString Out, Err;
-};
-
-TRun Qv27k(const QStringList &args)
+// qv27k in the C locale: '.' as the decimal separator of the files.
+TQv27kRun Qv27k(const QStringList &args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));  // '.' as the decimal separator
-    p.setProcessEnvironment(env);
-    p.start(BinDir + QStringLiteral("/qv27k"), args);
-    TRun run;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.Status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
-    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    qputenv("LC_ALL", "C");
+    return RunQv27k(BinDir, args, 120000);
 }
 
 QByteArray ReadFile(const QString &path)
@@ -113,7 +96,7 @@ TEST(UploadE2E, WholeRegisterIntoAnExistingSet)
     TSimProcess sim(BinDir, {QStringLiteral("--state"), state, QStringLiteral("--no-save")});
     ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
 
-    const TRun run = Qv27k({"--program-dir", dir.path(), "--port", sim.Device(), "upload", set,
+    const TQv27kRun run = Qv27k({"--program-dir", dir.path(), "--port", sim.Device(), "upload", set,
                             "--plu", "1-3000", "--dept", "--recy"});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_EQ(HexBytes(ReadFile(set)), HexBytes(ExpectedPLU()));
@@ -133,12 +116,12 @@ TEST(UploadE2E, RefusedOrFailedRunLeavesTheSetAlone)
     const QByteArray before = "OLD 1\t1\t1.00\t0\t0\t0.000\t0.000\t0.00\r\n";
     WriteFile(set, before);
 
-    const TRun reversed = Qv27k({"--program-dir", dir.path(), "--port", "/dev/null/none", "upload", set,
+    const TQv27kRun reversed = Qv27k({"--program-dir", dir.path(), "--port", "/dev/null/none", "upload", set,
                                  "--plu", "10-1"});
     EXPECT_EQ(reversed.Status, 2);
     EXPECT_TRUE(reversed.Err.contains(QStringLiteral("Invalid PLU range"))) << reversed.Err.toStdString();
 
-    const TRun noPort = Qv27k({"--program-dir", dir.path(), "--port", dir.filePath("no-such-tty"),
+    const TQv27kRun noPort = Qv27k({"--program-dir", dir.path(), "--port", dir.filePath("no-such-tty"),
                                "upload", set, "--dept"});
     EXPECT_EQ(noPort.Status, 1) << noPort.Err.toStdString();
     EXPECT_TRUE(noPort.Err.contains(QStringLiteral("Nothing was saved"))) << noPort.Err.toStdString();

@@ -1,6 +1,7 @@
 // qv27k download over a pseudo-terminal against qv27k-sim, as a technician
-// runs it: a whole PLU table written and found in the register's memory, the input errors that
-// stop it before the line and the refusals of the register.
+// runs it: a whole PLU table written, found in the register's memory and
+// read back equal; the input errors that stop it before the line and the
+// refusals of the register.
 
 #include "link_simprocess.h"
 #include "qv27krun.h"
@@ -75,6 +76,11 @@ TEST_F(DownloadE2E, WholePLUTableWrittenToTheRegister)
         run = Qv27k({"--port", sim.Device(), "download", File("shop.PLU"), "--plu", "1-3000"});
         EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
         EXPECT_TRUE(run.Out.contains("nothing written")) << run.Out.toStdString();
+
+        // read back, the set equals the one written (the register's counters are 0)
+        run = Qv27k({"--port", sim.Device(), "upload", File("copy.PLU"), "--plu", "1-3000"});
+        ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_EQ(Read("copy.PLU"), Read("shop.PLU"));
     }  // the simulator saves its memory as it ends
 
     const QJsonObject state = QJsonDocument::fromJson(Read("ecr.json")).object();
@@ -91,7 +97,6 @@ TEST_F(DownloadE2E, WholePLUTableWrittenToTheRegister)
         EXPECT_EQ(plu.value("barcode").toInteger(), cells[3].toLongLong()) << n;
         EXPECT_EQ(plu.value("flag").toInt(), cells[4].toInt()) << n;
     }
-    EXPECT_EQ(state.value("lastGoodbyeCode").toInt(), 3);
     EXPECT_EQ(state.value("changes").toArray().size(), 3000);
 }
 

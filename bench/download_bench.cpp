@@ -76,12 +76,3 @@ void BM_DownloadAllChangedPLUsAt115200(benchmark::State &state)
 BENCHMARK(BM_DownloadAllChangedPLUsAt115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

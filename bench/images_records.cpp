@@ -71,13 +71,3 @@ void BM_EncodeAllPLUsFromGrid(benchmark::State &state)
 BENCHMARK(BM_EncodeAllPLUsFromGrid)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    SetDecimalSeparator('.');
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

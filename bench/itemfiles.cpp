@@ -47,12 +47,3 @@ void BM_OpenFullSet(benchmark::State &state)
 BENCHMARK(BM_OpenFullSet)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -108,14 +108,3 @@ void BM_PLUTableReadAt115200(benchmark::State &state)
 BENCHMARK(BM_PLUTableReadAt115200)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -112,12 +112,3 @@ void BM_DecodeAllPLUsIntoTheGrid(benchmark::State &state)
 BENCHMARK(BM_DecodeAllPLUsIntoTheGrid)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

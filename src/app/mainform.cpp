@@ -475,6 +475,12 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TMainForm::ConnectCommand(QAction *action, void (*handler)(TMainForm &))
+{
+    connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
+    action->setEnabled(true);
+}
+
 void TMainForm::ShowPortStatus()
 {
     const int rate = BaudRateIndex >= 0 && BaudRateIndex < 5 ? kRates[BaudRateIndex] : 0;

@@ -125,6 +125,10 @@ public:
     // F8. Returns true when the key was one of them.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
+    // Runs handler(*this) when the action is triggered, and enables the
+    // action: how each subsystem connects its commands.
+    void ConnectCommand(QAction *action, void (*handler)(TMainForm &));
+
     // Shows the port and rate of the exchanges in the status bar.
     void ShowPortStatus();
     // Shows a passing message in the status bar.

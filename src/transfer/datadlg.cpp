@@ -158,6 +158,5 @@ void MemoryRangeActionClick(TMainForm &form)
 
 void ConnectMemoryRange(TMainForm &form)
 {
-    QObject::connect(form.MemoryRangeAction, &QAction::triggered, &form, [&form] { MemoryRangeActionClick(form); });
-    form.MemoryRangeAction->setEnabled(true);
+    form.ConnectCommand(form.MemoryRangeAction, &MemoryRangeActionClick);
 }

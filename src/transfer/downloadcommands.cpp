@@ -53,10 +53,6 @@ void ParameterItemClick(TMainForm &form)
 
 void ConnectDownloadCommands(TMainForm &form)
 {
-    const auto bind = [&form](QAction *action, void (*handler)(TMainForm &)) {
-        QObject::connect(action, &QAction::triggered, &form, [&form, handler] { handler(form); });
-        action->setEnabled(true);
-    };
-    bind(form.DownloadItem, &DownloadItemClick);
-    bind(form.ParameterItem, &ParameterItemClick);
+    form.ConnectCommand(form.DownloadItem, &DownloadItemClick);
+    form.ConnectCommand(form.ParameterItem, &ParameterItemClick);
 }

@@ -49,11 +49,7 @@ void DetectportItemClick(TMainForm &form)
 
 void ConnectExchangeCommands(TMainForm &form)
 {
-    const auto bind = [&form](QAction *action, void (*handler)(TMainForm &)) {
-        QObject::connect(action, &QAction::triggered, &form, [&form, handler] { handler(form); });
-        action->setEnabled(true);
-    };
-    bind(form.TestItem, &TestItemClick);
-    bind(form.CommsetItem, &CommsetItemClick);
-    bind(form.DetectportItem, &DetectportItemClick);
+    form.ConnectCommand(form.TestItem, &TestItemClick);
+    form.ConnectCommand(form.CommsetItem, &CommsetItemClick);
+    form.ConnectCommand(form.DetectportItem, &DetectportItemClick);
 }

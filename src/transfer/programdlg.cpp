@@ -64,6 +64,5 @@ void ProgramDownloadClick(TMainForm &form)
 
 void ConnectProgramDownload(TMainForm &form)
 {
-    QObject::connect(form.ProgramDownloadAction, &QAction::triggered, &form, [&form] { ProgramDownloadClick(form); });
-    form.ProgramDownloadAction->setEnabled(true);
+    form.ConnectCommand(form.ProgramDownloadAction, &ProgramDownloadClick);
 }

@@ -60,6 +60,5 @@ void UploadItemClick(TMainForm &form)
 
 void ConnectUploadCommands(TMainForm &form)
 {
-    QObject::connect(form.UploadItem, &QAction::triggered, &form, [&form] { UploadItemClick(form); });
-    form.UploadItem->setEnabled(true);
+    form.ConnectCommand(form.UploadItem, &UploadItemClick);
 }

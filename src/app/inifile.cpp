@@ -10,6 +10,10 @@
 
 #include <list>
 
+struct TIniFile::TPending {
+    CSimpleIniA Ini;
+};
+
 namespace {
 
 // Loads the file; a missing or unreadable file reads as empty.
@@ -31,10 +35,45 @@ QByteArray Key(const QString &text) { return ToAnsi(text); }
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
+std::shared_ptr<TIniFile::TPending> TIniFile::Contents() const
+{
+    if (FPending)
+        return FPending;
+    auto contents = std::make_shared<TPending>();
+    Load(FFileName, contents->Ini);
+    return contents;
+}
+
+void TIniFile::BeginUpdate()
+{
+    if (!FPending)
+        FPending = Contents();
+}
+
+void TIniFile::EndUpdate()
+{
+    if (!FPending)
+        return;
+    const std::shared_ptr<TPending> contents = std::move(FPending);
+    FPending.reset();
+    Save(*contents);
+}
+
+void TIniFile::Save(TPending &contents)
+{
+    std::string data;
+    if (contents.Ini.Save(data) < 0)
+        throw EFileError(QStringLiteral("Cannot write %1.").arg(FFileName));
+    QSaveFile file(FFileName);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(data.data(), qint64(data.size())) != qint64(data.size()) || !file.commit())
+        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString()));
+}
+
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    CSimpleIniA ini;
-    Load(FFileName, ini);
+    const std::shared_ptr<TPending> contents = Contents();
+    CSimpleIniA &ini = contents->Ini;
     const char *value = ini.GetValue(Key(section).constData(), Key(key).constData(), nullptr);
     if (value == nullptr)
         return def;
@@ -72,15 +111,15 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 
 bool TIniFile::SectionExists(const QString &section) const
 {
-    CSimpleIniA ini;
-    Load(FFileName, ini);
+    const std::shared_ptr<TPending> contents = Contents();
+    CSimpleIniA &ini = contents->Ini;
     return ini.GetSection(Key(section).constData()) != nullptr;
 }
 
 QStringList TIniFile::ReadSection(const QString &section) const
 {
-    CSimpleIniA ini;
-    Load(FFileName, ini);
+    const std::shared_ptr<TPending> contents = Contents();
+    CSimpleIniA &ini = contents->Ini;
     CSimpleIniA::TNamesDepend keys;
     ini.GetAllKeys(Key(section).constData(), keys);
     keys.sort(CSimpleIniA::Entry::LoadOrder());
@@ -92,16 +131,11 @@ QStringList TIniFile::ReadSection(const QString &section) const
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    CSimpleIniA ini;
-    Load(FFileName, ini);
+    const std::shared_ptr<TPending> contents = Contents();
+    CSimpleIniA &ini = contents->Ini;
     ini.SetValue(Key(section).constData(), Key(key).constData(), ToAnsi(value).constData());
-    std::string data;
-    if (ini.Save(data) < 0)
-        throw EFileError(QStringLiteral("Cannot write %1.").arg(FFileName));
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(data.data(), qint64(data.size())) != qint64(data.size()) || !file.commit())
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString()));
+    if (!FPending)
+        Save(*contents);
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)

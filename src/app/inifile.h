@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
@@ -33,8 +35,20 @@ public:
     void WriteInteger(const QString &section, const QString &key, int value);
     void WriteBool(const QString &section, const QString &key, bool value);
 
+    // Writes between BeginUpdate and EndUpdate are kept in memory and change
+    // the file once, at EndUpdate (reads in between see them). The file ends
+    // up exactly as after the single writes.
+    void BeginUpdate();
+    void EndUpdate();
+
 private:
+    struct TPending;
+    // The file's contents, loaded for one read or write, or the pending ones.
+    std::shared_ptr<TPending> Contents() const;
+    void Save(TPending &contents);
+
     QString FFileName;
+    std::shared_ptr<TPending> FPending;
 };
 
 // Parses an integer value the way profile reads do: optional sign and

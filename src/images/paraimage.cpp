@@ -42,6 +42,8 @@ TParaSettings ReadParaSettings(const TIniFile &ini)
 
 void WriteParaSettings(TIniFile &ini, const TParaSettings &s)
 {
+    // One write of the file for all keys (each single write rewrites it).
+    ini.BeginUpdate();
     for (int n = 1; n <= ClerkCount; ++n)
         ini.WriteString(ParaSection, ClerkNameKey(n), s.ClerkNames[n - 1]);
     for (int n = 1; n <= HeaderCount; ++n)
@@ -55,6 +57,7 @@ void WriteParaSettings(TIniFile &ini, const TParaSettings &s)
     for (int n = 1; n <= VatCount; ++n)
         ini.WriteString(ParaSection, VatKey(n), s.Vat[n - 1]);
     ini.WriteInteger(ParaSection, TaxFreeKey, s.TaxFree);
+    ini.EndUpdate();
 }
 
 namespace {

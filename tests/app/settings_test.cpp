@@ -70,6 +70,24 @@ TEST(TIniFileTest, WriteKeepsOtherKeysAndComments)
     EXPECT_EQ(text.count("Port="), 1);
 }
 
+TEST(TIniFileTest, AnUpdateWritesTheFileOnceWithTheSameResult)
+{
+    TTempProgramDir dir;
+    dir.Write("a.ini", kSample);
+    dir.Write("b.ini", kSample);
+    TIniFile single(dir.File("a.ini"));
+    single.WriteInteger("Comm", "Port", 1);
+    single.WriteString("Default", "Header1", "HELLO");
+    TIniFile batch(dir.File("b.ini"));
+    batch.BeginUpdate();
+    batch.WriteInteger("Comm", "Port", 1);
+    batch.WriteString("Default", "Header1", "HELLO");
+    EXPECT_EQ(batch.ReadString("Default", "Header1", ""), "HELLO");  // seen before the save
+    EXPECT_EQ(dir.Read("b.ini"), kSample);                             // not yet written
+    batch.EndUpdate();
+    EXPECT_EQ(dir.Read("b.ini"), dir.Read("a.ini"));
+}
+
 TEST(TIniFileTest, EightBitTextUsesTheCodePage)
 {
     TTempProgramDir dir;

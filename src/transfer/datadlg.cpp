@@ -1,5 +1,6 @@
 #include "transfer/datadlg.h"
 
+#include "app/dialogbuttons.h"
 #include "app/errors.h"
 #include "app/mainform.h"
 #include "link/prompter.h"
@@ -55,13 +56,7 @@ TDataDlg::TDataDlg(QWidget *parent) : QDialog(parent)
     areas->addWidget(RomBtn);
     areas->addWidget(RamBtn);
 
-    auto *buttons = new QDialogButtonBox(this);
-    OKBtn = buttons->addButton(QDialogButtonBox::Ok);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    CancelBtn = buttons->addButton(QDialogButtonBox::Cancel);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtons(this, OKBtn, CancelBtn);
 
     auto *fields = new QFormLayout;
     fields->addRow(Label1, Edit1);

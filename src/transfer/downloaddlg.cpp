@@ -1,5 +1,7 @@
 #include "transfer/downloaddlg.h"
 
+#include "app/dialogbuttons.h"
+
 #include "link/prompter.h"
 
 #include <QDialogButtonBox>
@@ -36,13 +38,7 @@ TDownloadDlg::TDownloadDlg(QWidget *parent, TPrompter *prompter) : QDialog(paren
     range->addRow(tr("From:"), RangeBeginEdit);
     range->addRow(tr("To:"), RangeEndEdit);
 
-    auto *buttons = new QDialogButtonBox;
-    OKBtn = buttons->addButton(QDialogButtonBox::Ok);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    CancelBtn = buttons->addButton(QDialogButtonBox::Cancel);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtons(this, OKBtn, CancelBtn);
 
     auto *top = new QHBoxLayout;
     top->addWidget(CheckListBox1);

@@ -3,6 +3,7 @@
 // and 1500 write blocks) against the wire time of its frames and answers.
 
 #include "app/settings.h"
+#include "common/benchsupport.h"
 #include "images/codecs.h"
 #include "images/plurec.h"
 #include "items/itemtables.h"
@@ -22,14 +23,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int LineRate = 115200;
-constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
-
-class TQuietSink : public TProgressSink {
-protected:
-    void StatusShown(const QString &, bool) override {}
-};
 
 void BM_DownloadAllChangedPLUsAt115200(benchmark::State &state)
 {

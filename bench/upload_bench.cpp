@@ -4,6 +4,7 @@
 // grid model alone.
 
 #include "app/settings.h"
+#include "common/benchsupport.h"
 #include "images/plurec.h"
 #include "items/itemtables.h"
 #include "link/frame.h"
@@ -25,14 +26,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int LineRate = 115200;
-constexpr int BitsPerByte = 10;  // start bit, 8 data bits, stop bit
-
-class TQuietSink : public TProgressSink {
-protected:
-    void StatusShown(const QString &, bool) override {}
-};
 
 // A register whose 3000 PLUs all carry a name and every field.
 void FillRegister(TSimRegister &reg)

@@ -87,17 +87,7 @@ QStringList TItemTableModel::Row(int row) const
     return row >= 1 && row < FRowCount ? FRows[size_t(row - 1)] : QStringList();
 }
 
-void TItemTableModel::SetRow(int row, const QStringList &texts)
-{
-    if (row < 1 || row >= FRowCount)
-        return;
-    QStringList list = texts.mid(0, FColCount - 1);
-    while (list.size() < FColCount - 1)
-        list << QString();
-    FRows[size_t(row - 1)] = list;
-    emit dataChanged(index(row - 1, 0), index(row - 1, FColCount - 2),
-                     {Qt::DisplayRole, Qt::EditRole});
-}
+void TItemTableModel::SetRow(int row, const QStringList &texts) { SetRows(row, {texts}); }
 
 void TItemTableModel::SetRows(int first, std::vector<QStringList> rows)
 {

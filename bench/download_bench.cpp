@@ -2,7 +2,7 @@
 // time of 115200 bit/s emulated: the time of the PLU step (429 read-backs
 // and 1500 write blocks) against the wire time of its frames and answers.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "common/benchsupport.h"
 #include "images/codecs.h"
 #include "images/plurec.h"

@@ -2,7 +2,7 @@
 // report file) into the PLU grid model must take under 20 ms; the reverse,
 // building the write forms of all 3000 rows, is measured beside it.
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "images/plurec.h"
 #include "items/itemtables.h"
 

@@ -1,6 +1,6 @@
 // Saving and opening a full item file set: 3000 named PLUs, 8 departments
 // and the recycling table. Goal: each under 50 ms.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "items/itemfiles.h"
 
 #include <QCoreApplication>

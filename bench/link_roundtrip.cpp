@@ -11,7 +11,7 @@
 // (302 + 301 bytes a read, 10 bits a byte); the goal is at most 1.05.
 
 #include "../tests/e2e/link_simprocess.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "link/vornibus.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // requests and answers), and the decode of 3000 read records into the PLU
 // grid model alone.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "common/benchsupport.h"
 #include "images/plurec.h"
 #include "items/itemtables.h"

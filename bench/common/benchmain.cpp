@@ -1,7 +1,7 @@
 // Entry of every benchmark program: a QApplication (offscreen unless a
 // platform is set) so that models, widgets and event loops all work, and
 // "." as the decimal separator so that results do not depend on the locale.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "app/aboutbox.h"
 
 #include "app/icons.h"
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // qv27k-manager: the desktop manager of the register's tables and reports.
 #include "app/mainform.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "items/filecommands.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/aboutbox.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
 #include "link/vornibus.h"

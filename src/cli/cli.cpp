@@ -1,6 +1,6 @@
 #include "cli/cli.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "link/vornibus.h"
 #include "transfer/exchange.h"
 

@@ -25,7 +25,7 @@
 // for item text that does not convert). Other EAppError (files) give 1 with
 // the message on stderr.
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QString>
 

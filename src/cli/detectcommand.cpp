@@ -1,7 +1,7 @@
 // qv27k detect: tries COM1 to COM4 for a register, as the manager's Detect
 // port dialog does.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "cli/cli.h"
 #include "link/vornibus.h"
 #include "transfer/detectport.h"

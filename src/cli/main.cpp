@@ -1,7 +1,7 @@
 // qv27k: the register exchanges of the QV27K PLU manager on the command line,
 // for technicians and scripts.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "transfer/exchange.h"

@@ -1,6 +1,6 @@
 // qv27k program: program image download, as the manager's Ctrl+Alt+F8.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "cli/cli.h"
 #include "transfer/exchange.h"
 #include "transfer/programdownload.h"

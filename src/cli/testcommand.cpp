@@ -1,6 +1,6 @@
 // qv27k test: hello, identification read and goodbye, as the manager's Test.
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "cli/cli.h"
 #include "link/vornibus.h"
 #include "transfer/exchange.h"

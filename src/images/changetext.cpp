@@ -1,6 +1,6 @@
 #include "images/changetext.h"
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 
 #include <QByteArray>
 

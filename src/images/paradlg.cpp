@@ -1,8 +1,8 @@
 #include "images/paradlg.h"
 
-#include "app/inifile.h"
-#include "app/settings.h"
-#include "app/textcodec.h"
+#include "base/inifile.h"
+#include "base/settings.h"
+#include "base/textcodec.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "images/paraimage.h"
 
-#include "app/inifile.h"
-#include "app/textcodec.h"
+#include "base/inifile.h"
+#include "base/textcodec.h"
 #include "images/codecs.h"
 
 #include <cstring>

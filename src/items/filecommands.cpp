@@ -1,6 +1,6 @@
 #include "items/filecommands.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QAction>
 #include <QApplication>

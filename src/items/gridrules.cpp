@@ -1,6 +1,6 @@
 #include "items/gridrules.h"
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "items/itemtables.h"
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 
 QStringList PLUTitles = {
     QStringLiteral("NO."),   QStringLiteral("Name"),     QStringLiteral("Department"),

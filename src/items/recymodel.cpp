@@ -1,6 +1,6 @@
 #include "items/recymodel.h"
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "items/gridrules.h"
 
 TRecyGridModel::TRecyGridModel(QObject *parent)

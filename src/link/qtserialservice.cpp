@@ -1,6 +1,6 @@
 #include "link/qtserialservice.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX

@@ -1,6 +1,6 @@
 #include "link/vornibus.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "link/prompter.h"
 #include "link/qtserialservice.h"
 #include "link/serialservice.h"

@@ -5,7 +5,7 @@
 // local event loops, so the user interface stays alive and Cancel arrives
 // through the loop.
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "link/frame.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // qv27k-sim: a simulated cash register on a pseudo-terminal.
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "sim/simline.h"
 #include "sim/simpty.h"
 #include "sim/simregister.h"

@@ -1,6 +1,6 @@
 #include "sim/simregister.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "images/codecs.h"
 #include "sim/simrecords.h"
 

@@ -1,7 +1,7 @@
 // The simulated register's state file (JSON): load and save.
 
-#include "app/errors.h"
-#include "app/textcodec.h"
+#include "base/errors.h"
+#include "base/textcodec.h"
 #include "sim/simrecords.h"
 #include "sim/simregister.h"
 

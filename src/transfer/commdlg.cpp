@@ -1,6 +1,6 @@
 #include "transfer/commdlg.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "transfer/datadlg.h"
 
-#include "app/dialogbuttons.h"
-#include "app/errors.h"
+#include "base/dialogbuttons.h"
+#include "base/errors.h"
 #include "app/mainform.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"

@@ -1,6 +1,6 @@
 #include "transfer/detectport.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
 #include "transfer/exchange.h"

@@ -1,7 +1,7 @@
 #include "transfer/detectportdlg.h"
 
-#include "app/errors.h"
-#include "app/settings.h"
+#include "base/errors.h"
+#include "base/settings.h"
 #include "link/vornibus.h"
 #include "transfer/detectport.h"
 #include "transfer/messageprompter.h"

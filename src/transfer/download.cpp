@@ -1,7 +1,7 @@
 #include "transfer/download.h"
 
-#include "app/errors.h"
-#include "app/settings.h"
+#include "base/errors.h"
+#include "base/settings.h"
 #include "images/codecs.h"
 #include "images/deptrec.h"
 #include "images/paraimage.h"

@@ -1,6 +1,6 @@
 #include "transfer/downloaddlg.h"
 
-#include "app/dialogbuttons.h"
+#include "base/dialogbuttons.h"
 
 #include "link/prompter.h"
 

@@ -1,6 +1,6 @@
 #include "transfer/exchange.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "link/vornibus.h"
 #include "transfer/ecrstatus.h"
 #include "transfer/steptexts.h"

@@ -1,8 +1,8 @@
 #include "transfer/exchangecommands.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "app/mainform.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
 #include "transfer/commdlg.h"

@@ -1,6 +1,6 @@
 #include "transfer/programimage.h"
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 #include <QDir>
 

@@ -4,7 +4,7 @@
 // grid and the recycling table into RecyTable, in any combination, in one
 // register exchange. Nothing is saved and the register is not changed.
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "images/recyimage.h"
 #include "transfer/downloadkinds.h"
 #include "transfer/exchange.h"

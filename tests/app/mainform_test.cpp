@@ -1,7 +1,7 @@
 #include "app/aboutbox.h"
 #include "app/mainform.h"
-#include "app/settings.h"
-#include "app/textcodec.h"
+#include "base/settings.h"
+#include "base/textcodec.h"
 #include "common/testsupport.h"
 
 #include <QAction>

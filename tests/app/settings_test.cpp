@@ -1,6 +1,6 @@
-#include "app/inifile.h"
-#include "app/settings.h"
-#include "app/textcodec.h"
+#include "base/inifile.h"
+#include "base/settings.h"
+#include "base/textcodec.h"
 #include "common/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "common/testsupport.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QDir>
 #include <QFileInfo>

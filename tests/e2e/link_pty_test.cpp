@@ -6,7 +6,7 @@
 
 // Pseudo-terminals exist only on Unix-like systems.
 #ifdef Q_OS_UNIX
-#include "app/settings.h"
+#include "base/settings.h"
 #include "common/testsupport.h"
 #include "link/frame.h"
 #include "link/vornibus.h"

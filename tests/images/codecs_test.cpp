@@ -1,5 +1,5 @@
-#include "app/errors.h"
-#include "app/textcodec.h"
+#include "base/errors.h"
+#include "base/textcodec.h"
 #include "images/codecs.h"
 
 #include "imagetest.h"

@@ -1,8 +1,8 @@
 // Machine parameters: the settings of section [Default], the parameter
 // block built from them and the dialog that edits them.
 
-#include "app/inifile.h"
-#include "app/textcodec.h"
+#include "base/inifile.h"
+#include "base/textcodec.h"
 #include "images/paradlg.h"
 #include "images/paraimage.h"
 #include "imagetest.h"

@@ -1,6 +1,6 @@
 // The editing rules of the item grids and the recycling grid, without widgets,
 // under both decimal separators.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "items/gridrules.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Item files: the three text formats byte for byte, reading, the set commands
 // and the save prompt, on small fixtures in a temporary folder.
-#include "app/errors.h"
-#include "app/textcodec.h"
+#include "base/errors.h"
+#include "base/textcodec.h"
 #include "common/testsupport.h"
 #include "items/itemfiles.h"
 

@@ -1,7 +1,7 @@
 // Real key and mouse events on the offscreen item grids: the ways into edit
 // mode, the key filter, the checks when a cell is left, Enter, Delete and the
 // modified flag.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "items/filecommands.h"
 #include "items/itemgrid.h"
 

@@ -1,7 +1,7 @@
 // The File commands as the main window offers them: menu items and buttons
 // enabled, keys typed into its grids marking the set, Exit asking first.
 #include "app/mainform.h"
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "common/testsupport.h"
 #include "items/filecommands.h"
 

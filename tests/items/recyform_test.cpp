@@ -1,5 +1,5 @@
 // The recycling editor, driven by key events while it runs modally.
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 #include "items/recyform.h"
 
 #include <QApplication>

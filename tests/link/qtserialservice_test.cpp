@@ -7,7 +7,7 @@
 
 // Pseudo-terminals exist only on Unix-like systems.
 #ifdef Q_OS_UNIX
-#include "app/settings.h"
+#include "base/settings.h"
 #include "link/qtserialservice.h"
 #include "ptypair.h"
 

@@ -2,7 +2,7 @@
 // data block. Expected bytes are written out by hand from the record
 // layouts, not produced by the register's own code.
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "common/testsupport.h"
 #include "sim/simregister.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/testsupport.h"
 #include "exchangesupport.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "sim/simpty.h"
 #include "transfer/commdlg.h"
 #include "transfer/detectportdlg.h"

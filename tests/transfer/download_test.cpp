@@ -2,8 +2,8 @@
 // name and tax checks, the refusals, the blocks each table goes out in, the
 // end code of the goodbye and the register's state afterwards.
 
-#include "app/settings.h"
-#include "app/textcodec.h"
+#include "base/settings.h"
+#include "base/textcodec.h"
 #include "common/testsupport.h"
 #include "exchangesupport.h"
 #include "images/codecs.h"

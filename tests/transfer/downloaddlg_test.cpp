@@ -1,8 +1,8 @@
 // The Download data dialog and the two commands that show their dialogs
 // before a download, offscreen against the simulated register.
 
-#include "app/settings.h"
-#include "app/inifile.h"
+#include "base/settings.h"
+#include "base/inifile.h"
 #include "common/testsupport.h"
 #include "exchangesupport.h"
 #include "images/paradlg.h"

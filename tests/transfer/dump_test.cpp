@@ -2,7 +2,7 @@
 // range dialog.
 
 #include "app/mainform.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "common/testsupport.h"
 #include "exchangesupport.h"
 #include "transfer/datadlg.h"

@@ -4,7 +4,7 @@
 
 #include "common/testsupport.h"
 #include "exchangesupport.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "transfer/ecrstatus.h"
 #include "transfer/exchange.h"
 #include "transfer/steptexts.h"

@@ -1,8 +1,8 @@
 // Program download: the image file checks, the image word and checksum, the
 // blocks as they are sent.
 
-#include "app/errors.h"
-#include "app/settings.h"
+#include "base/errors.h"
+#include "base/settings.h"
 #include "common/testsupport.h"
 #include "exchangesupport.h"
 #include "transfer/exchange.h"

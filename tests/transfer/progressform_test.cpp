@@ -3,7 +3,7 @@
 
 #include "common/testsupport.h"
 #include "app/mainform.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "link/vornibus.h"
 #include "sim/simline.h"
 #include "sim/simpty.h"

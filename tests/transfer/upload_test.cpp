@@ -4,8 +4,8 @@
 
 #include "common/testsupport.h"
 #include "exchangesupport.h"
-#include "app/settings.h"
-#include "app/textcodec.h"
+#include "base/settings.h"
+#include "base/textcodec.h"
 #include "items/itemtables.h"
 #include "transfer/ecrstatus.h"
 #include "transfer/steptexts.h"

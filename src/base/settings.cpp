@@ -1,6 +1,6 @@
-#include "app/settings.h"
+#include "base/settings.h"
 
-#include "app/textcodec.h"
+#include "base/textcodec.h"
 
 #include <QCoreApplication>
 #include <QDir>

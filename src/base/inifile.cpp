@@ -1,7 +1,7 @@
-#include "app/inifile.h"
+#include "base/inifile.h"
 
-#include "app/errors.h"
-#include "app/textcodec.h"
+#include "base/errors.h"
+#include "base/textcodec.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #pragma once
 // The program folder and the settings file SYSTEM.CFG in it.
 
-#include "app/inifile.h"
+#include "base/inifile.h"
 
 #include <QMap>
 #include <QString>

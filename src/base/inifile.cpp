@@ -1,10 +1,10 @@
 #include "base/inifile.h"
 
 #include "base/errors.h"
+#include "base/safefile.h"
 #include "base/textcodec.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <SimpleIni.h>
 
@@ -64,10 +64,7 @@ void TIniFile::Save(TPending &contents)
     std::string data;
     if (contents.Ini.Save(data) < 0)
         throw EFileError(QStringLiteral("Cannot write %1.").arg(FFileName));
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(data.data(), qint64(data.size())) != qint64(data.size()) || !file.commit())
-        throw EFileError(QStringLiteral("Cannot write %1: %2").arg(FFileName, file.errorString()));
+    SaveFileWhole(FFileName, QByteArray(data.data(), qsizetype(data.size())));
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const

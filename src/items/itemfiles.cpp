@@ -1,13 +1,13 @@
 #include "items/itemfiles.h"
 
 #include "base/errors.h"
+#include "base/safefile.h"
 #include "base/textcodec.h"
 #include "items/gridrules.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <memory>
@@ -48,19 +48,6 @@ QByteArray AnsiLine(const QStringList &fields)
     QByteArray line = ToAnsi(fields.join(kTab));
     line.replace('\x1a', '?');
     return line + kLineEnd;
-}
-
-[[noreturn]] void WriteError(const QString &path, const QFileDevice &file)
-{
-    throw EFileError(QStringLiteral("Cannot write file \"%1\". %2")
-                         .arg(Native(path), file.errorString()));
-}
-
-void WriteFileWhole(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        WriteError(path, file);
 }
 
 } // namespace
@@ -125,7 +112,7 @@ QByteArray GridFileBytes(const TItemTableModel &grid)
 
 void WriteGridFile(const TItemTableModel &grid, const QString &path)
 {
-    WriteFileWhole(path, GridFileBytes(grid));
+    SaveFileWhole(path, GridFileBytes(grid));
 }
 
 void ReadRecyFile(const QString &path)
@@ -163,7 +150,7 @@ QByteArray RecyFileBytes()
     return out;
 }
 
-void WriteRecyFile(const QString &path) { WriteFileWhole(path, RecyFileBytes()); }
+void WriteRecyFile(const QString &path) { SaveFileWhole(path, RecyFileBytes()); }
 
 void NewTables(TItemTableModel &plu, TItemTableModel &dept)
 {
@@ -205,16 +192,7 @@ void SaveTables(const TItemTableModel &plu, const TItemTableModel &dept, const Q
                                                 RecyFileBytes()};
     // Write all three out first; only then put them in place, so that a
     // failure on the way leaves every file of the set as it was.
-    std::array<std::unique_ptr<QSaveFile>, 3> files;
-    for (size_t i = 0; i < files.size(); ++i) {
-        files[i] = std::make_unique<QSaveFile>(paths[i]);
-        QSaveFile &file = *files[i];
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents[i]) != contents[i].size())
-            WriteError(paths[i], file);
-    }
-    for (size_t i = 0; i < files.size(); ++i)
-        if (!files[i]->commit())
-            WriteError(paths[i], *files[i]);
+    SaveFilesWhole({{paths[0], contents[0]}, {paths[1], contents[1]}, {paths[2], contents[2]}});
     TablesModified = false;
 }
 

@@ -1,12 +1,13 @@
 #include "link/vornibus.h"
 
+#include "base/safefile.h"
+
 #include "base/settings.h"
 #include "link/prompter.h"
 #include "link/qtserialservice.h"
 #include "link/serialservice.h"
 
 #include <QEventLoop>
-#include <QSaveFile>
 #include <QTimerEvent>
 
 #include <cmath>
@@ -110,9 +111,7 @@ void TVornIBusComm::ClosePort()
         text += LogLineBreak;
     }
     const QString fileName = ProgramFile(QStringLiteral("DEBUG.LOG"));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw EFileError(tr("Cannot write %1: %2").arg(fileName, file.errorString()));
+    SaveFileWhole(fileName, text);
 }
 
 // --- sending and waiting -----------------------------------------------------

@@ -1,5 +1,6 @@
 // The simulated register's state file (JSON): load and save.
 
+#include "base/safefile.h"
 #include "base/errors.h"
 #include "base/textcodec.h"
 #include "sim/simrecords.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -330,10 +330,5 @@ void TSimRegister::Load(const QString &path)
 
 void TSimRegister::Save(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("Cannot write the state file %1: %2").arg(path, file.errorString()));
-    file.write(QJsonDocument(ToJson()).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        throw EFileError(QStringLiteral("Cannot write the state file %1: %2").arg(path, file.errorString()));
+    SaveFileWhole(path, QJsonDocument(ToJson()).toJson(QJsonDocument::Indented));
 }

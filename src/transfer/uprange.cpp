@@ -1,12 +1,12 @@
 #include "transfer/uprange.h"
 
 #include "base/errors.h"
+#include "base/safefile.h"
 #include "base/settings.h"
 #include "link/vornibus.h"
 #include "transfer/exchange.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 std::array<quint8, MemoryPageSize> MemoryPageRequest(quint32 page, TMemoryArea area)
 {
@@ -52,10 +52,9 @@ bool TMemoryRangeUpload::ReceiveData(TExchange &e)
     FListing.clear();
     FPages = 0;
     e.Progress().SetMargin(FRange.Count);
-    QFile bin(MemoryBinFile());
-    if (!bin.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EFileError(QStringLiteral("Cannot create \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(bin.fileName()), bin.errorString()));
+    // TEMP.BIN gets every page read, also the pages before a failed read; it
+    // is written whole after the reads, never left half written.
+    QByteArray bin;
     TVornIBusComm &link = e.Link();
     for (int k = 0; k < FRange.Count; ++k) {
         e.Progress().SetProgress(k + 1);
@@ -63,23 +62,18 @@ bool TMemoryRangeUpload::ReceiveData(TExchange &e)
         link.Block = MemoryPageRequest(quint32(page), FRange.Area);
         if (!link.ReadBlock(14, 16)) {
             FListing.clear();
-            return false;  // the pages read so far stay in TEMP.BIN
+            SaveFileWhole(MemoryBinFile(), bin);
+            return false;
         }
-        if (bin.write(reinterpret_cast<const char *>(link.Block.data()), MemoryPageSize) != MemoryPageSize
-            || !bin.flush())
-            throw EFileError(QStringLiteral("Cannot write \"%1\": %2")
-                                 .arg(QDir::toNativeSeparators(bin.fileName()), bin.errorString()));
+        bin.append(reinterpret_cast<const char *>(link.Block.data()), MemoryPageSize);
         FListing += MemoryListingPage(page, link.Block.data());
         ++FPages;
     }
-    bin.close();
+    SaveFileWhole(MemoryBinFile(), bin);
     return true;
 }
 
 void TMemoryRangeUpload::WriteListing() const
 {
-    QSaveFile log(MemoryLogFile());
-    if (!log.open(QIODevice::WriteOnly) || log.write(FListing) != FListing.size() || !log.commit())
-        throw EFileError(QStringLiteral("Cannot write \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(log.fileName()), log.errorString()));
+    SaveFileWhole(MemoryLogFile(), FListing);
 }

@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages for building, testing and the demo.
-PACKAGES = cmake g++ make pkg-config qt6-base-dev libqt6serialport6-dev \
+PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev \
            libsimpleini-dev libicu-dev libgtest-dev libbenchmark-dev libgl-dev \
            xvfb xauth imagemagick
 

@@ -39,6 +39,12 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     Label3D1->setFont(ownerFont);
     Label3D1->setStyleSheet(QStringLiteral("color: darkblue"));
 
+    // The X server keeps Ctrl+Alt+F1..F12 for switching consoles, so on
+    // Linux the service keys only arrive with Shift added.
+    ServiceKeysLabel = new QLabel(ServiceKeysText(), this);
+    ServiceKeysLabel->setObjectName(QStringLiteral("ServiceKeysLabel"));
+    ServiceKeysLabel->setWordWrap(true);
+
     OKButton = new QPushButton(tr("&OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
@@ -52,6 +58,8 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     texts->addWidget(BuildLabel);
     texts->addStretch(1);
     texts->addWidget(Label3D1);
+    texts->addSpacing(8);
+    texts->addWidget(ServiceKeysLabel);
     auto *top = new QHBoxLayout;
     top->addWidget(ProgramIcon);
     top->addSpacing(12);
@@ -64,4 +72,16 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     layout->addLayout(top);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString ServiceKeysText()
+{
+#ifdef Q_OS_WIN
+    return TAboutBox::tr("Service keys: Ctrl+Alt+F3 sample data, Ctrl+Alt+F6 memory dump, "
+                         "Ctrl+Alt+F8 program download.");
+#else
+    return TAboutBox::tr("Service keys: Ctrl+Alt+Shift+F3 sample data, Ctrl+Alt+Shift+F6 memory "
+                         "dump, Ctrl+Alt+Shift+F8 program download (Ctrl+Alt+F1..F12 switch "
+                         "consoles on Linux).");
+#endif
 }

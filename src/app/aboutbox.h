@@ -6,6 +6,9 @@
 class QLabel;
 class QPushButton;
 
+// How the hidden service keys are pressed on this platform.
+QString ServiceKeysText();
+
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
@@ -15,5 +18,6 @@ public:
     QLabel *NameLabel;
     QLabel *VersionLabel, *YearLabel, *BuildLabel;
     QLabel *Label3D1;  // owner line: [Version] CompanyName
+    QLabel *ServiceKeysLabel;  // how the hidden service keys are pressed here
     QPushButton *OKButton;
 };

@@ -194,8 +194,8 @@ QAction *TMainForm::AddItem(QMenu *menu, const char *name, const QString &captio
 QAction *TMainForm::AddSeparator(QMenu *menu, const char *name)
 {
     QAction *action = menu->addSeparator();
+    // Named for the language file's lookup; no text, or the style would draw it.
     action->setObjectName(QLatin1String(name));
-    action->setText(QStringLiteral("-"));
     return action;
 }
 
@@ -394,9 +394,12 @@ void TMainForm::BuildItemArea()
     VSplitter->addWidget(pnlOwn);
     VSplitter->setStretchFactor(0, 1);
     VSplitter->setStretchFactor(1, 0);
+    // Open, the panel covers the item grids (they keep only their smallest
+    // height and the handle can pull them back); closed, the grids get the
+    // whole area again and the panel shows just its bar.
     connect(pnlOwn, &TSizePanel::OpenChanged, this, [this](bool open) {
-        if (open)
-            VSplitter->setSizes({VSplitter->height() / 2, VSplitter->height() / 2});
+        const int total = VSplitter->height();
+        VSplitter->setSizes(open ? QList<int>{0, total} : QList<int>{total, 0});
     });
     setCentralWidget(VSplitter);
 }

@@ -54,11 +54,31 @@ TEST_F(MainFormTest, StartsWithTitleDefaultsAndClosedReportPanel)
     EXPECT_EQ(form->HSplitter->sizes().value(1), 400);
     EXPECT_EQ(PortNumber, 2);
     EXPECT_EQ(BaudRateIndex, 0);
-    // the hot spot opens and closes the panel
-    form->pnlOwn->HotSpot()->click();
-    EXPECT_TRUE(form->pnlOwn->IsOpen());
-    form->pnlOwn->HotSpot()->click();
-    EXPECT_FALSE(form->pnlOwn->IsOpen());
+    // Closed, the grids have the whole item area but the panel's bar; open,
+    // the panel covers them; closed again, the grids have it all back.
+    const int area = form->VSplitter->height();
+    const int bar = form->pnlOwn->height();
+    EXPECT_GE(form->HSplitter->height(), area - bar - form->VSplitter->handleWidth());
+    for (int round = 0; round < 2; ++round) {
+        form->pnlOwn->HotSpot()->click();
+        EXPECT_TRUE(form->pnlOwn->IsOpen());
+        EXPECT_GT(form->pnlOwn->height(), area * 3 / 4);
+        form->pnlOwn->HotSpot()->click();
+        EXPECT_FALSE(form->pnlOwn->IsOpen());
+        EXPECT_EQ(form->pnlOwn->height(), bar);
+        EXPECT_GE(form->HSplitter->height(), area - bar - form->VSplitter->handleWidth());
+    }
+}
+
+TEST_F(MainFormTest, MenuSeparatorsAreNamedButShowNoText)
+{
+    TMainForm form;
+    for (const char *name : {"N1", "N2", "N3", "N4", "N5", "N10", "N15"}) {
+        const QAction *separator = form.findChild<QAction *>(name);
+        ASSERT_NE(separator, nullptr) << name;
+        EXPECT_TRUE(separator->isSeparator()) << name;
+        EXPECT_EQ(separator->text(), "") << name;
+    }
 }
 
 TEST_F(MainFormTest, EveryCommandHasItsName)
@@ -195,6 +215,10 @@ TEST_F(MainFormTest, AboutBoxShowsTheOwnerLine)
     EXPECT_EQ(form.AboutBox->Label3D1->text(), "Corner Shop Ltd");
     EXPECT_EQ(form.AboutBox->NameLabel->text(), "QV27K PLU manager");
     EXPECT_EQ(form.AboutBox->windowTitle(), "About...");
+#ifndef Q_OS_WIN
+    EXPECT_TRUE(form.AboutBox->ServiceKeysLabel->text().contains("Ctrl+Alt+Shift+F3"))
+        << form.AboutBox->ServiceKeysLabel->text().toStdString();
+#endif
     CompanyName.clear();
 }
 

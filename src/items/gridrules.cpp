@@ -184,11 +184,11 @@ bool CheckCell(TItemTableModel &grid, int col, int row)
     return true;
 }
 
-TCellPos EnterTarget(TCellPos from, int colCount, int rowCount)
+TCellPos EnterTarget(TCellPos from, int colCount, int rowCount, int wrapCol)
 {
     if (from.Col + 1 < colCount)
         return {from.Col + 1, from.Row};
     if (from.Row + 1 < rowCount)
-        return {0, from.Row + 1};
+        return {wrapCol, from.Row + 1};
     return from;
 }

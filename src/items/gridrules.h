@@ -72,6 +72,7 @@ struct TCellPos {
     bool operator==(const TCellPos &) const = default;
 };
 // Where Enter moves the cursor in a grid of colCount x rowCount cells: one
-// column right; from the last column to the first of the next row; on the
-// last cell of the last row it stays.
-TCellPos EnterTarget(TCellPos from, int colCount, int rowCount);
+// column right; from the last column to column wrapCol of the next row (the
+// first column of the item grids; the recycling grid skips its PLU # column);
+// on the last cell of the last row it stays.
+TCellPos EnterTarget(TCellPos from, int colCount, int rowCount, int wrapCol = 0);

@@ -414,7 +414,7 @@ void TItemGrid::MoveByKey(int key)
             return;
         ++target.Row;
     } else {
-        target = EnterTarget(target, cols, rows);
+        target = EnterTarget(target, cols, rows, FEnterWrapColumn);
     }
     const QModelIndex next = model()->index(target.Row, target.Col);
     if (next != current)

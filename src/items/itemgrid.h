@@ -134,6 +134,8 @@ public:
     // Whether the grid checks its cursor cell when the focus goes to another
     // control of its window (the item grids do, the recycling grid does not).
     void SetCheckOnFocusLoss(bool on) { FCheckOnFocusLoss = on; }
+    // The column Enter moves to on the next row after the last column.
+    void SetEnterWrapColumn(int column) { FEnterWrapColumn = column; }
     TCellEditor *Editor() const { return FDelegate->Editor(); }
 
     // Routed from the editor: Enter, Up, Down (leave the cell, then move),
@@ -181,6 +183,7 @@ private:
     TRules FRules;
     TCellDelegate *FDelegate;
     bool FCheckOnFocusLoss = true;
+    int FEnterWrapColumn = 0;
     bool FDropMouse = false;     // a press that could not leave the cell
     bool FInCheck = false;
     class QAbstractButton *FCorner = nullptr;

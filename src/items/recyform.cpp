@@ -15,6 +15,7 @@ TRecyForm::TRecyForm(QWidget *parent) : QDialog(parent)
     RecyGrid->setObjectName(QStringLiteral("RecyGrid"));
     RecyGrid->SetGridModel(RecyModel, [](int column) { return RecyColumnRule(column); });
     RecyGrid->SetCheckOnFocusLoss(false);
+    RecyGrid->SetEnterWrapColumn(1);
     RecyGrid->verticalHeader()->hide();  // no number column
     RecyGrid->verticalHeader()->setDefaultSectionSize(20);
     const int widths[TRecyGridModel::ColumnCount] = {60, 134, 198, 160, 160, 160, 160};

@@ -93,6 +93,27 @@ bool CheckDeptNames(const TItemTableModel &grid, int first, int last, TPrompter 
     return CheckNames(grid, first, last, QStringLiteral("Dept name repeat: No. %1 and No. %2"), prompter);
 }
 
+bool CheckRecyNumbers(const TRecyTable &table, TPrompter &prompter)
+{
+    // The register keeps a package in the slot of its PLU #: two entries with
+    // one PLU # would overwrite each other, and one of them would be lost.
+    std::array<int, RecyCount + 1> firstEntry{};
+    for (int entry = 1; entry <= RecyCount; ++entry) {
+        const qint32 no = StrToIntDef(table[size_t(entry - 1)].PLUNo, 0);
+        if (no < 1 || no > RecyCount)
+            continue;
+        if (firstEntry[size_t(no)] != 0) {
+            prompter.Information(QStringLiteral("Recycling PLU # %1 repeat: No. %2 and No. %3")
+                                     .arg(no)
+                                     .arg(firstEntry[size_t(no)])
+                                     .arg(entry));
+            return false;
+        }
+        firstEntry[size_t(no)] = entry;
+    }
+    return true;
+}
+
 bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcrStatus &status,
                     TPrompter &prompter)
 {
@@ -251,6 +272,10 @@ bool TDownload::CheckNames()
             FInputError = true;
             return false;
         }
+    }
+    if (FSelection.Contains(ikRecycling) && !CheckRecyNumbers(FSource.Recycling, FPrompter)) {
+        FInputError = true;
+        return false;
     }
     return true;
 }

@@ -45,6 +45,9 @@ QString DownloadStepText(TItemKind kind);
 // never clash; rows outside the range take no part.
 bool CheckPLUNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter);
 // The same for departments: "Dept name repeat: No. %d and No. %d".
+// Two recycling entries with the same PLU #: shows "Recycling PLU # n repeat:
+// No. a and No. b" and returns false.
+bool CheckRecyNumbers(const TRecyTable &table, TPrompter &prompter);
 bool CheckDeptNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter);
 // Every row with a name and a tax cell (column 3) must name a VAT index
 // 1..9 the register uses: otherwise "Invalid tax: %d at No.%d". A tax cell

@@ -229,7 +229,7 @@ TEST(EnterTarget, MovesRightAndWraps)
     EXPECT_EQ(EnterTarget({2, 4}, 8, 3000), (TCellPos{3, 4}));
     EXPECT_EQ(EnterTarget({7, 4}, 8, 3000), (TCellPos{0, 5}));  // row 5 -> column 1 of row 6
     EXPECT_EQ(EnterTarget({7, 2999}, 8, 3000), (TCellPos{7, 2999}));
-    EXPECT_EQ(EnterTarget({6, 2}, 7, 50), (TCellPos{0, 3}));  // recycling row 3 -> row 4
+    EXPECT_EQ(EnterTarget({6, 2}, 7, 50, 1), (TCellPos{1, 3}));  // recycling: column 6 of row 3 -> column 1 of row 4
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(RecyFormTest, ColumnRulesAndEnter)
         EXPECT_EQ(Cell(4, 1), "1250");
         Goto(6, 3);
         Key(Qt::Key_Return);
-        EXPECT_EQ(grid()->currentIndex(), form.RecyModel->index(3, 0));  // column 0 of row 4
+        EXPECT_EQ(grid()->currentIndex(), form.RecyModel->index(3, 1));  // column 1 of row 4, not the PLU #
         Goto(0, 5);
         Type("51");
         EXPECT_EQ(Cell(0, 5), "51");

@@ -186,6 +186,22 @@ TEST_F(Download, NameRepeatsInsideTheRangeStopBeforeConnecting)
     EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
 }
 
+TEST_F(Download, TwoRecyclingEntriesWithOnePLUNumberStopBeforeConnecting)
+{
+    Recy[2].PLUNo = "7";
+    Recy[4].PLUNo = "9";
+    Recy[10].PLUNo = "7";  // would overwrite entry 3 in the register's slot 7
+    Recy[11].PLUNo = "9";
+    EXPECT_EQ(Run(Kinds({ikRecycling})), erFailed);
+    EXPECT_EQ(Sim.Prompter.Shown, QStringList({"info:Recycling PLU # 7 repeat: No. 3 and No. 11"}));
+    EXPECT_TRUE(InputError);
+    EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
+    // empty PLU # cells are no repeat
+    Recy[10].PLUNo.clear();
+    Recy[11].PLUNo.clear();
+    EXPECT_EQ(Run(Kinds({ikRecycling})), erDone);
+}
+
 TEST_F(Download, FirstRepeatIsTheOneWithTheSmallestFirstRow)
 {
     NamePLU(2, "B");

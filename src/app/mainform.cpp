@@ -419,11 +419,21 @@ void TMainForm::FormShow()
     // fitted to the (possibly translated) titles.
     PLUGrid->FitColumns();
     DeptmentGrid->FitColumns();
+    FitGridPanes();
+    emit FirstShown();
+}
+
+void TMainForm::FitGridPanes()
+{
+    // The department side is 400 pixels, or as wide as its grid needs to show
+    // every column without a scroll bar; the PLU grid fills the rest.
     const QList<int> sizes = HSplitter->sizes();
     const int total = sizes.value(0) + sizes.value(1);
-    if (total > 400)
-        HSplitter->setSizes({total - 400, 400});
-    emit FirstShown();
+    QWidget *pane = HSplitter->widget(1);
+    const int margins = pane->width() - DeptmentGrid->width();
+    const int right = std::max(400, DeptmentGrid->NaturalWidth() + margins);
+    if (total > right)
+        HSplitter->setSizes({total - right, right});
 }
 
 void TMainForm::FontItemClick()
@@ -436,6 +446,7 @@ void TMainForm::FontItemClick()
     DeptmentGrid->setFont(font);
     PLUGrid->FitColumns();
     DeptmentGrid->FitColumns();
+    FitGridPanes();
 }
 
 void TMainForm::AboutItemClick() { AboutBox->exec(); }

@@ -70,6 +70,9 @@ private:
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
+    // The department side as wide as its grid needs (at least 400 pixels),
+    // the PLU grid the rest; done at first showing and after a font change.
+    void FitGridPanes();
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTimer>
 
@@ -325,8 +327,62 @@ void TItemGrid::FitColumns()
     }
     const QVector<int> widths = FitColumnWidths(fm.averageCharWidth(), factors, titleWidths);
     verticalHeader()->setFixedWidth(widths[0]);
-    for (int c = 1; c < widths.size(); ++c)
-        setColumnWidth(c - 1, widths[c]);
+    FFittedWidths = widths.mid(1);
+    // the header never draws a column narrower than its smallest section
+    for (int &w : FFittedWidths)
+        w = std::max(w, horizontalHeader()->minimumSectionSize());
+    ApplyColumnWidths();
+}
+
+int TItemGrid::NaturalWidth() const
+{
+    // What the view takes besides its viewport (row numbers, frame, a vertical
+    // scroll bar when it shows one).
+    int width = this->width() - viewport()->width();
+    for (int w : FFittedWidths)
+        width += w;
+    return width;
+}
+
+void TItemGrid::SetFillWidth(bool on)
+{
+    FFillWidth = on;
+    ApplyColumnWidths();
+}
+
+void TItemGrid::ApplyColumnWidths()
+{
+    const QVector<int> widths =
+        FFillWidth ? FillColumnWidths(FFittedWidths, viewport()->width()) : FFittedWidths;
+    for (int c = 0; c < widths.size(); ++c)
+        setColumnWidth(c, widths[c]);
+}
+
+void TItemGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    ApplyColumnWidths();
+}
+
+QVector<int> FillColumnWidths(const QVector<int> &fitted, int available)
+{
+    int total = 0;
+    for (int w : fitted)
+        total += w;
+    if (total <= 0 || available <= total)
+        return fitted;
+    // The extra width goes to the columns in proportion to their width; the
+    // last column takes what rounding leaves, so the columns end at the edge.
+    QVector<int> widths;
+    int used = 0;
+    for (int c = 0; c < fitted.size(); ++c) {
+        const int w = c + 1 == fitted.size()
+                          ? available - used
+                          : int(qint64(fitted[c]) * available / total);
+        widths << w;
+        used += w;
+    }
+    return widths;
 }
 
 bool TItemGrid::EditMode() const { return Editor() != nullptr; }

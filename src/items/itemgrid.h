@@ -94,6 +94,9 @@ void DrawHeaderCell(QPainter *painter, const QRect &rect, const QString &text,
 
 // Column widths from the average character width of the font, the width
 // factors and the widths of the title texts (both in pixels).
+// Fitted column widths grown in proportion to fill available pixels (a
+// narrower width leaves them as they are).
+QVector<int> FillColumnWidths(const QVector<int> &fitted, int available);
 QVector<int> FitColumnWidths(int averageCharWidth, const QVector<int> &factors,
                              const QVector<int> &titleWidths);
 
@@ -153,8 +156,15 @@ signals:
     void CellRefused();
 
 public:
-    // Row height and column widths from the grid's font and titles.
+    // Row height and column widths from the grid's font and titles; columns
+    // then share any width the view has beyond that (FillWidth).
     void FitColumns();
+    // The width the grid needs to show every column at its fitted width,
+    // with its row numbers, frame and (when shown) vertical scroll bar.
+    int NaturalWidth() const;
+    // Whether the columns grow in proportion to fill a wider view (on by
+    // default); a narrower view scrolls.
+    void SetFillWidth(bool on);
     // Title of the number column ("NO."), shown in the corner cell.
     QString CornerTitle() const;
 
@@ -167,8 +177,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void ApplyColumnWidths();
     void RowMoved(int logicalIndex, int oldVisualIndex, int newVisualIndex);
     void InstallModel(QAbstractItemModel *model);
     // The check of the cursor cell with its rewrite; no beep, no mode change.
@@ -184,6 +196,8 @@ private:
     TCellDelegate *FDelegate;
     bool FCheckOnFocusLoss = true;
     int FEnterWrapColumn = 0;
+    QVector<int> FFittedWidths;  // per model column, from FitColumns
+    bool FFillWidth = true;
     bool FDropMouse = false;     // a press that could not leave the cell
     bool FInCheck = false;
     class QAbstractButton *FCorner = nullptr;

@@ -2,9 +2,12 @@
 #include "app/mainform.h"
 #include "base/settings.h"
 #include "base/textcodec.h"
+#include "items/itemgrid.h"
 #include "common/testsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
@@ -51,7 +54,7 @@ TEST_F(MainFormTest, StartsWithTitleDefaultsAndClosedReportPanel)
               QStringList({"", "0", "", "0", "0.00", "0.000", "0.00"}));
     EXPECT_FALSE(form->pnlOwn->IsOpen());
     EXPECT_EQ(form->LabelEffect1->text(), "Report");
-    EXPECT_EQ(form->HSplitter->sizes().value(1), 400);
+    EXPECT_GE(form->HSplitter->sizes().value(1), 400);
     EXPECT_EQ(PortNumber, 2);
     EXPECT_EQ(BaudRateIndex, 0);
     // Closed, the grids have the whole item area but the panel's bar; open,
@@ -160,6 +163,45 @@ TEST_F(MainFormTest, LogoStaysTwoPixelsFromTheRightEnd)
         EXPECT_EQ(logo.size(), QSize(105, 26));
         EXPECT_EQ(top.right() - logo.right(), 2) << width;
     }
+}
+
+// Summed widths of a grid's columns.
+int ColumnsWidth(const TItemGrid &grid)
+{
+    int width = 0;
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+        width += grid.columnWidth(c);
+    return width;
+}
+
+TEST_F(MainFormTest, BothGridsFitTheWidthTheyHave)
+{
+    auto form = ShowForm();
+    for (int width : {1600, 1000}) {
+        SCOPED_TRACE(width);
+        form->resize(width, 900);
+        QApplication::processEvents();  // the layouts take the new size
+        form->FitGridPanes();
+        QApplication::processEvents();
+        // the department grid shows every column: no horizontal scrolling
+        EXPECT_LE(ColumnsWidth(*form->DeptmentGrid), form->DeptmentGrid->viewport()->width());
+        EXPECT_FALSE(form->DeptmentGrid->horizontalScrollBar()->isVisible());
+        // the PLU grid's columns reach its right edge: no empty strip
+        if (width == 1600)
+            EXPECT_EQ(ColumnsWidth(*form->PLUGrid), form->PLUGrid->viewport()->width());
+        else
+            EXPECT_GE(ColumnsWidth(*form->PLUGrid), form->PLUGrid->viewport()->width());
+        EXPECT_EQ(ColumnsWidth(*form->DeptmentGrid), form->DeptmentGrid->viewport()->width());
+    }
+}
+
+TEST(FillColumnWidths, GrowsInProportionAndEndsAtTheEdge)
+{
+    EXPECT_EQ(FillColumnWidths({100, 50, 50}, 400), QVector<int>({200, 100, 100}));
+    EXPECT_EQ(FillColumnWidths({100, 50, 50}, 301), QVector<int>({150, 75, 76}));
+    // narrower than the columns: they keep their widths and the view scrolls
+    EXPECT_EQ(FillColumnWidths({100, 50, 50}, 150), QVector<int>({100, 50, 50}));
+    EXPECT_EQ(FillColumnWidths({}, 150), QVector<int>());
 }
 
 TEST_F(MainFormTest, ColumnsFitTheFontAndTitles)

@@ -363,6 +363,11 @@ void TMainForm::BuildItemArea()
     QWidget *left = BuildGridPane(tr("PLU"), "PLULBL", "PLUGrid", PLUTable, PLULBL, PLUGrid);
     QWidget *right = BuildGridPane(tr("Department"), "DeptLBL", "DeptmentGrid", DeptmentTable,
                                    DeptLBL, DeptmentGrid);
+    // A refused entry says in the status bar what its cell accepts.
+    for (TItemGrid *grid : {PLUGrid, DeptmentGrid})
+        connect(grid, &TItemGrid::RefusalExplained, this, [this](const QString &text) {
+            Status1->showMessage(text, 10000);
+        });
 
     HSplitter = new QSplitter(Qt::Horizontal, this);
     HSplitter->setObjectName(QStringLiteral("HSplitter"));

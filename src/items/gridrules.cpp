@@ -31,6 +31,30 @@ TColumnRule Number(int maxLength, int decimals, std::optional<double> min,
 
 } // namespace
 
+QString RuleHint(const TColumnRule &rule)
+{
+    const auto bound = [&](double v) { return FormatFixed(v, rule.Kind == ckNumber ? rule.Decimals : 0); };
+    switch (rule.Kind) {
+    case ckInteger:
+        if (rule.Min && rule.Max)
+            return QStringLiteral("%1 to %2").arg(bound(*rule.Min), bound(*rule.Max));
+        return QStringLiteral("a whole number of up to %1 digits").arg(rule.MaxLength);
+    case ckNumber: {
+        const QString decimals = QStringLiteral("with %1 decimals").arg(rule.Decimals);
+        if (rule.Min && rule.Max)
+            return QStringLiteral("a number from %1 to %2, %3").arg(bound(*rule.Min), bound(*rule.Max), decimals);
+        if (rule.Max)
+            return QStringLiteral("a number up to %1, %2").arg(bound(*rule.Max), decimals);
+        return QStringLiteral("a number %1").arg(decimals);
+    }
+    case ckLength:
+        return QStringLiteral("up to %1 digits").arg(rule.MaxLength);
+    case ckText:
+        break;
+    }
+    return QStringLiteral("up to %1 characters").arg(rule.MaxLength);
+}
+
 TColumnRule ColumnRule(TItemGridKind kind, int col)
 {
     const double unitPriceMax = 999999.99, quantityMax = 999.999, totalMax = 99999999.99;

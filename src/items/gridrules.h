@@ -37,6 +37,11 @@ TColumnRule ColumnRule(TItemGridKind kind, int col);
 // Rules of column col (0..6) of the recycling grid.
 TColumnRule RecyColumnRule(int col);
 
+// What a cell of the column accepts, for the status bar after a refused
+// entry: "1 to 8", "a number up to 999999.99 with 2 decimals", "up to 12
+// characters" (numbers with the locale's decimal separator).
+QString RuleHint(const TColumnRule &rule);
+
 // Whether ch is a decimal digit 0..9.
 bool IsDigitKey(QChar ch);
 // Whether ch may be added to the number cellText: a digit, the minus sign

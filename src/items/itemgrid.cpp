@@ -31,10 +31,20 @@ QPointer<TItemGrid> gReclaiming;
 
 } // namespace
 
+void TCellEditor::SetRefused(bool refused)
+{
+    if (refused == FRefused)
+        return;
+    FRefused = refused;
+    setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 2px solid red; }") : QString());
+}
+
 TCellEditor::TCellEditor(const TColumnRule &rule, QWidget *parent)
     : QLineEdit(parent), FRule(rule)
 {
     setFrame(false);
+    // A refused entry is framed in red until the user changes it.
+    connect(this, &QLineEdit::textEdited, this, [this] { SetRefused(false); });
     // Pasted text may bring line breaks and TABs, which no cell can hold:
     // the item files separate fields and lines with them.
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -429,6 +439,9 @@ void TItemGrid::Refuse()
 {
     QApplication::beep();
     emit CellRefused();
+    const int column = currentIndex().column();
+    const QString title = model()->headerData(column, Qt::Horizontal).toString();
+    emit RefusalExplained(QStringLiteral("%1: %2").arg(title, RuleHint(Rule(column))));
 }
 
 bool TItemGrid::LeaveCell()
@@ -439,6 +452,8 @@ bool TItemGrid::LeaveCell()
     }
     Refuse();
     SetEditMode(true);
+    if (TCellEditor *editor = Editor())
+        editor->SetRefused(true);
     return false;
 }
 

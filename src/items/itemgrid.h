@@ -33,6 +33,9 @@ public:
     // Types text as keystrokes would, each character through the filter.
     void TypeText(const QString &text);
     const TColumnRule &Rule() const { return FRule; }
+    // The red frame of an entry that failed its check.
+    void SetRefused(bool refused);
+    bool Refused() const { return FRefused; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -40,6 +43,7 @@ protected:
 
 private:
     TColumnRule FRule;
+    bool FRefused = false;
 };
 
 // Creates the cell editors and routes their keys and focus changes to the
@@ -154,6 +158,8 @@ signals:
     void TypingStarted();
     // A cell failed its check (after the beep).
     void CellRefused();
+    // With the column's title and what it accepts ("Department: 1 to 8").
+    void RefusalExplained(const QString &text);
 
 public:
     // Row height and column widths from the grid's font and titles; columns

@@ -1,6 +1,7 @@
 #include "items/recyform.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -34,7 +35,14 @@ TRecyForm::TRecyForm(QWidget *parent) : QDialog(parent)
     connect(OKBtn, &QPushButton::clicked, this, &TRecyForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
+    // What a refused cell accepts, beside the buttons.
+    HintLabel = new QLabel(this);
+    HintLabel->setObjectName(QStringLiteral("HintLabel"));
+    connect(RecyGrid, &TItemGrid::RefusalExplained, HintLabel, &QLabel::setText);
+    connect(RecyGrid, &TItemGrid::TypingStarted, HintLabel, &QLabel::clear);
+
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(HintLabel);
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);

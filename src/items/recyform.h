@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 class TRecyForm : public QDialog {
@@ -25,6 +26,7 @@ public:
     TRecyGridModel *RecyModel;
     TItemGrid *RecyGrid;
     QPushButton *OKBtn;
+    QLabel *HintLabel;  // what a refused cell accepts
     QPushButton *CancelBtn;
 
     // OK: the cursor cell must pass its check first.

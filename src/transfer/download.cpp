@@ -65,12 +65,14 @@ bool FindNameRepeat(const TItemTableModel &grid, int first, int last, int &a, in
 }
 
 bool CheckNames(const TItemTableModel &grid, int first, int last, const QString &pattern,
-                TPrompter &prompter)
+                TPrompter &prompter, int *row)
 {
     int a = 0, b = 0;
     if (!FindNameRepeat(grid, first, last, a, b))
         return true;
     prompter.Information(pattern.arg(a).arg(b));
+    if (row)
+        *row = a;
     return false;
 }
 
@@ -83,17 +85,19 @@ QString DownloadStepText(TItemKind kind)
     return StepTexts.Download + (kind == ikParameters ? ParameterItemName : DownloadItemNames.value(kind));
 }
 
-bool CheckPLUNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter)
+bool CheckPLUNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter, int *row)
 {
-    return CheckNames(grid, first, last, QStringLiteral("PLU name repeat: No. %1 and No. %2"), prompter);
+    return CheckNames(grid, first, last, QStringLiteral("PLU name repeat: No. %1 and No. %2"), prompter,
+                      row);
 }
 
-bool CheckDeptNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter)
+bool CheckDeptNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter, int *row)
 {
-    return CheckNames(grid, first, last, QStringLiteral("Dept name repeat: No. %1 and No. %2"), prompter);
+    return CheckNames(grid, first, last, QStringLiteral("Dept name repeat: No. %1 and No. %2"), prompter,
+                      row);
 }
 
-bool CheckRecyNumbers(const TRecyTable &table, TPrompter &prompter)
+bool CheckRecyNumbers(const TRecyTable &table, TPrompter &prompter, int *row)
 {
     // The register keeps a package in the slot of its PLU #: two entries with
     // one PLU # would overwrite each other, and one of them would be lost.
@@ -107,6 +111,8 @@ bool CheckRecyNumbers(const TRecyTable &table, TPrompter &prompter)
                                      .arg(no)
                                      .arg(firstEntry[size_t(no)])
                                      .arg(entry));
+            if (row)
+                *row = firstEntry[size_t(no)];
             return false;
         }
         firstEntry[size_t(no)] = entry;
@@ -115,7 +121,7 @@ bool CheckRecyNumbers(const TRecyTable &table, TPrompter &prompter)
 }
 
 bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcrStatus &status,
-                    TPrompter &prompter)
+                    TPrompter &prompter, int *faultRow)
 {
     for (int row = first; row <= last; ++row) {
         const QString tax = grid.Cell(3, row);
@@ -124,6 +130,8 @@ bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcr
         const qint32 t = StrToIntStrict(tax);
         if (t < 1 || t > 9 || !status.VatEnabled[std::size_t(t)]) {
             prompter.Information(QStringLiteral("Invalid tax: %1 at No.%2").arg(t).arg(row));
+            if (faultRow)
+                *faultRow = row;
             return false;
         }
     }
@@ -259,21 +267,25 @@ bool TDownload::CheckNames()
 {
     FEndCode = 0;
     FInputError = false;
+    FFault = {};
     if (FSelection.Contains(ikPLU)) {
         FEndCode = EndCodeChecked;
-        if (!CheckPLUNames(FSource.PLU, FRangeFrom, FRangeTo, FPrompter)) {
+        if (!CheckPLUNames(FSource.PLU, FRangeFrom, FRangeTo, FPrompter, &FFault.Row)) {
+            FFault.Kind = ikPLU;
             FInputError = true;
             return false;
         }
     }
     if (FSelection.Contains(ikDepartment)) {
         FEndCode = EndCodeChecked;
-        if (!CheckDeptNames(FSource.Department, 1, DeptmentCount, FPrompter)) {
+        if (!CheckDeptNames(FSource.Department, 1, DeptmentCount, FPrompter, &FFault.Row)) {
+            FFault.Kind = ikDepartment;
             FInputError = true;
             return false;
         }
     }
-    if (FSelection.Contains(ikRecycling) && !CheckRecyNumbers(FSource.Recycling, FPrompter)) {
+    if (FSelection.Contains(ikRecycling) && !CheckRecyNumbers(FSource.Recycling, FPrompter, &FFault.Row)) {
+        FFault.Kind = ikRecycling;
         FInputError = true;
         return false;
     }
@@ -289,7 +301,8 @@ bool TDownload::RefusalStep(TExchange &exchange)
     if (FSelection.Contains(ikDepartment)) {
         bool passed = false;
         try {
-            passed = CheckDeptTaxes(FSource.Department, 1, DeptmentCount, EcrStatus, FPrompter);
+            passed = CheckDeptTaxes(FSource.Department, 1, DeptmentCount, EcrStatus, FPrompter, &FFault.Row);
+            FFault.Kind = ikDepartment;
         } catch (const EConvertError &e) {
             FPrompter.Error(e.Message());
         }
@@ -348,8 +361,11 @@ TExchangeResult TDownload::Run(TVornIBusComm &link, TProgressSink &progress)
 
 TExchangeResult DownloadData(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
                              TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
-                             const TDownloadSource &source)
+                             const TDownloadSource &source, TInputFault *fault)
 {
     TDownload download(selection, rangeFrom, rangeTo, source, prompter);
-    return download.Run(link, progress);
+    const TExchangeResult result = download.Run(link, progress);
+    if (fault)
+        *fault = download.InputFault();
+    return result;
 }

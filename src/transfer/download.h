@@ -40,20 +40,24 @@ QString DownloadStepText(TItemKind kind);
 // Each shows its message through the prompter and returns false at the
 // first fault; true when the rows pass.
 
+// When row is given, a failed check puts the first row it names there.
+
 // Two equal names (column 1, compared exactly) among the rows first..last:
 // "PLU name repeat: No. %d and No. %d" with the first such pair. Empty names
 // never clash; rows outside the range take no part.
-bool CheckPLUNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter);
+bool CheckPLUNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter,
+                   int *row = nullptr);
 // The same for departments: "Dept name repeat: No. %d and No. %d".
+bool CheckDeptNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter,
+                    int *row = nullptr);
 // Two recycling entries with the same PLU #: shows "Recycling PLU # n repeat:
 // No. a and No. b" and returns false.
-bool CheckRecyNumbers(const TRecyTable &table, TPrompter &prompter);
-bool CheckDeptNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter);
+bool CheckRecyNumbers(const TRecyTable &table, TPrompter &prompter, int *row = nullptr);
 // Every row with a name and a tax cell (column 3) must name a VAT index
 // 1..9 the register uses: otherwise "Invalid tax: %d at No.%d". A tax cell
 // that is not a number raises EConvertError.
 bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcrStatus &status,
-                    TPrompter &prompter);
+                    TPrompter &prompter, int *row = nullptr);
 
 // --- steps ----------------------------------------------------------------
 // Each returns false when a read or write failed. Decimals and stock mode
@@ -80,6 +84,13 @@ struct TDownloadSource {
     const TRecyTable &Recycling;
 };
 
+// Where a download's input check found its fault: the table and the first
+// row the message names.
+struct TInputFault {
+    TItemKind Kind = ikPLU;
+    int Row = 0;
+};
+
 class TDownload {
 public:
     TDownload(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const TDownloadSource &source,
@@ -100,6 +111,8 @@ public:
     // The run stopped at the user's input: a name clash, an invalid tax or a
     // cell that is not a number.
     bool InputError() const { return FInputError; }
+    // The table and row (1..) an input error named; Row 0 when none did.
+    const TInputFault &InputFault() const { return FFault; }
 
 private:
     bool RefusalStep(TExchange &exchange);
@@ -112,10 +125,12 @@ private:
     TPrompter &FPrompter;
     int FEndCode = 0;
     bool FInputError = false;
+    TInputFault FFault;
 };
 
 // The command body of "Download data" (and of the parameter command, with
 // the selection {ikParameters}).
+// fault, when given, receives the row an input error named.
 TExchangeResult DownloadData(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
                              TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
-                             const TDownloadSource &source);
+                             const TDownloadSource &source, TInputFault *fault = nullptr);

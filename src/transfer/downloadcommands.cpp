@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "images/paradlg.h"
+#include "items/itemgrid.h"
 #include "transfer/downloaddlg.h"
 #include "transfer/exchangecommands.h"
 #include "transfer/progressform.h"
@@ -9,12 +10,12 @@
 #include <QAction>
 
 bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
-                        TPrompter &prompter, const TDownloadSource &source)
+                        TPrompter &prompter, const TDownloadSource &source, TInputFault *fault)
 {
     DownloadSelection.Clear();
     if (!dlg.Execute())
         return false;
-    DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source);
+    DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, fault);
     return true;
 }
 
@@ -33,13 +34,27 @@ namespace {
 
 TDownloadSource Source(TMainForm &form) { return {*form.PLUTable, *form.DeptmentTable, RecyTable}; }
 
+// After a name clash or an invalid tax the cursor goes to the row named.
+void ShowInputFault(TMainForm &form, const TInputFault &fault)
+{
+    if (fault.Row <= 0 || (fault.Kind != ikPLU && fault.Kind != ikDepartment))
+        return;
+    TItemGrid *grid = fault.Kind == ikPLU ? form.PLUGrid : form.DeptmentGrid;
+    const QModelIndex cell = grid->model()->index(fault.Row - 1, 0);
+    grid->setCurrentIndex(cell);
+    grid->scrollTo(cell);
+    grid->setFocus();
+}
+
 } // namespace
 
 void DownloadItemClick(TMainForm &form)
 {
     RunCommand(form, [&form] {
+        TInputFault fault;
         RunDownloadCommand(*form.DownloadDlg, *form.VornIBusComm1, *form.ProgressForm, *form.Prompter,
-                           Source(form));
+                           Source(form), &fault);
+        ShowInputFault(form, fault);
     });
 }
 

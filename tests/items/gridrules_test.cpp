@@ -223,6 +223,27 @@ INSTANTIATE_TEST_SUITE_P(Separators, GridRulesTest, ::testing::Values(QChar('.')
                                                              : std::string("Comma");
                          });
 
+TEST(RuleHint, SaysWhatEachKindOfCellAccepts)
+{
+    SetDecimalSeparator(QLatin1Char(','));
+    const struct {
+        TColumnRule Rule;
+        const char *Hint;
+    } cases[] = {
+        {ColumnRule(igPLU, 2), "1 to 8"},
+        {ColumnRule(igDepartment, 3), "1 to 9"},
+        {ColumnRule(igPLU, 1), "up to 12 characters"},
+        {ColumnRule(igPLU, 4), "a whole number of up to 13 digits"},
+        {ColumnRule(igPLU, 3), "a number up to 999999,99, with 2 decimals"},
+        {ColumnRule(igPLU, 6), "a number from -79999,999 to 79999,999, with 3 decimals"},
+        {RecyColumnRule(1), "a number with 2 decimals"},
+        {RecyColumnRule(3), "up to 4 digits"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RuleHint(c.Rule), c.Hint);
+    ResetDecimalSeparator();
+}
+
 TEST(EnterTarget, MovesRightAndWraps)
 {
     // PLU grid in model coordinates: 8 value columns, 3000 rows

@@ -165,11 +165,17 @@ TEST_P(ItemGridTest, F2AndDoubleClickEditsMarkTheTables)
 TEST_P(ItemGridTest, InvalidCellKeepsTheEditorOpen)
 {
     QSignalSpy refused(pluGrid, &TItemGrid::CellRefused);
+    QSignalSpy explained(pluGrid, &TItemGrid::RefusalExplained);
     Goto(pluGrid, 2, 5);
     Type("9");
     Key(Qt::Key_Return);
     EXPECT_EQ(refused.count(), 1);
     EXPECT_TRUE(pluGrid->EditMode());
+    // besides the beep: a red frame and what the cell accepts
+    ASSERT_EQ(explained.count(), 1);
+    EXPECT_EQ(explained.at(0).at(0).toString(), "Department: 1 to 8");
+    ASSERT_NE(pluGrid->Editor(), nullptr);
+    EXPECT_TRUE(pluGrid->Editor()->Refused());
     EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(4, 1));
     // neither Down, a click elsewhere nor the keyboard moves the cursor
     Key(Qt::Key_Down);
@@ -179,8 +185,9 @@ TEST_P(ItemGridTest, InvalidCellKeepsTheEditorOpen)
     EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(4, 1));
     EXPECT_GE(refused.count(), 3);
     EXPECT_TRUE(pluGrid->EditMode());
-    // PLU Flag 2 as well
+    // PLU Flag 2 as well; changing the text takes the frame away
     Key(Qt::Key_Backspace);
+    EXPECT_FALSE(pluGrid->Editor()->Refused());
     Type("8");
     Key(Qt::Key_Return);
     EXPECT_EQ(pluTable.Cell(2, 5), "8");

@@ -47,6 +47,7 @@ protected:
         const TExchangeResult result = download.Run(*Sim.Link, Sink);
         EndCode = download.EndCode();
         InputError = download.InputError();
+        Fault = download.InputFault();
         return result;
     }
     static TItemKinds Kinds(std::initializer_list<TItemKind> kinds)
@@ -76,6 +77,7 @@ protected:
     TRecyTable Recy{};
     int EndCode = -1;
     bool InputError = false;
+    TInputFault Fault;
 };
 
 TEST_F(Download, NothingTickedConnectsChecksAndLeavesWithCodeZero)
@@ -174,6 +176,8 @@ TEST_F(Download, NameRepeatsInsideTheRangeStopBeforeConnecting)
     EXPECT_EQ(Run(Kinds({ikPLU}), 1, 3000), erFailed);
     EXPECT_EQ(Sim.Prompter.Shown, QStringList({"info:PLU name repeat: No. 3 and No. 7"}));
     EXPECT_TRUE(InputError);
+    EXPECT_EQ(Fault.Kind, ikPLU);  // the window takes the cursor to PLU 3
+    EXPECT_EQ(Fault.Row, 3);
     EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
     EXPECT_FALSE(Sim.Port->IsOpen());
     EXPECT_TRUE(Sink.Lines.isEmpty());
@@ -183,6 +187,8 @@ TEST_F(Download, NameRepeatsInsideTheRangeStopBeforeConnecting)
     Dept.SetCell(1, 8, "BREAD");
     EXPECT_EQ(Run(Kinds({ikDepartment})), erFailed);
     EXPECT_EQ(Sim.Prompter.Shown, QStringList({"info:Dept name repeat: No. 2 and No. 8"}));
+    EXPECT_EQ(Fault.Kind, ikDepartment);
+    EXPECT_EQ(Fault.Row, 2);
     EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
 }
 
@@ -270,6 +276,8 @@ TEST_F(Download, DepartmentTaxesAreCheckedAgainstTheRegistersRates)
         EXPECT_EQ(Sim.Prompter.Shown, QStringList({QString::fromLatin1(c.message)}));
         EXPECT_EQ(Sink.Errors(), QStringList({"Invalid tax"}));
         EXPECT_TRUE(InputError);
+        EXPECT_EQ(Fault.Kind, ikDepartment);
+        EXPECT_EQ(Fault.Row, 3);
         // the status was read before: the rates in use are the register's
         EXPECT_EQ(Frames(0, 0).size(), 1);
         EXPECT_EQ(Frames(14, 6).size() + Frames(14, 7).size(), 0);

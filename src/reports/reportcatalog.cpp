@@ -218,11 +218,16 @@ void TReportCatalog::SetFile(int index, const QString &reportPath)
 
 QByteArray TReportCatalog::FileBytes() const
 {
+    const auto text = [](const QString &value) { return value.isEmpty() ? QByteArray() : ToAnsi(value); };
     QByteArray bytes = ToAnsi(CatalogFieldNames().join(QLatin1Char(Tab))) + LineEnd;
+    bytes.reserve(bytes.size() + FRows.size() * 96);
     for (const TCatalogRow &row : FRows) {
-        bytes += QByteArray::number(row.RecvId) + Tab + QByteArray::number(row.RecvVornId) + Tab
-                 + ToAnsi(row.RecvFile) + Tab + ToAnsi(row.RecvSt) + Tab + ToAnsi(row.RecvEnd) + Tab
-                 + ToAnsi(row.UdpSta) + LineEnd;
+        bytes.append(QByteArray::number(row.RecvId)).append(Tab);
+        bytes.append(QByteArray::number(row.RecvVornId)).append(Tab);
+        bytes.append(text(row.RecvFile)).append(Tab);
+        bytes.append(text(row.RecvSt)).append(Tab);
+        bytes.append(text(row.RecvEnd)).append(Tab);
+        bytes.append(text(row.UdpSta)).append(LineEnd);
     }
     return bytes;
 }

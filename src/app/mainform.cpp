@@ -4,6 +4,8 @@
 #include "base/settings.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
+#include "reports/reportcommands.h"
+#include "reports/reportstore.h"
 #include "link/vornibus.h"
 #include "transfer/commdlg.h"
 #include "transfer/datadlg.h"
@@ -168,6 +170,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ConnectMemoryRange(*this);
     ConnectProgramDownload(*this);
     ConnectUploadCommands(*this);
+    CreateWorkFolders(ProgramDir());
+    ConnectReportCommands(*this);
     qApp->installEventFilter(this);
 }
 

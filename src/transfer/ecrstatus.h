@@ -4,6 +4,7 @@
 // collects every status block read.
 
 #include <QByteArray>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,18 @@ struct TEcrStatus {
     bool ChangesReportPending = false;
     // Status byte 39 is 1: PLU records carry a stock field.
     bool StockEnabled = false;
+    // --- filled only from stored status blocks (report files) ---
+    // Bytes 3-4: a signed 16-bit value.
+    std::int32_t StatusWord = 0;
+    // The rates in percent of rate slots 1..8; [0] is always 0. A slot
+    // 99 99 (a rate not in use) reads 9999 / price scale.
+    std::array<double, 9> VatRate{};
+    // "DD-MM-20YY" and "hh:mm:ss" of the report.
+    QString ReportDate;
+    QString ReportTime;
+    std::int32_t ReportNo = 0;
+    // The letter the report ends with: 64 + FooterLetter (1 gives "A").
+    std::int32_t FooterLetter = 0;
 
     // Price scale: 10 to the power Decimals.
     std::int64_t PriceScale() const;

@@ -1,0 +1,312 @@
+// qv27k show: decodes a stored report: the till-roll text of the daily,
+// cashier and cash reports, the item table of the PLU, department and
+// recycling reports, or either as JSON; the item tables also as CSV.
+
+#include "base/textcodec.h"
+#include "cli/cli.h"
+#include "images/codecs.h"
+#include "reports/itemreport.h"
+#include "reports/reportstore.h"
+#include "reports/tillroll.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+// A money or quantity figure as the grids show it: rounded to its places.
+double Rounded(double value, double scale) { return std::round(value * scale) / scale; }
+
+QJsonArray Numbers(const double *values, int count)
+{
+    QJsonArray a;
+    for (int i = 0; i < count; ++i)
+        a.append(values[i]);
+    return a;
+}
+
+QJsonObject StatusJson(const TEcrStatus &s)
+{
+    QJsonArray enabled, changes;
+    for (bool e : s.VatEnabled)
+        enabled.append(e);
+    for (int d = 1; d < int(s.TaxChangeCount.size()); ++d)
+        changes.append(s.TaxChangeCount[size_t(d)]);
+    return {{QStringLiteral("Decimals"), s.Decimals},
+            {QStringLiteral("ReportsCleared"), s.ReportsCleared},
+            {QStringLiteral("VatEnabled"), enabled},
+            {QStringLiteral("TaxChangeCount"), changes},
+            {QStringLiteral("TaxFreeIndex"), s.TaxFreeIndex},
+            {QStringLiteral("ChangesReportPending"), s.ChangesReportPending},
+            {QStringLiteral("StockEnabled"), s.StockEnabled},
+            {QStringLiteral("StatusWord"), s.StatusWord},
+            {QStringLiteral("VatRate"), Numbers(s.VatRate.data(), int(s.VatRate.size()))},
+            {QStringLiteral("ReportDate"), s.ReportDate},
+            {QStringLiteral("ReportTime"), s.ReportTime},
+            {QStringLiteral("ReportNo"), s.ReportNo},
+            {QStringLiteral("FooterLetter"), s.FooterLetter}};
+}
+
+QJsonObject PairJson(const TCountAmount &p)
+{
+    return {{QStringLiteral("Count"), p.Count}, {QStringLiteral("Amount"), p.Amount}};
+}
+
+void DailyJson(QJsonObject &o, const TXZRptRec &r)
+{
+    const double scale = double(r.Status.PriceScale());
+    QJsonArray clerks;
+    for (const TCountAmount &c : r.Clerks)
+        clerks.append(PairJson(c));
+    std::array<double, VatGroupCount> net{}, tax{};
+    for (int g = 0; g < VatGroupCount; ++g) {
+        net[size_t(g)] = Rounded(r.GroupNet[size_t(g)], scale);
+        tax[size_t(g)] = Rounded(r.GroupTax[size_t(g)], scale);
+    }
+    o.insert(QStringLiteral("DayAmount1"), r.DayAmount1);
+    o.insert(QStringLiteral("DayAmount2"), r.DayAmount2);
+    o.insert(QStringLiteral("DayPair1"), PairJson(r.DayPair1));
+    o.insert(QStringLiteral("DayPair2"), PairJson(r.DayPair2));
+    o.insert(QStringLiteral("NetSales"), r.NetSales);
+    o.insert(QStringLiteral("DayPair3"), PairJson(r.DayPair3));
+    o.insert(QStringLiteral("DayPair4"), PairJson(r.DayPair4));
+    o.insert(QStringLiteral("DayPair5"), PairJson(r.DayPair5));
+    o.insert(QStringLiteral("DayPair6"), PairJson(r.DayPair6));
+    o.insert(QStringLiteral("DayPair7"), PairJson(r.DayPair7));
+    o.insert(QStringLiteral("DayCount"), r.DayCount);
+    o.insert(QStringLiteral("CashInDrawer"), r.CashInDrawer);
+    o.insert(QStringLiteral("DayAmount3"), r.DayAmount3);
+    o.insert(QStringLiteral("Clerks"), clerks);
+    o.insert(QStringLiteral("GroupTotal"), Numbers(r.GroupTotal.data(), VatGroupCount));
+    o.insert(QStringLiteral("GroupNet"), Numbers(net.data(), VatGroupCount));
+    o.insert(QStringLiteral("GroupTax"), Numbers(tax.data(), VatGroupCount));
+    o.insert(QStringLiteral("NetTotal"), Rounded(r.NetTotal, scale));
+    o.insert(QStringLiteral("TaxTotal"), Rounded(r.TaxTotal, scale));
+    o.insert(QStringLiteral("FiscalReceipts"), r.FiscalReceipts);
+}
+
+QJsonArray ItemsJson(TReportPage page, const TReportBuffer &buf, const TEcrStatus &s)
+{
+    const double scale = double(s.PriceScale());
+    QJsonArray items;
+    switch (page) {
+    case rpPLU:
+        for (const TPLURec &p : DecodePLUReport(buf, s))
+            items.append(QJsonObject{{QStringLiteral("No"), p.No},
+                                     {QStringLiteral("Name"), NameFromWire(p.Name.data())},
+                                     {QStringLiteral("Department"), p.Department},
+                                     {QStringLiteral("Price"), p.Price / scale},
+                                     {QStringLiteral("Barcode"), p.Barcode},
+                                     {QStringLiteral("Flag"), p.Flag},
+                                     {QStringLiteral("Stock"), Rounded(p.Stock, 1000)},
+                                     {QStringLiteral("Quantity"), Rounded(p.Quantity, 1000)},
+                                     {QStringLiteral("Total"), p.Total / scale}});
+        break;
+    case rpDepartment:
+        for (const TDeptRec &d : DecodeDeptReport(buf))
+            items.append(QJsonObject{{QStringLiteral("No"), d.No},
+                                     {QStringLiteral("Name"), NameFromWire(d.Name.data())},
+                                     {QStringLiteral("Limitation"), d.Limitation},
+                                     {QStringLiteral("Tax"), d.Tax == NoTax ? QJsonValue() : QJsonValue(d.Tax)},
+                                     {QStringLiteral("Flag"), d.Flag},
+                                     {QStringLiteral("Price"), d.Price / scale},
+                                     {QStringLiteral("Quantity"), Rounded(d.Quantity, 1000)},
+                                     {QStringLiteral("Total"), d.Total / scale}});
+        break;
+    case rpRecycling:
+        for (const TRecy &r : DecodeRecyReport(buf, s)) {
+            QString price = r.PkgPrice;
+            price.replace(DecimalSeparator(), QLatin1Char('.'));
+            items.append(QJsonObject{{QStringLiteral("PLUNo"), r.PLUNo.toInt()},
+                                     {QStringLiteral("PkgPrice"), price.toDouble()},
+                                     {QStringLiteral("BCode"), r.BCode.toLongLong()},
+                                     {QStringLiteral("SoldQty"), r.SoldQty},
+                                     {QStringLiteral("SoldTotal"), Rounded(r.SoldTotal, scale)},
+                                     {QStringLiteral("RtnQty"), r.RtnQty},
+                                     {QStringLiteral("RtnTotal"), Rounded(r.RtnTotal, scale)}});
+        }
+        break;
+    default:
+        break;
+    }
+    return items;
+}
+
+// A table in columns wide enough for every cell, left-aligned.
+void PrintTable(QTextStream &out, const QStringList &titles, const QList<QStringList> &rows)
+{
+    QList<int> widths;
+    for (const QString &t : titles)
+        widths.append(int(t.size()));
+    for (const QStringList &row : rows)
+        for (int c = 0; c < row.size() && c < widths.size(); ++c)
+            widths[c] = qMax(widths[c], int(row.at(c).size()));
+    const auto line = [&](const QStringList &cells) {
+        QString text;
+        for (int c = 0; c < cells.size() && c < widths.size(); ++c)
+            text += (c ? QStringLiteral("  ") : QString()) + cells.at(c).leftJustified(widths[c]);
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        out << text << '\n';
+    };
+    line(titles);
+    for (const QStringList &row : rows)
+        line(row);
+}
+
+QString CsvField(const QString &text)
+{
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    if (!text.contains(special))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+void PrintCsv(QTextStream &out, const QStringList &titles, const QList<QStringList> &rows)
+{
+    const auto line = [&](const QStringList &cells) {
+        QStringList fields;
+        for (const QString &c : cells)
+            fields << CsvField(c);
+        out << fields.join(QLatin1Char(',')) << "\r\n";
+    };
+    line(titles);
+    for (const QStringList &row : rows)
+        line(row);
+}
+
+TReportPage KindOption(const QString &word)
+{
+    TReportPage page = rpDaily;
+    if (!FindReportPage(word, page))
+        throw ECliUsage(QStringLiteral("show: unknown report kind \"%1\" (daily, cashier, cash, plu, dept, recy)").arg(word));
+    return page;
+}
+
+TTillReport TillOf(TReportPage page)
+{
+    return page == rpCashier ? trCashier : page == rpCash ? trCash : trDaily;
+}
+
+}  // namespace
+
+extern const TCliCommand ShowCommand = {
+    "show",
+    "FILE|KIND:ID [--kind KIND] [--json|--csv]",
+    "decode a stored report: till-roll text, a table, JSON or CSV",
+    "Decodes a stored report file, named by its path or as KIND:ID (the report\n"
+    "ID of a catalogue row, see \"qv27k reports KIND\"). The kind comes from\n"
+    "--kind, else from KIND:ID, else from the file name (upXRpt_..., upCRpt_...).\n"
+    "Daily, cashier and cash reports print as the till roll (42 columns), item\n"
+    "reports as a table with the grid's column titles. --json prints one object\n"
+    "(amounts in currency units); --csv prints an item report for a spreadsheet.\n"
+    "A missing, empty, short or unreadable file gives exit status 2.",
+    [](QCommandLineParser &parser) {
+        parser.addOption({QStringLiteral("kind"),
+                          QStringLiteral("The report kind: daily, cashier, cash, plu, dept or recy."),
+                          QStringLiteral("KIND")});
+        parser.addOption({QStringLiteral("json"), QStringLiteral("Print the decoded report as JSON.")});
+        parser.addOption({QStringLiteral("csv"), QStringLiteral("Print an item report as CSV.")});
+        parser.addPositionalArgument(QStringLiteral("FILE|KIND:ID"),
+                                     QStringLiteral("A report file, or a catalogue row as daily:3."));
+    },
+    [](TCli &cli, const QCommandLineParser &args) -> int {
+        const QStringList words = args.positionalArguments();
+        if (words.size() != 1)
+            throw ECliUsage(QStringLiteral("show: name one report file or KIND:ID"));
+        const bool json = args.isSet(QStringLiteral("json"));
+        const bool csv = args.isSet(QStringLiteral("csv"));
+        if (json && csv)
+            throw ECliUsage(QStringLiteral("show: give --json or --csv, not both"));
+
+        QString path = words.first();
+        bool known = false;
+        TReportPage page = rpDaily;
+        if (args.isSet(QStringLiteral("kind"))) {
+            page = KindOption(args.value(QStringLiteral("kind")));
+            known = true;
+        }
+        static const QRegularExpression rowRef(QStringLiteral("^([A-Za-z]+):([0-9]+)$"));
+        const QRegularExpressionMatch m = rowRef.match(path);
+        TReportPage rowPage = rpDaily;
+        if (!QFileInfo::exists(path) && m.hasMatch() && FindReportPage(m.captured(1), rowPage)) {
+            const qint32 id = m.captured(2).toInt();
+            const TReportCatalog &catalog = ReportStore().OpenReportCatalog(
+                PageCatalog(rowPage), [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); });
+            const int index = catalog.IndexOf(id);
+            if (index < 0)
+                throw ECliUsage(QStringLiteral("show: the %1 catalogue has no report ID %2 (see \"qv27k reports %1\")")
+                                    .arg(m.captured(1).toLower())
+                                    .arg(id));
+            path = catalog.Row(index).RecvFile;
+            if (!known) {
+                page = rowPage;
+                known = true;
+            }
+        }
+        if (!known && !ReportPageOfFile(path, page))
+            throw ECliUsage(QStringLiteral("show: cannot tell the report kind of \"%1\" from its name; give --kind "
+                                           "daily, cashier, cash, plu, dept or recy")
+                                .arg(path));
+        if (csv && !IsItemReport(page))
+            throw ECliUsage(QStringLiteral("show: --csv is for the item reports (plu, dept, recy); a %1 report "
+                                           "prints as text or --json")
+                                .arg(QString::fromLatin1(ReportPageInfo(page).Kind)));
+
+        QFile file(path);
+        if (!file.exists())
+            throw ECliUsage(QStringLiteral("show: report file \"%1\" does not exist").arg(path));
+        if (!file.open(QIODevice::ReadOnly))
+            throw ECliUsage(QStringLiteral("show: cannot read \"%1\": %2").arg(path, file.errorString()));
+        TReportBuffer buf{file.readAll(), path};
+        if (file.error() != QFileDevice::NoError)
+            throw ECliUsage(QStringLiteral("show: cannot read \"%1\": %2").arg(path, file.errorString()));
+        if (buf.Bytes.isEmpty())
+            throw ECliUsage(QStringLiteral("show: report file \"%1\" is empty").arg(path));
+        const QString kindWord = QString::fromLatin1(ReportPageInfo(page).Kind);
+        if (buf.Size() < ReportStatusSize)
+            throw ECliUsage(QStringLiteral("show: report file \"%1\" is short: %2 bytes, a %3 report has %4")
+                                .arg(path).arg(buf.Size()).arg(kindWord).arg(FullReportSize(page, TEcrStatus())));
+        const TEcrStatus status = DecodeEcrStatus(buf, 0);
+        const int full = FullReportSize(page, status);
+        if (buf.Size() < full)
+            throw ECliUsage(QStringLiteral("show: report file \"%1\" is short: %2 bytes, a %3 report has %4")
+                                .arg(path).arg(buf.Size()).arg(kindWord).arg(full));
+
+        QTextStream &out = cli.Out();
+        if (!IsItemReport(page)) {
+            const TXZRptRec rec = DecodeXZReport(buf, 0);
+            if (json) {
+                QJsonObject o{{QStringLiteral("kind"), kindWord},
+                              {QStringLiteral("file"), path},
+                              {QStringLiteral("status"), StatusJson(rec.Status)}};
+                DailyJson(o, rec);
+                out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+            } else {
+                for (const QString &line : TillRollText(TillRollLines(TillOf(page), rec, tvPaper)))
+                    out << line << '\n';
+            }
+        } else if (json) {
+            const QJsonObject o{{QStringLiteral("kind"), kindWord},
+                                {QStringLiteral("file"), path},
+                                {QStringLiteral("status"), StatusJson(status)},
+                                {QStringLiteral("items"), ItemsJson(page, buf, status)}};
+            out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+        } else {
+            const QStringList titles = ItemReportTitles(page);
+            const QList<QStringList> rows = ItemReportRows(page, buf, status);
+            if (csv)
+                PrintCsv(out, titles, rows);
+            else
+                PrintTable(out, titles, rows);
+        }
+        out.flush();
+        return ceOk;
+    }};

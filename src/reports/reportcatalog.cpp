@@ -1,0 +1,245 @@
+#include "reports/reportcatalog.h"
+
+#include "base/errors.h"
+#include "base/safefile.h"
+#include "base/textcodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcReports, "qv27k.reports", QtWarningMsg)
+
+namespace {
+
+const char Tab = '\t';
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+
+// The lines of a text file: CR LF, LF or CR end a line; no empty line is
+// made after the last line end.
+QList<QByteArray> SplitLines(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(bytes.mid(start));
+    return lines;
+}
+
+bool ToId(const QByteArray &text, qint32 &value)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok, 10);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+// A free name for the backup of a catalogue file: PATH.bak, else PATH.bak.2 ...
+QString BackupName(const QString &path)
+{
+    QString name = path + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = path + QStringLiteral(".bak.%1").arg(n);
+    return name;
+}
+
+}  // namespace
+
+QList<QString> CatalogFieldNames()
+{
+    return {QStringLiteral("RECV_ID"), QStringLiteral("RECV_VORNID"), QStringLiteral("RECV_FILE"),
+            QStringLiteral("RECV_ST"), QStringLiteral("RECV_END"), QStringLiteral("UDP_STA")};
+}
+
+TReportCatalog::TReportCatalog(const QString &name, const QString &path) : FName(name), FPath(path) {}
+
+void TReportCatalog::Open()
+{
+    if (FOpen)
+        return;
+    FRows.clear();
+    FSkipped.clear();
+    FBackupDue = false;
+    FOriginal.clear();
+    QFile file(FPath);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FPath, file.errorString()));
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FPath, file.errorString()));
+        Load(bytes);
+        if (!FSkipped.isEmpty()) {
+            FOriginal = bytes;
+            FBackupDue = true;
+            qCWarning(lcReports) << FPath << "skipped lines" << FSkipped;
+        }
+    }
+    FOpen = true;
+}
+
+void TReportCatalog::Load(const QByteArray &bytes)
+{
+    const QList<QByteArray> lines = SplitLines(bytes);
+    if (lines.isEmpty())
+        return;
+    // Each name of line 1 selects the field of that name; others select nothing.
+    const QList<QString> known = CatalogFieldNames();
+    QList<int> selected;
+    for (const QByteArray &name : lines.first().split(Tab))
+        selected.append(int(known.indexOf(QString::fromLatin1(name.trimmed()).toUpper())));
+
+    for (int l = 1; l < lines.size(); ++l) {
+        const QByteArray &line = lines.at(l);
+        if (line.trimmed().isEmpty())
+            continue;  // an empty line holds no row
+        const QList<QByteArray> values = line.split(Tab);
+        if (values.size() > selected.size()) {
+            FSkipped.append(l + 1);
+            continue;
+        }
+        TCatalogRow row;
+        bool ok = true;
+        bool hasId = false;
+        for (int k = 0; k < values.size() && ok; ++k) {
+            const QByteArray &value = values.at(k);
+            if (value.isEmpty())
+                continue;
+            switch (selected.at(k)) {
+            case cfRecvId:
+                ok = ToId(value, row.RecvId);
+                hasId = ok;
+                break;
+            case cfRecvVornId:
+                ok = ToId(value, row.RecvVornId);
+                break;
+            case cfRecvFile:
+                row.RecvFile = FromAnsi(value);
+                break;
+            case cfRecvSt:
+                row.RecvSt = FromAnsi(value);
+                break;
+            case cfRecvEnd:
+                row.RecvEnd = FromAnsi(value);
+                break;
+            case cfUdpSta:
+                row.UdpSta = FromAnsi(value);
+                break;
+            default:
+                break;
+            }
+        }
+        if (!ok) {
+            FSkipped.append(l + 1);
+            continue;
+        }
+        if (!hasId)
+            row.RecvId = FLastId + 1;  // the numbering fills an empty RECV_ID
+        FLastId = qMax(FLastId, row.RecvId);
+        FRows.append(row);
+    }
+}
+
+QString TReportCatalog::SkippedMessage() const
+{
+    if (FSkipped.isEmpty())
+        return QString();
+    QStringList numbers;
+    for (int line : FSkipped)
+        numbers << QString::number(line);
+    return QStringLiteral("Catalogue \"%1\": line %2 could not be read and was skipped; the other rows "
+                          "are kept. The file as it was is kept as \"%3\" when the catalogue is next written.")
+        .arg(FPath, numbers.join(QStringLiteral(", ")), BackupName(FPath));
+}
+
+int TReportCatalog::IndexOf(qint32 recvId) const
+{
+    for (int i = 0; i < FRows.size(); ++i)
+        if (FRows.at(i).RecvId == recvId)
+            return i;
+    return -1;
+}
+
+qint32 TReportCatalog::Append(const QString &reportPath)
+{
+    TCatalogRow row;
+    row.RecvId = FLastId + 1;
+    row.RecvVornId = 1;
+    row.RecvFile = reportPath;
+    FRows.append(row);
+    try {
+        Save();
+    } catch (...) {
+        FRows.removeLast();
+        throw;
+    }
+    // The number is used only once the row is on disk.
+    FLastId = row.RecvId;
+    return row.RecvId;
+}
+
+void TReportCatalog::Delete(int index)
+{
+    if (index < 0 || index >= FRows.size())
+        return;
+    const TCatalogRow row = FRows.takeAt(index);
+    try {
+        Save();
+    } catch (...) {
+        FRows.insert(index, row);
+        throw;
+    }
+}
+
+void TReportCatalog::SetFile(int index, const QString &reportPath)
+{
+    if (index < 0 || index >= FRows.size())
+        return;
+    const QString old = FRows.at(index).RecvFile;
+    FRows[index].RecvFile = reportPath;
+    try {
+        Save();
+    } catch (...) {
+        FRows[index].RecvFile = old;
+        throw;
+    }
+}
+
+QByteArray TReportCatalog::FileBytes() const
+{
+    const auto text = [](const QString &value) { return value.isEmpty() ? QByteArray() : ToAnsi(value); };
+    QByteArray bytes = ToAnsi(CatalogFieldNames().join(QLatin1Char(Tab))) + LineEnd;
+    bytes.reserve(bytes.size() + FRows.size() * 96);
+    for (const TCatalogRow &row : FRows) {
+        bytes.append(QByteArray::number(row.RecvId)).append(Tab);
+        bytes.append(QByteArray::number(row.RecvVornId)).append(Tab);
+        bytes.append(text(row.RecvFile)).append(Tab);
+        bytes.append(text(row.RecvSt)).append(Tab);
+        bytes.append(text(row.RecvEnd)).append(Tab);
+        bytes.append(text(row.UdpSta)).append(LineEnd);
+    }
+    return bytes;
+}
+
+void TReportCatalog::Save()
+{
+    if (!FOpen)
+        return;
+    if (FBackupDue) {
+        SaveFileWhole(BackupName(FPath), FOriginal);
+        FBackupDue = false;
+        FOriginal.clear();
+    }
+    SaveFileWhole(FPath, FileBytes());
+}

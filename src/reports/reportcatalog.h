@@ -1,0 +1,91 @@
+#pragma once
+// A report catalogue: the list of the report files fetched for one report
+// page, in memory and in its text file in the "Data" folder.
+//
+// File format: line 1 names the fields, TAB-separated:
+//     RECV_ID  RECV_VORNID  RECV_FILE  RECV_ST  RECV_END  UDP_STA
+// then one line a row with the values in the same order, TAB-separated,
+// integers in decimal, empty fields as nothing; every line ends with CR LF.
+// No quoting: a path with a TAB cannot be stored.
+//
+// Every change (a new row, a deleted row, an edited path) writes the file at
+// once, whole or not at all, so a crash or a kill loses nothing fetched.
+// A line that does not load (letters in RECV_ID, more values than names) is
+// skipped and the rest kept; before the first rewrite of such a file the
+// original is kept beside it ("XRpt.txt.bak") so the line can be mended.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// One row. RECV_ST, RECV_END and UDP_STA are never set by the program; what
+// a file holds in them is kept as it is.
+struct TCatalogRow {
+    qint32 RecvId = 0;
+    qint32 RecvVornId = 1;
+    QString RecvFile;  // full path of the report file, native separators
+    QString RecvSt;
+    QString RecvEnd;
+    QString UdpSta;
+};
+
+// The field names of a catalogue file, in file order.
+QList<QString> CatalogFieldNames();
+enum TCatalogField { cfRecvId, cfRecvVornId, cfRecvFile, cfRecvSt, cfRecvEnd, cfUdpSta };
+
+class TReportCatalog {
+public:
+    // name: "XRPT" ...; path: the catalogue file.
+    TReportCatalog(const QString &name, const QString &path);
+
+    const QString &Name() const { return FName; }
+    const QString &Path() const { return FPath; }
+    bool IsOpen() const { return FOpen; }
+
+    // Loads the file when it exists (an empty catalogue otherwise) and opens
+    // the catalogue; nothing happens when it is open already. Throws
+    // EFileError when the file exists but cannot be read.
+    void Open();
+    // The line numbers (1-based, in the file) skipped by the last Open, and
+    // the message that tells the user about them (empty when none).
+    const QList<int> &SkippedLines() const { return FSkipped; }
+    QString SkippedMessage() const;
+
+    int Count() const { return int(FRows.size()); }
+    const TCatalogRow &Row(int index) const { return FRows.at(index); }
+    const QList<TCatalogRow> &Rows() const { return FRows; }
+    // The index of the row with that RECV_ID, -1 when none.
+    int IndexOf(qint32 recvId) const;
+    // The RECV_ID the next new row gets.
+    qint32 NextId() const { return FLastId + 1; }
+
+    // A new row for a fetched report: RECV_ID assigned, RECV_VORNID 1.
+    // Writes the file; on a write error the row is taken back and the
+    // EFileError goes on. Returns the row's RECV_ID.
+    qint32 Append(const QString &reportPath);
+    // Deletes one row (the report file stays) and writes the file; on a
+    // write error the row is put back and the error goes on.
+    void Delete(int index);
+    // An in-place edit of a row's path; writes the file, or takes the edit
+    // back and throws.
+    void SetFile(int index, const QString &reportPath);
+
+    // The file's bytes for the rows in memory.
+    QByteArray FileBytes() const;
+    // Writes the file (throws EFileError). A catalogue that is not open
+    // writes nothing. The first write after an Open that skipped lines
+    // keeps the original file as PATH.bak first.
+    void Save();
+
+private:
+    void Load(const QByteArray &bytes);
+
+    QString FName;
+    QString FPath;
+    bool FOpen = false;
+    QList<TCatalogRow> FRows;
+    qint32 FLastId = 0;        // the largest RECV_ID loaded or assigned
+    QList<int> FSkipped;
+    QByteArray FOriginal;      // the file as loaded, while its backup is due
+    bool FBackupDue = false;
+};

@@ -1,0 +1,212 @@
+#include "reports/reportfetch.h"
+
+#include "base/safefile.h"
+#include "images/plurec.h"
+#include "items/itemtables.h"
+#include "link/vornibus.h"
+#include "reports/reportrecords.h"
+#include "reports/reporttexts.h"
+#include "transfer/ecrstatus.h"
+#include "transfer/progresssink.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Register commands and addresses of the report reads.
+constexpr quint8 ItemCommand = 14;
+constexpr quint16 PLUReadAddress = 3;
+constexpr quint16 DeptReadAddress = 6;
+constexpr quint16 MemoryReadAddress = 16;
+constexpr quint8 RecyReadCommand = 3;
+// The daily block: RAM page 25 (little-endian) in the RAM area 0x10.
+constexpr quint16 DailyPage = 25;
+constexpr quint8 RamArea = 0x10;
+
+const TReportPageInfo Pages[ReportPageCount] = {
+    {"plu", rkPLU, "upXPLU"},      {"dept", rkDepartment, "upDepRpt"}, {"recy", rkRecycling, "RecyRpt"},
+    {"daily", rkDaily, "upXRpt"},  {"cashier", rkDaily, "upCRpt"},     {"cash", rkDaily, "upDRpt"},
+};
+
+void AppendBlock(QByteArray &bytes, const TVornIBusComm &link, int count = LinkDataSize)
+{
+    bytes.append(reinterpret_cast<const char *>(link.Block.data()), count);
+}
+
+bool ReadDaily(TVornIBusComm &link, QByteArray &bytes)
+{
+    // The rest of the Block still holds the status block just read.
+    link.Block[0] = quint8(DailyPage & 0xFF);
+    link.Block[1] = quint8(DailyPage >> 8);
+    link.Block[2] = RamArea;
+    if (!link.ReadBlock(ItemCommand, MemoryReadAddress))
+        return false;
+    AppendBlock(bytes, link);
+    return true;
+}
+
+bool ReadDepartments(TVornIBusComm &link, QByteArray &bytes)
+{
+    if (!link.ReadBlock(ItemCommand, DeptReadAddress))
+        return false;
+    AppendBlock(bytes, link);
+    return true;
+}
+
+bool ReadRecycling(TVornIBusComm &link, TProgressSink &progress, QByteArray &bytes)
+{
+    progress.SetMargin(RecyMemoryBlockCount);
+    for (int i = 0; i < RecyMemoryBlockCount; ++i) {
+        progress.SetProgress(i + 1);
+        if (!link.ReadBlock(RecyReadCommand, quint16(i)))
+            return false;
+        AppendBlock(bytes, link);
+    }
+    return true;
+}
+
+bool ReadPLUs(TVornIBusComm &link, TProgressSink &progress, QByteArray &bytes)
+{
+    const bool stock = EcrStatus.StockEnabled;
+    const int group = PLUsPerRequest(stock);
+    const int kept = group * PLUReadSize(stock);
+    const int reads = (PLUCount + group - 1) / group;
+    progress.SetMargin(reads);
+    for (int k = 0; k < reads; ++k) {
+        progress.SetProgress(k + 1);
+        const qint32 first = k * group + 1;
+        link.Block.fill(0);
+        PLUReadRequest(link.Block.data(), first, qMin(group, PLUCount - first + 1));
+        if (!link.ReadBlock(ItemCommand, PLUReadAddress))
+            return false;
+        // a whole group's bytes, also after the last request's short one
+        AppendBlock(bytes, link, kept);
+    }
+    return true;
+}
+
+}  // namespace
+
+QString ReportProgressText(TReportKind kind)
+{
+    switch (kind) {
+    case rkDaily: return QStringLiteral("Upload daily report");
+    case rkPLU: return QStringLiteral("Upload PLU report");
+    case rkDepartment: return QStringLiteral("Upload department report");
+    case rkRecycling: return QStringLiteral("Upload recycling report");
+    }
+    return QString();
+}
+
+const TReportPageInfo &ReportPageInfo(TReportPage page) { return Pages[page]; }
+
+bool FindReportPage(const QString &kind, TReportPage &page)
+{
+    for (int i = 0; i < ReportPageCount; ++i)
+        if (kind.compare(QLatin1String(Pages[i].Kind), Qt::CaseInsensitive) == 0) {
+            page = TReportPage(i);
+            return true;
+        }
+    return false;
+}
+
+bool ReportPageOfFile(const QString &path, TReportPage &page)
+{
+    const QString name = QFileInfo(path).fileName();
+    for (int i = 0; i < ReportPageCount; ++i)
+        if (name.startsWith(QLatin1String(Pages[i].Prefix) + QLatin1Char('_'), Qt::CaseInsensitive)) {
+            page = TReportPage(i);
+            return true;
+        }
+    return false;
+}
+
+TExchangeResult UploadReport(TVornIBusComm &link, TProgressSink &progress, TReportKind kind, QByteArray &bytes,
+                             QString *failure)
+{
+    bytes.clear();
+    StatusStream.clear();
+    TExchange exchange(link, progress, ReportPlan);
+    exchange.Steps << TExchangeStep{ReportProgressText(kind), [kind, &bytes](TExchange &e) {
+        // the status block of this exchange comes first
+        bytes = StatusStream.left(EcrStatusBlockSize);
+        switch (kind) {
+        case rkDaily: return ReadDaily(e.Link(), bytes);
+        case rkPLU: return ReadPLUs(e.Link(), e.Progress(), bytes);
+        case rkDepartment: return ReadDepartments(e.Link(), bytes);
+        case rkRecycling: return ReadRecycling(e.Link(), e.Progress(), bytes);
+        }
+        return false;
+    }};
+    const TExchangeResult result = exchange.Run();
+    if (failure)
+        *failure = result == erPortNotOpened
+                       ? QStringLiteral("cannot open %1: %2").arg(exchange.PortName(), exchange.PortError())
+                       : exchange.FailureText();
+    return result;
+}
+
+namespace {
+
+TFetchResult FetchOne(TReportStore &store, TVornIBusComm &link, TProgressSink &progress, TReportPage page,
+                      QByteArray &bytes)
+{
+    const TReportPageInfo &info = ReportPageInfo(page);
+    TFetchResult result;
+    result.Page = page;
+    result.Path = store.MakeReportFileName(QString::fromLatin1(info.Prefix));
+    result.Result = UploadReport(link, progress, info.Read, bytes, &result.Failure);
+    if (result.Result == erDone) {
+        SaveFileWhole(result.Path, bytes);
+        result.RecvId = store.Catalog(PageCatalog(page)).Append(result.Path);
+    }
+    return result;
+}
+
+}  // namespace
+
+TFetchResult FetchReport(TReportStore &store, TVornIBusComm &link, TProgressSink &progress, TReportPage page,
+                         const std::function<void(const QString &)> &tell)
+{
+    store.OpenReportCatalog(PageCatalog(page), tell);
+    QByteArray bytes;
+    const TFetchResult result = FetchOne(store, link, progress, page, bytes);
+    if (page == rpDepartment && result.Result != erDone)
+        SaveFileWhole(result.Path + QStringLiteral(".~tmp"), bytes);
+    if (page == rpCash)
+        SaveFileWhole(store.TempFolder() + QStringLiteral("Test.hex"), bytes);
+    return result;
+}
+
+QList<TFetchResult> UploadAllReports(TReportStore &store, TVornIBusComm &link, TProgressSink &progress,
+                                     const std::function<void(const QString &)> &tell,
+                                     const std::function<bool(const TFetchResult &)> &onFetched)
+{
+    for (int i = 0; i < ReportPageCount; ++i)
+        store.OpenReportCatalog(PageCatalog(TReportPage(i)), tell);
+    QList<TFetchResult> results;
+    QByteArray bytes;
+    for (int i = 0; i < ReportPageCount; ++i) {
+        results.append(FetchOne(store, link, progress, TReportPage(i), bytes));
+        if (onFetched && !onFetched(results.last()))
+            break;
+    }
+    for (int i = 0; i < ReportPageCount; ++i)
+        store.SaveReportCatalog(PageCatalog(TReportPage(i)));
+    return results;
+}
+
+QString UploadAllMessage(const QList<TFetchResult> &results)
+{
+    QStringList failed;
+    for (const TFetchResult &r : results)
+        if (r.Result != erDone)
+            failed << ReportProgressText(ReportPageInfo(r.Page).Read).mid(7) + QStringLiteral(" (")
+                          + QString::fromLatin1(ReportPageInfo(r.Page).Kind) + QLatin1Char(')');
+    if (failed.isEmpty())
+        return ReportTexts.UploadAllDone;
+    QString text = ReportTexts.UploadAllDone;
+    if (!text.isEmpty())
+        text += QLatin1Char('\n');
+    return text + QStringLiteral("Not fetched: %1.").arg(failed.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,158 @@
+#include "reports/reportstore.h"
+
+#include "base/errors.h"
+#include "base/settings.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+struct TCatalogEntry {
+    const char *Name;
+    const char *File;
+};
+
+const TCatalogEntry Catalogs[CatalogCount] = {
+    {"XPLURPT", "XPLURpt.txt"}, {"DEPRPT", "DepRpt.txt"},     {"RECYRPT", "RecyRpt.txt"},
+    {"XRPT", "XRpt.txt"},       {"CLERKRPT", "ClerkRpt.txt"}, {"DRAWERRPT", "DrawerRpt.txt"},
+};
+
+// A name that no call has given may still be found existing (an earlier run
+// whose clock was set back): so many seconds are tried before giving up.
+constexpr int MaxNameSeconds = 10;
+
+QString WithSlash(QString dir)
+{
+    dir = QDir::fromNativeSeparators(dir);
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+bool MakeFolder(const QString &path)
+{
+    return QDir().mkpath(path) && QFileInfo(path).isDir();
+}
+
+}  // namespace
+
+TReportClock TReportClock::System()
+{
+    return TReportClock{[] { return QDateTime::currentDateTime(); },
+                        [](int ms) {
+                            // A local loop with a timer: no spinning, the
+                            // window keeps painting, and the wait ends at
+                            // its deadline whatever else happens.
+                            QEventLoop loop;
+                            QTimer::singleShot(qMax(ms, 1), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+                            loop.exec(QEventLoop::ExcludeUserInputEvents);
+                        }};
+}
+
+QString CatalogName(TCatalogId id) { return QString::fromLatin1(Catalogs[id].Name); }
+
+QString CatalogFileName(TCatalogId id) { return QString::fromLatin1(Catalogs[id].File); }
+
+bool FindCatalog(const QString &name, TCatalogId &id)
+{
+    for (int i = 0; i < CatalogCount; ++i)
+        if (name.compare(QLatin1String(Catalogs[i].Name), Qt::CaseInsensitive) == 0) {
+            id = TCatalogId(i);
+            return true;
+        }
+    return false;
+}
+
+TReportStore::TReportStore(const QString &programDir, TReportClock clock)
+    : FProgramDir(programDir.isEmpty() ? QString() : WithSlash(programDir)), FClock(std::move(clock))
+{
+}
+
+TReportStore::~TReportStore() = default;
+
+QString TReportStore::ProgramFolder() const { return FProgramDir.isEmpty() ? WithSlash(ProgramDir()) : FProgramDir; }
+QString TReportStore::DataFolder() const { return ProgramFolder() + QStringLiteral("Data/"); }
+QString TReportStore::ReportFolder() const { return ProgramFolder() + QStringLiteral("duFile/"); }
+QString TReportStore::TempFolder() const { return ProgramFolder() + QStringLiteral("Temp/"); }
+
+bool TReportStore::CreateWorkFolders()
+{
+    bool all = true;
+    for (const QString &folder : {DataFolder(), ReportFolder(), TempFolder()})
+        all = MakeFolder(folder) && all;
+    return all;
+}
+
+QString TReportStore::MakeReportFileName(const QString &prefix)
+{
+    const QDateTime start = FClock.Now();
+    const QString day = ReportFolder() + start.date().toString(QStringLiteral("yyyyMMdd"));
+    if (!MakeFolder(day))
+        throw EFileError(QStringLiteral("Cannot create report directory."));
+    const auto nameAt = [&](const QDateTime &t) {
+        return day + QLatin1Char('/') + prefix + t.toString(QStringLiteral("_yyMMdd_HHmmss")) + QStringLiteral(".hex");
+    };
+    const QString first = nameAt(start);
+    QString name = first;
+    for (;;) {
+        if (start.secsTo(FClock.Now()) > MaxNameSeconds)
+            throw EFileError(QStringLiteral("Cannot make a new report file name in \"%1\": files for the "
+                                            "coming seconds exist already (is the clock right?)")
+                                 .arg(QDir::toNativeSeparators(day)));
+        // Wait for the next second on the clock, then take its name.
+        const int ms = 1000 - FClock.Now().time().msec();
+        FClock.Wait(ms);
+        name = nameAt(FClock.Now());
+        if (name != first && name != FLastName && !QFileInfo::exists(name))
+            break;
+    }
+    FLastName = name;
+    return QDir::toNativeSeparators(name);
+}
+
+TReportCatalog &TReportStore::Catalog(TCatalogId id)
+{
+    auto &slot = FCatalogs[id];
+    const QString path = DataFolder() + CatalogFileName(id);
+    if (!slot || (!slot->IsOpen() && slot->Path() != path))
+        slot = std::make_unique<TReportCatalog>(CatalogName(id), path);
+    return *slot;
+}
+
+TReportCatalog &TReportStore::OpenReportCatalog(TCatalogId id, const std::function<void(const QString &)> &tell)
+{
+    TReportCatalog &catalog = Catalog(id);
+    if (!catalog.IsOpen()) {
+        catalog.Open();
+        if (tell && !catalog.SkippedLines().isEmpty())
+            tell(catalog.SkippedMessage());
+    }
+    return catalog;
+}
+
+void TReportStore::OpenReportCatalog(const QString &name, const std::function<void(const QString &)> &tell)
+{
+    TCatalogId id;
+    if (FindCatalog(name, id))
+        OpenReportCatalog(id, tell);
+}
+
+void TReportStore::SaveReportCatalog(TCatalogId id) { Catalog(id).Save(); }
+
+void TReportStore::SaveReportCatalog(const QString &name)
+{
+    TCatalogId id;
+    if (FindCatalog(name, id))
+        SaveReportCatalog(id);
+}
+
+TReportStore &ReportStore()
+{
+    static TReportStore store;
+    return store;
+}
+
+bool CreateWorkFolders(const QString &programDir) { return TReportStore(programDir).CreateWorkFolders(); }

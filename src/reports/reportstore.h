@@ -1,0 +1,89 @@
+#pragma once
+// The report store: the program's work folders, the names of report files
+// and the six report catalogues.
+//
+// Folders below the program folder: "Data" (the catalogues), "duFile" (the
+// report files, one folder a day named yyyymmdd) and "Temp". A report file
+// is written once and never changed, moved or deleted by the program.
+
+#include "reports/reportcatalog.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+// The clock of the file names: the time now, and a wait of some
+// milliseconds. The default reads the system clock and waits in a local
+// event loop (the window stays alive, nothing spins); tests pass a clock
+// whose wait moves its own time on.
+struct TReportClock {
+    std::function<QDateTime()> Now;
+    std::function<void(int ms)> Wait;
+    static TReportClock System();
+};
+
+// The six catalogues, in the order "Upload all report" opens them.
+enum TCatalogId { ciXPLURpt, ciDepRpt, ciRecyRpt, ciXRpt, ciClerkRpt, ciDrawerRpt };
+constexpr int CatalogCount = 6;
+
+// "XPLURPT", "DEPRPT", "RECYRPT", "XRPT", "CLERKRPT", "DRAWERRPT".
+QString CatalogName(TCatalogId id);
+// "XPLURpt.txt" ...
+QString CatalogFileName(TCatalogId id);
+// The catalogue of a name, compared without regard to case; false for none.
+bool FindCatalog(const QString &name, TCatalogId &id);
+
+class TReportStore {
+public:
+    // programDir empty: the program folder of the run (ProgramDir()), read
+    // whenever a path is made.
+    explicit TReportStore(const QString &programDir = QString(), TReportClock clock = TReportClock::System());
+    ~TReportStore();
+
+    // The folders, each ending with '/'.
+    QString ProgramFolder() const;
+    QString DataFolder() const;
+    QString ReportFolder() const;
+    QString TempFolder() const;
+
+    // Creates "Data", "duFile" and "Temp" where missing; true when all three
+    // exist. A folder that cannot be made is passed over quietly (saving a
+    // catalogue then names the error).
+    bool CreateWorkFolders();
+
+    // The full path (native separators) of a new report file for the
+    // prefix: DAYFOLDER/PREFIX_yymmdd_hhmmss.hex, the time stamp at least one
+    // second after the call, never a name given before or an existing file.
+    // The day folder is that of the moment of the call. Throws EFileError
+    // "Cannot create report directory." when the day folder cannot be made.
+    QString MakeReportFileName(const QString &prefix);
+
+    // The catalogue of that id, opened (loaded) on first use. The message
+    // about skipped lines is given to tell once, when the file is loaded.
+    TReportCatalog &OpenReportCatalog(TCatalogId id, const std::function<void(const QString &)> &tell = {});
+    // By name (case-blind); a name that is none of the six does nothing.
+    void OpenReportCatalog(const QString &name, const std::function<void(const QString &)> &tell = {});
+    // Writes an open catalogue's file (throws EFileError); closed ones and
+    // unknown names write nothing.
+    void SaveReportCatalog(TCatalogId id);
+    void SaveReportCatalog(const QString &name);
+    // The catalogue object (open or not).
+    TReportCatalog &Catalog(TCatalogId id);
+
+private:
+    QString FProgramDir;
+    TReportClock FClock;
+    QString FLastName;
+    std::array<std::unique_ptr<TReportCatalog>, CatalogCount> FCatalogs;
+};
+
+// The store of the program folder of this run.
+TReportStore &ReportStore();
+
+// Creates the work folders below programDir (ending with a separator or
+// not); the manager calls it at start, the command line before its report
+// commands. Returns whether all exist.
+bool CreateWorkFolders(const QString &programDir);

@@ -1,0 +1,229 @@
+// Report catalogues: the file format byte for byte, the RECV_ID numbering,
+// lines that do not load, the write after every change, and the list model.
+
+#include "base/errors.h"
+#include "base/safefile.h"
+#include "base/textcodec.h"
+#include "common/testsupport.h"
+#include "reports/catalogmodel.h"
+#include "reports/reportcatalog.h"
+#include "reports/reportstore.h"
+#include "reports/reporttexts.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray Header = "RECV_ID\tRECV_VORNID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n";
+
+class Catalog : public ::testing::Test {
+protected:
+    TTempProgramDir Dir;
+    QString Path() const { return Dir.File(QStringLiteral("XRpt.txt")); }
+    QByteArray OnDisk() const { return Dir.Read(QStringLiteral("XRpt.txt")); }
+};
+
+TEST_F(Catalog, FileFormatByteForByte)
+{
+    SetCodePage(QStringLiteral("windows-1250"));
+    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    c.Open();
+    EXPECT_EQ(c.Append(QStringLiteral("/shop/duFile/20240315/upXRpt_240315_210005.hex")), 1);
+    EXPECT_EQ(c.Append(QStringLiteral("/sklep/\u017Babka/upXRpt_240316_210107.hex")), 2);
+    // one line a row: id, TAB, 1, TAB, path, then three TABs for the empty fields
+    EXPECT_EQ(HexBytes(OnDisk()),
+              HexBytes(Header + "1\t1\t/shop/duFile/20240315/upXRpt_240315_210005.hex\t\t\t\r\n"
+                       "2\t1\t/sklep/\xAF" "abka/upXRpt_240316_210107.hex\t\t\t\r\n"));
+    // and it reads back as written
+    TReportCatalog again(QStringLiteral("XRPT"), Path());
+    again.Open();
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.Row(1).RecvFile, QStringLiteral("/sklep/\u017Babka/upXRpt_240316_210107.hex"));
+    EXPECT_EQ(again.FileBytes(), OnDisk());
+}
+
+TEST_F(Catalog, NumberingContinuesAfterTheLargestIdAndNeverReusesOne)
+{
+    Dir.Write(QStringLiteral("XRpt.txt"), Header + "3\t1\ta.hex\t\t\t\r\n7\t1\tb.hex\t\t\t\r\n5\t1\tc.hex\t\t\t\r\n");
+    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    c.Open();
+    ASSERT_EQ(c.Count(), 3);
+    EXPECT_EQ(c.Row(0).RecvId, 3);
+    EXPECT_EQ(c.Row(1).RecvId, 7);
+    EXPECT_EQ(c.Row(2).RecvId, 5);
+    EXPECT_EQ(c.Append(QStringLiteral("d.hex")), 8);
+    c.Delete(c.IndexOf(8));
+    EXPECT_EQ(c.IndexOf(8), -1);
+    EXPECT_EQ(c.Append(QStringLiteral("e.hex")), 9);
+    // the rows keep the file's order, the new one last
+    EXPECT_EQ(OnDisk(), Header + "3\t1\ta.hex\t\t\t\r\n7\t1\tb.hex\t\t\t\r\n5\t1\tc.hex\t\t\t\r\n9\t1\te.hex\t\t\t\r\n");
+}
+
+TEST_F(Catalog, FilesWithoutRows)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Bytes;
+        bool Exists;
+    };
+    const Case cases[] = {
+        {"header only", Header, true},
+        {"header without line end", Header.chopped(2), true},
+        {"empty file", QByteArray(), true},
+        {"no file", QByteArray(), false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.Name);
+        QFile::remove(Path());
+        if (k.Exists)
+            Dir.Write(QStringLiteral("XRpt.txt"), k.Bytes);
+        TReportCatalog c(QStringLiteral("XRPT"), Path());
+        c.Open();
+        EXPECT_TRUE(c.IsOpen());
+        EXPECT_EQ(c.Count(), 0);
+        EXPECT_TRUE(c.SkippedLines().isEmpty());
+        EXPECT_EQ(c.Append(QStringLiteral("x.hex")), 1);
+    }
+}
+
+TEST_F(Catalog, HeaderNamesSelectTheFields)
+{
+    // another order, a name in lower case, an unknown name, LF line ends
+    Dir.Write(QStringLiteral("XRpt.txt"), "RECV_FILE\tExtra\trecv_id\ny.hex\tzzz\t12\n");
+    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    c.Open();
+    ASSERT_EQ(c.Count(), 1);
+    EXPECT_EQ(c.Row(0).RecvId, 12);
+    EXPECT_EQ(c.Row(0).RecvFile, QStringLiteral("y.hex"));
+    EXPECT_EQ(c.Row(0).RecvVornId, 1);
+    EXPECT_EQ(c.NextId(), 13);
+}
+
+TEST_F(Catalog, BadLinesAreSkippedTheRestKeptAndTheOriginalBackedUp)
+{
+    const QByteArray original = Header + "1\t1\ta.hex\t\t\t\r\n"
+                                         "x2\t1\tb.hex\t\t\t\r\n"           // letters in RECV_ID
+                                         "3\t1\tc.hex\t\t\t\tsurplus\r\n"   // more values than names
+                                         "4\t1\td.hex\t\t\t\r\n";
+    TReportStore store(Dir.Path());
+    ASSERT_TRUE(store.CreateWorkFolders());
+    Dir.Write(QStringLiteral("Data/XRpt.txt"), original);
+    QStringList told;
+    TReportCatalog &c = store.OpenReportCatalog(ciXRpt, [&told](const QString &t) { told << t; });
+    ASSERT_EQ(c.Count(), 2);
+    EXPECT_EQ(c.Row(0).RecvFile, QStringLiteral("a.hex"));
+    EXPECT_EQ(c.Row(1).RecvFile, QStringLiteral("d.hex"));
+    EXPECT_EQ(c.SkippedLines(), QList<int>({3, 4}));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("line 3, 4"))) << told.first().toStdString();
+    // opened again: nothing more is said
+    store.OpenReportCatalog(ciXRpt, [&told](const QString &t) { told << t; });
+    EXPECT_EQ(told.size(), 1);
+
+    // nothing is rewritten before a change
+    EXPECT_EQ(Dir.Read(QStringLiteral("Data/XRpt.txt")), original);
+    EXPECT_FALSE(QFile::exists(Dir.File(QStringLiteral("Data/XRpt.txt.bak"))));
+}
+
+TEST_F(Catalog, FirstRewriteOfABadFileKeepsItBeside)
+{
+    const QByteArray original = Header + "1\t1\ta.hex\t\t\t\r\nbad\t1\tb.hex\t\t\t\r\n";
+    Dir.Write(QStringLiteral("XRpt.txt"), original);
+    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    c.Open();
+    EXPECT_EQ(c.Append(QStringLiteral("n.hex")), 2);
+    EXPECT_EQ(Dir.Read(QStringLiteral("XRpt.txt.bak")), original);
+    EXPECT_EQ(OnDisk(), Header + "1\t1\ta.hex\t\t\t\r\n2\t1\tn.hex\t\t\t\r\n");
+    // later writes leave the backup alone
+    c.Append(QStringLiteral("m.hex"));
+    EXPECT_EQ(Dir.Read(QStringLiteral("XRpt.txt.bak")), original);
+    EXPECT_FALSE(QFile::exists(Path() + QStringLiteral(".bak.2")));
+}
+
+TEST_F(Catalog, EveryChangeIsOnDiskAtOnce)
+{
+    // a second reader stands for the next run after a kill: it sees each
+    // change without any save at program end
+    const auto reread = [this] {
+        TReportCatalog r(QStringLiteral("XRPT"), Path());
+        r.Open();
+        QStringList files;
+        for (const TCatalogRow &row : r.Rows())
+            files << QString::number(row.RecvId) + QLatin1Char('=') + row.RecvFile;
+        return files.join(QLatin1Char(' '));
+    };
+    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    c.Open();
+    c.Append(QStringLiteral("a.hex"));
+    EXPECT_EQ(reread(), QStringLiteral("1=a.hex"));
+    c.Append(QStringLiteral("b.hex"));
+    c.SetFile(0, QStringLiteral("a2.hex"));
+    EXPECT_EQ(reread(), QStringLiteral("1=a2.hex 2=b.hex"));
+    c.Delete(0);
+    EXPECT_EQ(reread(), QStringLiteral("2=b.hex"));
+}
+
+TEST_F(Catalog, AChangeThatCannotBeWrittenIsTakenBack)
+{
+    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    c.Open();
+    c.Append(QStringLiteral("a.hex"));
+    const QByteArray before = OnDisk();
+    {
+        TWriteFaultScope full([](TWriteStep step, const QString &) { return step == wsWrite; });
+        EXPECT_THROW(c.Append(QStringLiteral("b.hex")), EFileError);
+        EXPECT_THROW(c.Delete(0), EFileError);
+        EXPECT_THROW(c.SetFile(0, QStringLiteral("z.hex")), EFileError);
+    }
+    ASSERT_EQ(c.Count(), 1);
+    EXPECT_EQ(c.Row(0).RecvFile, QStringLiteral("a.hex"));
+    EXPECT_EQ(OnDisk(), before);
+    // the number of a row that never reached the disk is given again
+    EXPECT_EQ(c.Append(QStringLiteral("b.hex")), 2);
+}
+
+TEST_F(Catalog, ModelShowsIdAndFileAndWritesEdits)
+{
+    ReportTexts = TReportTexts();
+    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    c.Open();
+    c.Append(QStringLiteral("a.hex"));
+    c.Append(QStringLiteral("b.hex"));
+    TCatalogModel model(c);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Report ID"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("File name"));
+    ReportTexts.sRECV_ID = QStringLiteral("Nr");
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nr"));
+    ReportTexts = TReportTexts();
+    EXPECT_EQ(model.data(model.index(1, 0)).toInt(), 2);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("b.hex"));
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    EXPECT_TRUE(model.setData(model.index(0, 1), QStringLiteral("c.hex")));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(OnDisk(), Header + "1\t1\tc.hex\t\t\t\r\n2\t1\tb.hex\t\t\t\r\n");
+
+    QSignalSpy failed(&model, &TCatalogModel::SaveFailed);
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("tab\there.hex")));
+    {
+        TWriteFaultScope full([](TWriteStep step, const QString &) { return step == wsSync; });
+        EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("d.hex")));
+    }
+    EXPECT_EQ(failed.count(), 2);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("c.hex"));
+
+    model.DeleteRow(0);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(OnDisk(), Header + "2\t1\tb.hex\t\t\t\r\n");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "app/aboutbox.h"
 
+#include "base/dialoglook.h"
 #include "app/icons.h"
 #include "base/settings.h"
 
@@ -11,6 +12,7 @@
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
+    SetDialogLook(this);
     setWindowTitle(tr("About..."));
     setModal(true);
 

@@ -1,5 +1,6 @@
 #include "images/paradlg.h"
 
+#include "base/dialoglook.h"
 #include "base/inifile.h"
 #include "base/settings.h"
 #include "base/textcodec.h"
@@ -27,6 +28,7 @@ TArrowSpinEdit::TArrowSpinEdit(int minimum, int maximum, QWidget *parent) : QSpi
 TParaDlg::TParaDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ParaDlg"));
+    SetDialogLook(this);
     setWindowTitle(tr("Parameter"));
 
     auto *body = new QWidget;

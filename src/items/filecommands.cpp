@@ -1,5 +1,7 @@
 #include "items/filecommands.h"
 
+#include "base/dialoglook.h"
+
 #include "base/errors.h"
 
 #include <QAction>
@@ -8,7 +10,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -45,7 +46,7 @@ TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGri
 {
     RecyForm = new TRecyForm(form);
     AskSave = [this] {
-        const auto button = QMessageBox::warning(FForm, ManagerTitle, SaveChangesText,
+        const auto button = ShowMessageBox(FForm, QMessageBox::Warning, ManagerTitle, SaveChangesText,
                                                  QMessageBox::Yes | QMessageBox::No
                                                      | QMessageBox::Cancel,
                                                  QMessageBox::Yes);
@@ -54,7 +55,7 @@ TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGri
     GetOpenFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptOpen); };
     GetSaveFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptSave); };
     ShowError = [this](const QString &message) {
-        QMessageBox::critical(FForm, ManagerTitle, message);
+        ShowMessageBox(FForm, QMessageBox::Critical, ManagerTitle, message);
     };
 
     // Every change the user makes to a cell or to the row order marks the

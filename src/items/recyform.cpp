@@ -1,5 +1,7 @@
 #include "items/recyform.h"
 
+#include "base/dialoglook.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +10,7 @@
 TRecyForm::TRecyForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecyForm"));
+    SetDialogLook(this);
     setWindowTitle(tr("Recycling"));
     ResetRecyTable();
 

@@ -1,5 +1,6 @@
 #include "transfer/commdlg.h"
 
+#include "base/dialoglook.h"
 #include "base/settings.h"
 
 #include <QButtonGroup>
@@ -37,6 +38,7 @@ QGroupBox *RadioGroup(QWidget *parent, const char *name, const QString &title,
 TCommDlg::TCommDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CommDlg"));
+    SetDialogLook(this);
     setWindowTitle(tr("Communication setting"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 

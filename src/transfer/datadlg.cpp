@@ -1,4 +1,6 @@
 #include "transfer/datadlg.h"
+#include "base/dialoglook.h"
+#include "transfer/textviewer.h"
 
 #include "base/dialogbuttons.h"
 #include "base/errors.h"
@@ -12,6 +14,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QDir>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -29,6 +32,7 @@
 TDataDlg::TDataDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DataDlg"));
+    SetDialogLook(this);
     setWindowTitle(tr("Data range"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
@@ -120,17 +124,45 @@ std::function<void(const QString &)> gEditorOpener;
 
 void SetTextEditorOpener(std::function<void(const QString &)> opener) { gEditorOpener = std::move(opener); }
 
-void OpenInTextEditor(const QString &path)
+bool DesktopHasTextEditor()
+{
+#ifdef Q_OS_WIN
+    return true;
+#else
+    // xdg-open starts happily and then finds nothing to run; ask first
+    // whether the desktop names a program for text files.
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("text/plain")});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+#endif
+}
+
+void OpenInTextEditor(const QString &path, QWidget *parent)
 {
     if (gEditorOpener) {
         gEditorOpener(path);
         return;
     }
 #ifdef Q_OS_WIN
-    QProcess::startDetached(QStringLiteral("notepad.exe"), {QDir::toNativeSeparators(path)});
+    if (QProcess::startDetached(QStringLiteral("notepad.exe"), {QDir::toNativeSeparators(path)}))
+        return;
 #else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (DesktopHasTextEditor() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return;
 #endif
+    // No editor to hand the file to: the program's own viewer shows it.
+    static QPointer<TTextViewer> viewer;
+    if (!viewer) {
+        viewer = new TTextViewer(parent);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    viewer->ShowFile(path);
 }
 
 void MemoryRangeActionClick(TMainForm &form)
@@ -145,7 +177,7 @@ void MemoryRangeActionClick(TMainForm &form)
         if (exchange.Run() != erDone)
             return;
         upload.WriteListing();
-        OpenInTextEditor(MemoryLogFile());
+        OpenInTextEditor(MemoryLogFile(), &form);
     } catch (const EAppError &e) {
         form.Prompter->Error(e.Message());
     }

@@ -57,7 +57,10 @@ void ConnectMemoryRange(TMainForm &form);
 
 // Opens a file in the text editor without waiting: notepad.exe on Windows,
 // the desktop's default opener elsewhere; started with an argument list,
-// never through a shell.
-void OpenInTextEditor(const QString &path);
+// never through a shell. Where there is none, the program's own read-only
+// viewer shows the file (a child window of parent).
+void OpenInTextEditor(const QString &path, QWidget *parent = nullptr);
+// Whether the desktop names a program for text files.
+bool DesktopHasTextEditor();
 // Tests replace the opener (nullptr restores it).
 void SetTextEditorOpener(std::function<void(const QString &)> opener);

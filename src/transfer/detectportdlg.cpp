@@ -1,5 +1,6 @@
 #include "transfer/detectportdlg.h"
 
+#include "base/dialoglook.h"
 #include "base/errors.h"
 #include "base/settings.h"
 #include "link/vornibus.h"
@@ -19,6 +20,7 @@ TDetectPortDlg::TDetectPortDlg(QWidget *parent)
     : QDialog(parent), FOwnPrompter(new TMessagePrompter(this)), FPrompter(FOwnPrompter)
 {
     setObjectName(QStringLiteral("DetectPortDlg"));
+    SetDialogLook(this);
     setWindowTitle(tr("Detect port"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 

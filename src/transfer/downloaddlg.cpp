@@ -1,5 +1,6 @@
 #include "transfer/downloaddlg.h"
 
+#include "base/dialoglook.h"
 #include "base/dialogbuttons.h"
 
 #include "link/prompter.h"
@@ -9,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -17,6 +17,7 @@
 TDownloadDlg::TDownloadDlg(QWidget *parent, TPrompter *prompter) : QDialog(parent), FPrompter(prompter)
 {
     setObjectName(QStringLiteral("DownloadDlg"));
+    SetDialogLook(this);
     setWindowTitle(tr("Download data"));
 
     CheckListBox1 = new QListWidget;
@@ -96,7 +97,7 @@ bool TDownloadDlg::FormCloseQuery()
         if (FPrompter)
             FPrompter->Information(text);
         else
-            QMessageBox::information(this, windowTitle(), text);
+            ShowMessageBox(this, QMessageBox::Information, windowTitle(), text);
         return false;
     }
     RangeFrom = from;

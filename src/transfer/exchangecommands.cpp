@@ -1,5 +1,6 @@
 #include "transfer/exchangecommands.h"
 
+#include "base/dialoglook.h"
 #include "base/errors.h"
 #include "app/mainform.h"
 #include "base/settings.h"
@@ -11,7 +12,6 @@
 #include "transfer/progressform.h"
 
 #include <QAction>
-#include <QMessageBox>
 
 void RunCommand(TMainForm &form, const std::function<void()> &body)
 {
@@ -19,7 +19,7 @@ void RunCommand(TMainForm &form, const std::function<void()> &body)
         body();
     } catch (const EAppError &e) {
         form.setEnabled(true);
-        QMessageBox::critical(&form, QObject::tr("Error"), e.Message());
+        ShowMessageBox(&form, QMessageBox::Critical, QObject::tr("Error"), e.Message());
     }
 }
 

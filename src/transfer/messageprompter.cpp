@@ -1,19 +1,19 @@
 #include "transfer/messageprompter.h"
 
-#include <QMessageBox>
+#include "base/dialoglook.h"
 
 void TMessagePrompter::Information(const QString &text)
 {
-    QMessageBox::information(FParent, QObject::tr("Information"), text);
+    ShowMessageBox(FParent, QMessageBox::Information, QObject::tr("Information"), text);
 }
 
 void TMessagePrompter::Error(const QString &text)
 {
-    QMessageBox::critical(FParent, QObject::tr("Error"), text);
+    ShowMessageBox(FParent, QMessageBox::Critical, QObject::tr("Error"), text);
 }
 
 bool TMessagePrompter::Question(const QString &text)
 {
-    return QMessageBox::question(FParent, QString(), text, QMessageBox::Yes | QMessageBox::No)
+    return ShowMessageBox(FParent, QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
 }

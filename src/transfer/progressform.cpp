@@ -1,5 +1,7 @@
 #include "transfer/progressform.h"
 
+#include "base/dialoglook.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -12,6 +14,7 @@
 TProgressForm::TProgressForm(QWidget *mainWindow) : QDialog(nullptr), FMainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("ProgressForm"));
+    SetDialogLook(this);
     // A dialog border without title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(tr("Progress"));

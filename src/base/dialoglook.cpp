@@ -1,0 +1,69 @@
+#include "base/dialoglook.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QScreen>
+#include <QSpacerItem>
+
+namespace {
+
+// Centres its dialog on the parent's window each time it is shown, after the
+// layout has given the dialog its size.
+class TCentreOnParent : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            Centre(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    static void Centre(QWidget *dialog)
+    {
+        const QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        QRect area = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
+        if (area.isEmpty() && dialog->screen())
+            area = dialog->screen()->availableGeometry();
+        if (area.isEmpty())
+            return;
+        QRect frame = dialog->frameGeometry();
+        frame.moveCenter(area.center());
+        dialog->move(frame.topLeft());
+    }
+};
+
+constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+} // namespace
+
+void SetDialogLook(QDialog *dialog)
+{
+    dialog->setWindowFlags(kDialogFlags);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->installEventFilter(new TCentreOnParent(dialog));
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                           const QString &text, QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent, kDialogFlags);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    box.installEventFilter(new TCentreOnParent(&box));
+    // The title bar is drawn by the window manager: leave room for the whole
+    // title beside its buttons, or it is cut to "Infor...tion".
+    const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 160;
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return QMessageBox::StandardButton(box.exec());
+}

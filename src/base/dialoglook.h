@@ -1,0 +1,19 @@
+#pragma once
+// How the program's dialogs and message boxes behave under any window
+// manager: modal children of the window that opened them, centred on it,
+// with a title and a close button only (no minimise or maximise), and wide
+// enough to show their whole title.
+
+#include <QMessageBox>
+
+class QDialog;
+class QWidget;
+
+// Gives a dialog that look; called once in its constructor.
+void SetDialogLook(QDialog *dialog);
+
+// A message box with that look; returns the button pressed.
+QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                           const QString &text,
+                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

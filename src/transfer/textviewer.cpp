@@ -1,0 +1,83 @@
+#include "transfer/textviewer.h"
+
+#include "base/dialoglook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+TTextViewer::TTextViewer(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TextViewer"));
+    SetDialogLook(this);
+    setWindowModality(Qt::NonModal);  // beside the main window, not over it
+    FileLabel = new QLabel(this);
+    FileLabel->setObjectName(QStringLiteral("FileLabel"));
+    FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Text = new QPlainTextEdit(this);
+    Text->setObjectName(QStringLiteral("Text"));
+    Text->setReadOnly(true);
+    Text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    FindEdit = new QLineEdit(this);
+    FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    FindEdit->setPlaceholderText(tr("Find (Ctrl+F, Enter for the next)"));
+    FindEdit->setClearButtonEnabled(true);
+    auto *close = new QPushButton(tr("Close"), this);
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(FindEdit, &QLineEdit::returnPressed, this, [this] {
+        if (!FindNext(FindEdit->text()))
+            FindEdit->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid red; }"));
+    });
+    connect(FindEdit, &QLineEdit::textEdited, this, [this] { FindEdit->setStyleSheet(QString()); });
+    auto *find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        FindEdit->setFocus();
+        FindEdit->selectAll();
+    });
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(FindEdit, 1);
+    bottom->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(FileLabel);
+    layout->addWidget(Text, 1);
+    layout->addLayout(bottom);
+    resize(760, 560);
+}
+
+void TTextViewer::ShowFile(const QString &path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    setWindowTitle(QFileInfo(path).fileName());
+    FileLabel->setText(name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Text->setPlainText(tr("Cannot read %1: %2").arg(name, file.errorString()));
+    else
+        Text->setPlainText(QString::fromLatin1(file.readAll()));
+    Text->moveCursor(QTextCursor::Start);
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TTextViewer::FindNext(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    if (Text->find(text))
+        return true;
+    Text->moveCursor(QTextCursor::Start);  // wrap round to the top
+    return Text->find(text);
+}

@@ -20,6 +20,7 @@ class TRecordingPrompter : public TPrompter {
 public:
     void Information(const QString &text) override { Shown << "info:" + text; }
     void Error(const QString &text) override { Shown << "error:" + text; }
+    void Warning(const QString &text) override { Shown << "warning:" + text; }
     bool Question(const QString &text) override
     {
         Shown << "question:" + text;
@@ -69,7 +70,7 @@ TEST_F(LinkComm, WriteBlockAttemptsFollowRetryCount)
         {10, {}, false, 11},
     };
     for (const Case &c : cases) {
-        Peer.Requests.clear();
+        Peer.Clear();
         Peer.Script = c.script;
         Link->SetRetryCount(c.retryCount);
         Link->Block.fill(0xA5);
@@ -120,7 +121,7 @@ TEST_F(LinkComm, ReadBlockAnsweredForAnotherAddressRunsIntoTheTimeOut)
     EXPECT_EQ(Peer.Frames().size(), 3);
     EXPECT_EQ(Link->LastResult(), wrTimedOut);
     // A single acknowledgement byte is no answer to a read either.
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Default = A::Ack;
     EXPECT_FALSE(Link->ReadBlock(0, 0));
     EXPECT_EQ(Peer.Frames().size(), 3);
@@ -178,7 +179,7 @@ TEST_F(LinkComm, RefusedHelloEndsConnectOnlyInProgramMode)
     EXPECT_EQ(Link->LastResult(), wrRefused);
     EXPECT_EQ(Peer.Frames()[0].Payload[14], 0);
 
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Script = {A::Refuse, A::Ack, A::Frame};
     EXPECT_TRUE(Link->Connect(1234, false));
     EXPECT_EQ(Peer.FrameRates(), Rates({9600, 9600, 9600}));
@@ -207,7 +208,7 @@ TEST_F(LinkComm, GoodbyeIsTriedExactlyThreeTimes)
     EXPECT_EQ(HexBytes(head), HexBytes(FromHex("0e 02 00 34 12 00 00 01 00")));
 
     // Stops at the first acknowledgement; DisconnectCode replaces the code.
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Script = {A::Refuse, A::Ack};
     Link->DisconnectCode = 7;
     EXPECT_TRUE(Link->Disconnect(1234, 0));
@@ -220,10 +221,10 @@ TEST_F(LinkComm, CancelOrAFailedPortEndsAReadAtOnceWithoutAFurtherAttempt)
     Link->SetTimeScale(1.0);
     const std::function<void()> interruptions[] = {
         [this] { Link->Cancel(); },
-        [this] { emit Line->LineFailed("device removed"); },  // a USB adapter pulled out
+        [this] { Line->Vanish(); },  // a USB adapter pulled out
     };
     for (const auto &interrupt : interruptions) {
-        Peer.Requests.clear();
+        Peer.Clear();
         QTimer::singleShot(50, Link.get(), interrupt);
         QElapsedTimer clock;
         clock.start();
@@ -232,8 +233,16 @@ TEST_F(LinkComm, CancelOrAFailedPortEndsAReadAtOnceWithoutAFurtherAttempt)
         EXPECT_EQ(Peer.Frames().size(), 1);
         EXPECT_EQ(Link->LastResult(), wrAborted);
     }
+    // The vanished port is named, and nothing more goes to it: no goodbye.
+    EXPECT_EQ(Link->LineError(), "the port COM2 was disconnected");
+    Peer.Clear();
+    EXPECT_FALSE(Link->Disconnect(1234, 1));
+    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_TRUE(Peer.Requests.isEmpty());
 
     // A cancel while nothing waits does not touch the next operation.
+    Link->OpenPort();
+    EXPECT_EQ(Link->LineError(), "");
     Link->SetTimeScale(0.01);
     Link->Cancel();
     Peer.Script = {A::Ack};
@@ -283,7 +292,7 @@ TEST_F(LinkComm, WakeUpBurstsGoAt4800AndThePortReturnsToBaudRate)
     EXPECT_EQ(Peer.Requests[0].Rate, 4800);
     EXPECT_EQ(Line->BaudRate(), 19200);
 
-    Peer.Requests.clear();
+    Peer.Clear();
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(Link->DoubleWakeUp());
@@ -316,12 +325,12 @@ TEST_F(LinkComm, BroadcastSendsOnceAndTakesSilenceAsAcknowledgement)
     EXPECT_EQ(HexBytes(QByteArray(reinterpret_cast<const char *>(hello.data()), 15)),
               HexBytes(FromHex("0e 01 00 00 00 00 00 26 12 31 23 59 58 02 a5")));
 
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Script = {A::Refuse};
     EXPECT_FALSE(Link->Connect(1234));
     EXPECT_EQ(Peer.Frames().size(), 1);
 
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Script = {A::Silence};
     Link->SetRetryCount(6);
     EXPECT_TRUE(Link->WriteBlock(4, 0));

@@ -233,8 +233,9 @@ TEST_F(ExchangeSoak, TwoHundredExchangesWithRandomFaults)
 
         // Success or a clear failed step; never a cancel nor an unopened port.
         ASSERT_TRUE(result == erDone || result == erFailed) << result;
-        if (fault == fNone)
+        if (fault == fNone) {
             EXPECT_EQ(result, erDone) << Failure.toStdString();
+        }
         if (result == erDone) {
             ++done;
             EXPECT_TRUE(Sink.Errors().isEmpty()) << Sink.Errors().join('|').toStdString();
@@ -257,8 +258,9 @@ TEST_F(ExchangeSoak, TwoHundredExchangesWithRandomFaults)
         // set and the listing change only after a success, and then whole.
         EXPECT_EQ(Dir.Read(QStringLiteral("DEBUG.LOG")), LogFileBytes(Link->Log()));
         EXPECT_EQ(Link->LogError(), QString());
-        if (kind != kUpload || result != erDone)
+        if (kind != kUpload || result != erDone) {
             EXPECT_EQ(SetBytes(), setBefore);
+        }
         if (kind == kUpload && result == erDone) {
             TItemTableModel plu(igPLU), dept(igDepartment);
             NewTables(plu, dept);
@@ -270,13 +272,15 @@ TEST_F(ExchangeSoak, TwoHundredExchangesWithRandomFaults)
             EXPECT_EQ(bin.size() % 256, 0);
             for (int page = 0; page < bin.size() / 256; ++page)
                 EXPECT_EQ(bin.mid(page * 256, 256), Reg.RamPage(page)) << page;
-            if (result == erDone)
+            if (result == erDone) {
                 EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.LOG")).count("\r\n"), 4 * 16);
-            else
+            } else {
                 EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.LOG")), listingBefore);
+            }
         }
-        if (kind == kProgram && result == erDone)
+        if (kind == kProgram && result == erDone) {
             EXPECT_EQ(Reg.ProgramBlocks, 2);
+        }
     }
     // Faults both ended exchanges and were ridden out.
     EXPECT_GT(done, runs / 4);

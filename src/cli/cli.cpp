@@ -25,9 +25,11 @@ void PrintLine(const QString &text)
 #ifndef Q_OS_WIN
 int gInterruptPipe[2] = {-1, -1};
 
-void OnInterrupt(int)
+// Ctrl+C and SIGTERM: the exchange is cancelled through the event loop; a
+// second one ends the program at once.
+void OnInterrupt(int signo)
 {
-    std::signal(SIGINT, SIG_DFL);  // a second Ctrl+C ends the program
+    std::signal(signo, SIG_DFL);
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(gInterruptPipe[1], &c, 1);
 }
@@ -38,6 +40,8 @@ void OnInterrupt(int)
 void TCliPrompter::Information(const QString &text) { PrintLine(text); }
 
 void TCliPrompter::Error(const QString &text) { PrintLine(QStringLiteral("qv27k: ") + text); }
+
+void TCliPrompter::Warning(const QString &text) { PrintLine(QStringLiteral("qv27k: warning: ") + text); }
 
 bool TCliPrompter::Question(const QString &text)
 {
@@ -91,8 +95,10 @@ int TCli::RunExchange(TExchange &exchange)
     case erDone:
         return ceOk;
     case erFailed:
-        return ceFailed;  // the progress has printed the failed step
+        return ceFailed;  // the progress has printed the failed step (and the port's failure)
     case erCancelled:
+        if (!exchange.LineError().isEmpty())
+            Message(QStringLiteral("qv27k: ") + exchange.LineError());
         Message(QStringLiteral("qv27k: cancelled; the port is closed."));
         return ceFailed;
     case erPortNotOpened:
@@ -117,5 +123,12 @@ void TCli::CatchInterrupt()
             FLink->Cancel();
     });
     std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
 #endif
+}
+
+void TCli::WarnLogNotSaved()
+{
+    if (FLink && !FLink->LogError().isEmpty())
+        Message(QStringLiteral("qv27k: warning: ") + FLink->LogWarning());
 }

@@ -21,6 +21,7 @@ class TCliPrompter : public TPrompter {
 public:
     void Information(const QString &text) override;
     void Error(const QString &text) override;
+    void Warning(const QString &text) override;
     bool Question(const QString &text) override;
 
     bool Answer = false;       // the answer to every question
@@ -50,10 +51,14 @@ public:
     // The message for a port that did not open.
     void PortNotOpened(const QString &portName, const QString &reason);
 
-    // Makes Ctrl+C cancel the exchange in progress (instead of killing the
-    // program with the port open and the register in session); a second
-    // Ctrl+C ends the program at once.
+    // Makes Ctrl+C and SIGTERM cancel the exchange in progress (instead of
+    // killing the program with the port open and the register in session):
+    // the exchange ends within a second, after one goodbye while the port
+    // works, and DEBUG.LOG is written. A second one ends the program at once.
     void CatchInterrupt();
+    // After the command's own result: a warning on stderr when the link's
+    // DEBUG.LOG could not be written (the exit status stays the command's).
+    void WarnLogNotSaved();
     bool Interrupted() const { return FInterrupted; }
 
 private:

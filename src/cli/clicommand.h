@@ -20,8 +20,9 @@
 // by src/cli/CMakeLists.txt without an edit.
 //
 // Exit statuses: 0 success; 1 the exchange failed (the failed step's text,
-// "Connect...Error!", is on stderr), the port did not open, or the user
-// pressed Ctrl+C; 2 usage and input errors (throw ECliUsage, or EConvertError
+// "Connect...Error!", is on stderr, with the device when the port stopped
+// working), the port did not open, or the user pressed Ctrl+C (or sent
+// SIGTERM); 2 usage and input errors (throw ECliUsage, or EConvertError
 // for item text that does not convert). Other EAppError (files) give 1 with
 // the message on stderr.
 

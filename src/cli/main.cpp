@@ -23,9 +23,12 @@ const char *const ExitText =
     "Exit status:\n"
     "  0  success\n"
     "  1  the exchange failed (the failed step, e.g. \"Connect...Error!\", is on\n"
-    "     stderr), the port could not be opened, or Ctrl+C cancelled it\n"
+    "     stderr), the port could not be opened or stopped working, a file could\n"
+    "     not be saved, or Ctrl+C (or SIGTERM) cancelled it\n"
     "  2  usage or input error (the message is on stderr)\n"
-    "Progress goes to stderr: a bar on a terminal, one line a step otherwise.\n";
+    "Progress goes to stderr: a bar on a terminal, one line a step otherwise.\n"
+    "A DEBUG.LOG that cannot be written is a warning on stderr after the result;\n"
+    "the exit status stays the command's own.\n";
 
 struct TGlobalOptions {
     QCommandLineOption ProgramDir{
@@ -166,6 +169,7 @@ int main(int argc, char *argv[])
     }
 
     TCli cli;
+    int status = ceFailed;
     try {
         ApplyProgramDir(parser, global);
         ApplyProgramDir(options, global);
@@ -175,15 +179,19 @@ int main(int argc, char *argv[])
         ApplyLinkOptions(parser, global);
         ApplyLinkOptions(options, global);
         cli.CatchInterrupt();
-        return command->Run(cli, options);
+        status = command->Run(cli, options);
     } catch (const ECliUsage &e) {
         cli.Message(QStringLiteral("qv27k: ") + e.Message());
-        return ceUsage;
+        status = ceUsage;
     } catch (const EConvertError &e) {
         cli.Message(QStringLiteral("qv27k: ") + e.Message());
-        return ceUsage;
+        status = ceUsage;
     } catch (const EAppError &e) {
+        // A file that could not be written among them: nothing is reported
+        // as saved.
         cli.Message(QStringLiteral("qv27k: ") + e.Message());
-        return ceFailed;
+        status = ceFailed;
     }
+    cli.WarnLogNotSaved();
+    return status;
 }

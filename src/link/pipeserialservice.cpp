@@ -65,11 +65,21 @@ void TPipeSerialService::Deliver(const QByteArray &bytes)
     if (!FOpen || bytes.isEmpty())
         return;
     const quint64 session = FSession;
+    const quint64 input = FInput;
     QMetaObject::invokeMethod(
         this,
-        [this, session, bytes] {
-            if (FOpen && session == FSession)
+        [this, session, input, bytes] {
+            if (FOpen && session == FSession && input == FInput)
                 emit DataReceived(bytes);
         },
         Qt::QueuedConnection);
+}
+
+void TPipeSerialService::Vanish()
+{
+    if (!FOpen)
+        return;
+    Close();
+    FError = tr("the port %1 was disconnected").arg(FPortName);
+    emit LineFailed(FError);
 }

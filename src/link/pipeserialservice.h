@@ -18,9 +18,14 @@ public:
     void SetBaudRate(qint32 baudRate) override { FBaudRate = baudRate; }
     qint32 BaudRate() const override { return FBaudRate; }
     void Write(const QByteArray &bytes) override;
+    void ClearInput() override { ++FInput; }
     QString ErrorString() const override { return FError; }
+    QString DeviceName() const override { return FPortName; }
 
     QString PortName() const { return FPortName; }
+    // The line goes away as a USB adapter pulled out would: the port closes
+    // and LineFailed names it.
+    void Vanish();
     // Delays the "output drained" notice of every write by ms (0: at once,
     // through the event loop), as a slow line would.
     void SetDrainDelay(int ms) { FDrainDelay = ms; }
@@ -38,4 +43,5 @@ private:
     QString FOpenError;
     int FDrainDelay = 0;
     quint64 FSession = 0;  // events queued in an earlier session are dropped
+    quint64 FInput = 0;    // pieces queued before the last ClearInput are dropped
 };

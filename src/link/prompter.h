@@ -11,6 +11,9 @@ public:
     virtual void Information(const QString &text) = 0;
     // An error box with an OK button.
     virtual void Error(const QString &text) = 0;
+    // A warning box with an OK button: something went wrong besides the
+    // command's own result (a debug log that could not be written).
+    virtual void Warning(const QString &text) = 0;
     // A yes/no question; true for yes.
     virtual bool Question(const QString &text) = 0;
 };

@@ -193,15 +193,45 @@ void TQtSerialService::OnReadyRead()
         emit DataReceived(piece);
 }
 
+void TQtSerialService::ClearInput()
+{
+    if (FPort.isOpen()) {
+        FPort.clear(QSerialPort::Input);
+        FPort.clearError();
+    }
+}
+
+QString TQtSerialService::LineFailureText(QSerialPort::SerialPortError error, const QString &device,
+                                          const QString &reason)
+{
+    switch (error) {
+    case QSerialPort::ResourceError:
+        return tr("the port %1 was disconnected (%2)").arg(device, reason);
+    case QSerialPort::WriteError:
+        return tr("the port %1 failed while writing (%2)").arg(device, reason);
+    case QSerialPort::ReadError:
+        return tr("the port %1 failed while reading (%2)").arg(device, reason);
+    case QSerialPort::TimeoutError:
+        return tr("the port %1 timed out (%2)").arg(device, reason);
+    default:
+        return {};  // a setting the device refuses (a pseudo-terminal's DTR): no reason to stop
+    }
+}
+
 void TQtSerialService::OnError(QSerialPort::SerialPortError error)
 {
-    if (error == QSerialPort::ResourceError && FPort.isOpen()) {
-        FError = FPort.errorString();
-        FPort.clearError();
-        FDrainTimer.stop();
-        FDrainPending = false;
-        FPendingBytes = 0;
-        FPort.close();
-        emit LineFailed(FError);
-    }
+    if (!FPort.isOpen())
+        return;
+    const QString text = LineFailureText(error, FDevice, FPort.errorString());
+    if (text.isEmpty())
+        return;
+    // The port is closed at once: nothing more is written to it, and its
+    // read notifier stops firing.
+    FError = text;
+    FPort.clearError();
+    FDrainTimer.stop();
+    FDrainPending = false;
+    FPendingBytes = 0;
+    FPort.close();
+    emit LineFailed(FError);
 }

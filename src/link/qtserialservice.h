@@ -24,10 +24,15 @@ public:
     void SetBaudRate(qint32 baudRate) override;
     qint32 BaudRate() const override { return FBaudRate; }
     void Write(const QByteArray &bytes) override;
+    void ClearInput() override;
     QString ErrorString() const override { return FError; }
-
     // The device the last Open used.
-    QString DeviceName() const { return FDevice; }
+    QString DeviceName() const override { return FDevice; }
+
+    // What LineFailed says for an error of the open port; empty for errors
+    // that leave the port working.
+    static QString LineFailureText(QSerialPort::SerialPortError error, const QString &device,
+                                   const QString &reason);
 
     // Bytes still waiting in the driver's output queue (-1: unknown).
     qint64 DriverOutputQueue() const;

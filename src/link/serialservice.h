@@ -20,11 +20,19 @@ public:
     virtual void SetBaudRate(qint32 baudRate) = 0;                    // also while open
     virtual qint32 BaudRate() const = 0;
     virtual void Write(const QByteArray &bytes) = 0;                   // asynchronous
+    // Drops every byte received so far that has not been delivered yet
+    // (the system's input buffer too): what comes after is new.
+    virtual void ClearInput() = 0;
     virtual QString ErrorString() const = 0;
+    // The device the port is (or was last) opened on, for messages.
+    virtual QString DeviceName() const = 0;
 signals:
     void DataReceived(const QByteArray &piece);  // in order, pieces of any size
     void OutputDrained();                        // the bytes written have left the port
-    void LineFailed(const QString &reason);      // the open port stopped working (device removed)
+    // The open port stopped working (device removed, a read or write
+    // error); it is closed. reason names the device: "the port
+    // /dev/ttyUSB0 was disconnected (Input/output error)".
+    void LineFailed(const QString &reason);
 };
 
 // The register's end of an in-process line (the simulated register implements it).

@@ -19,6 +19,11 @@ constexpr int HelloAttempts = 21;
 constexpr int HelloWaitMs = 800;
 constexpr int GoodbyeAttempts = 3;
 constexpr int GoodbyeWaitMs = 100;
+// How long a port may take beyond the wire time to report its output drained.
+constexpr double DrainMarginMs = 2000;
+constexpr int WireBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+
+double WireMs(qsizetype bytes, qint32 rate) { return double(bytes) * WireBitsPerByte * 1000.0 / qMax(rate, 1); }
 
 #ifdef Q_OS_WIN
 const char *const LogLineBreak = "\r\n";
@@ -86,6 +91,9 @@ void TVornIBusComm::OpenPort()
     if (FService->IsOpen())
         FService->Close();
     FActive = false;
+    FLineError.clear();
+    FCancelRequested = false;
+    FState = lsIdle;
     if (!FService->Open(FCommName, FService->BaudRate())) {
         const QString message = tr("Error opening ") + FCommName + QStringLiteral("!\n")
                                 + tr("please select other ports.");
@@ -94,7 +102,6 @@ void TVornIBusComm::OpenPort()
         throw EPortOpenError(message, FService->ErrorString(), FPrompter != nullptr);
     }
     FActive = true;
-    FSendDone = true;
     FLog.clear();
 }
 
@@ -102,8 +109,8 @@ void TVornIBusComm::ClosePort()
 {
     FActive = false;
     StopTimer();
+    FState = lsIdle;
     FService->Close();
-    FSendDone = true;
 
     QByteArray text;
     for (const QString &line : std::as_const(FLog)) {
@@ -111,15 +118,33 @@ void TVornIBusComm::ClosePort()
         text += LogLineBreak;
     }
     const QString fileName = ProgramFile(QStringLiteral("DEBUG.LOG"));
-    SaveFileWhole(fileName, text);
+    try {
+        SaveFileWhole(fileName, text);
+        FLogError.clear();
+    } catch (const EFileError &e) {
+        FLogError = e.Message();
+    }
 }
+
+QString TVornIBusComm::LogWarning() const
+{
+    return FLogError.isEmpty() ? QString() : tr("The debug log was not saved. %1").arg(FLogError);
+}
+
+bool TVornIBusComm::PortWorks() const { return FActive && FLineError.isEmpty() && FService->IsOpen(); }
 
 // --- sending and waiting -----------------------------------------------------
 
+// Input that arrived before an attempt is sent answers an earlier attempt (a
+// late acknowledgement): it is dropped with the receiver's state.
 void TVornIBusComm::SendBytes(const QByteArray &bytes)
 {
-    FSendDone = false;
-    FService->Write(bytes);
+    FService->ClearInput();
+    FReceiver.Reset();
+    FState = lsSending;
+    FWireMs = WireMs(bytes.size(), FService->BaudRate());
+    FSent.start();
+    FService->Write(bytes);  // a write error ends the state as failed at once
     if (LogEnabled)
         LogBytes(">>>>>>Send data<<<<<<<<", reinterpret_cast<const quint8 *>(bytes.constData()),
                  static_cast<int>(bytes.size()));
@@ -134,9 +159,9 @@ TLinkHeader TVornIBusComm::SendFrame(const TLinkPayload &payload)
     return {frame[1], frame[2], frame[3]};
 }
 
-void TVornIBusComm::WaitUntil(const std::function<bool()> &done)
+void TVornIBusComm::WaitWhile(TLinkState state)
 {
-    while (!done()) {
+    while (FState == state) {
         QEventLoop loop;
         QEventLoop *outer = FLoop;
         FLoop = &loop;
@@ -145,18 +170,23 @@ void TVornIBusComm::WaitUntil(const std::function<bool()> &done)
     }
 }
 
-void TVornIBusComm::Wake()
+void TVornIBusComm::EndWait(TLinkState state)
 {
+    StopTimer();
+    FState = state;
     if (FLoop)
         FLoop->quit();
 }
 
-void TVornIBusComm::StartTimer(int ms)
+int TVornIBusComm::Scaled(double ms) const
+{
+    return ms <= 0 ? 0 : qMax(1, static_cast<int>(std::lround(ms * FTimeScale)));
+}
+
+void TVornIBusComm::StartTimer(int scaledMs)
 {
     StopTimer();
-    FTimedOut = false;
-    const int scaled = ms <= 0 ? 0 : qMax(1, static_cast<int>(std::lround(ms * FTimeScale)));
-    FTimerId = startTimer(scaled, Qt::PreciseTimer);
+    FTimerId = startTimer(scaledMs, Qt::PreciseTimer);
 }
 
 void TVornIBusComm::StopTimer()
@@ -175,22 +205,43 @@ void TVornIBusComm::timerEvent(QTimerEvent *event)
         return;
     }
     StopTimer();
-    FTimedOut = true;
-    Wake();
+    switch (FState) {
+    case lsSending:
+        // The port kept the bytes far longer than the line needs for them:
+        // it does not work.
+        OnLineFailed(tr("the port %1 did not send its data in time").arg(FService->DeviceName()));
+        break;
+    case lsWaiting:
+        // The answer's time-out, or the end of a delay (FAnswerMs < 0).
+        EndWait(FAnswerMs < 0 ? lsDone : lsFailed);
+        break;
+    default:
+        break;
+    }
+}
+
+// Until the bytes of the attempt have left the port: bounded by their wire
+// time and a margin. False when the wait was cancelled or the port failed.
+bool TVornIBusComm::WaitDrained()
+{
+    if (FState == lsSending) {
+        StartTimer(Scaled(FWireMs + DrainMarginMs));
+        WaitWhile(lsSending);
+    }
+    return FState != lsAborted && FState != lsFailed;
 }
 
 TWaitResult TVornIBusComm::WaitAnswer(int timeoutMs)
 {
-    FAbort = false;
-    FReceiver.Reset();
     // The time-out counts from the moment the bytes have left the port.
-    WaitUntil([this] { return FSendDone || FAbort; });
-    StartTimer(timeoutMs);
-    WaitUntil([this] { return FTimedOut || FAbort || FReceiver.Complete(); });
+    FAnswerMs = Scaled(timeoutMs);
+    if (FState == lsSending && PortWorks())
+        WaitDrained();
+    WaitWhile(lsWaiting);
     TWaitResult result;
-    if (FAbort)
+    if (FState == lsAborted || !PortWorks())
         result = wrAborted;
-    else if (FTimedOut && !FReceiver.Complete())
+    else if (FState == lsFailed && !FReceiver.Complete())
         result = FBroadCast ? wrAcknowledged : wrTimedOut;
     else if (FReceiver.Expectation() == exAnswer && FReceiver.AnswerByte() == LinkRefuseByte)
         result = wrRefused;
@@ -205,18 +256,27 @@ TWaitResult TVornIBusComm::WaitAnswer(int timeoutMs)
 
 bool TVornIBusComm::PumpDelay(double seconds)
 {
-    StartTimer(static_cast<int>(std::lround(seconds * 1000)));
-    WaitUntil([this] { return FTimedOut || FAbort; });
-    StopTimer();
-    if (FAbort)
+    if (!PortWorks()) {
         FLastResult = wrAborted;
-    return !FAbort;
+        return false;
+    }
+    FAnswerMs = -1;
+    FState = lsWaiting;
+    StartTimer(Scaled(seconds * 1000));
+    WaitWhile(lsWaiting);
+    const bool ended = FState == lsDone && PortWorks();
+    if (!ended)
+        FLastResult = wrAborted;
+    return ended;
 }
+
+bool TVornIBusComm::Stopped() const { return FLastResult == wrAborted; }
 
 void TVornIBusComm::Cancel()
 {
-    FAbort = true;
-    Wake();
+    FCancelRequested = true;
+    if (FState == lsSending || FState == lsWaiting)
+        EndWait(lsAborted);
 }
 
 void TVornIBusComm::OnDataReceived(const QByteArray &piece)
@@ -232,21 +292,43 @@ void TVornIBusComm::OnDataReceived(const QByteArray &piece)
         }
     }
     emit AnswerReceived();
-    Wake();
+    if (FState == lsWaiting && FAnswerMs >= 0)
+        EndWait(lsDone);
 }
 
 void TVornIBusComm::OnOutputDrained()
 {
-    FSendDone = true;
-    Wake();
+    if (FState != lsSending)
+        return;
+    // A wake-up burst (no answer wanted) is done now; so is an attempt
+    // whose answer came before the notice.
+    if (FAnswerMs < 0 || FReceiver.Complete()) {
+        EndWait(lsDone);
+        return;
+    }
+    // A line that reports its output drained before the bytes' wire time
+    // (a pseudo-terminal, an in-process line) gets the rest of that time on
+    // top of the time-out, as the register takes it to receive them.
+    const qint64 wireLeft = qMax<qint64>(0, Scaled(FWireMs) - FSent.elapsed());
+    StopTimer();
+    FState = lsWaiting;
+    StartTimer(static_cast<int>(FAnswerMs + wireLeft));
+    if (FLoop)
+        FLoop->quit();  // the wait goes on as the answer's
 }
 
-void TVornIBusComm::OnLineFailed()
+void TVornIBusComm::OnLineFailed(const QString &reason)
 {
-    // A port that stopped working (a USB adapter pulled out) never drains and
-    // never answers: end the wait as a cancel would.
-    FAbort = true;
-    Wake();
+    // A port that stopped working (a USB adapter pulled out, a read or write
+    // error) never drains and never answers: the wait ends at once.
+    if (FLineError.isEmpty())
+        FLineError = reason.isEmpty() ? tr("the port %1 stopped working").arg(FService->DeviceName()) : reason;
+    if (LogEnabled) {
+        FLog.append(FLineError);
+        FLog.append(QString());
+    }
+    if (FState == lsSending || FState == lsWaiting)
+        EndWait(lsFailed);
 }
 
 // --- log ---------------------------------------------------------------------
@@ -282,16 +364,12 @@ void TVornIBusComm::LogRetry(int attempt)
 
 bool TVornIBusComm::SendAcknowledged(const TLinkPayload &payload)
 {
-    if (!FActive)
+    if (!PortWorks())
         return false;
     if (FBroadCast) {
         SendFrame(payload);
         FReceiver.Expect(exAnswer);
-        const TWaitResult r = WaitAnswer(FBroadCastInterval);
-        if (r == wrAcknowledged)
-            return true;
-        FAbort = true;
-        return false;
+        return WaitAnswer(FBroadCastInterval) == wrAcknowledged;
     }
     for (int n = 0;; ++n) {
         LogRetry(n);
@@ -299,10 +377,8 @@ bool TVornIBusComm::SendAcknowledged(const TLinkPayload &payload)
         FReceiver.Expect(exAnswer);
         if (WaitAnswer(FRetryInterval) == wrAcknowledged)
             return true;
-        if (FAbort || n >= FRetryCount) {
-            FAbort = true;
+        if (Stopped() || n >= FRetryCount)
             return false;
-        }
     }
 }
 
@@ -325,7 +401,7 @@ bool TVornIBusComm::EndProgram(quint16 word)
 
 bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
 {
-    if (!FActive)
+    if (!PortWorks())
         return false;
     FRequest = MakePayload(command, address, Block.data(), Block.size());
     for (int n = 0;; ++n) {
@@ -339,16 +415,14 @@ bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
                 return true;
             }
         }
-        if (FAbort || n >= FRetryCount) {
-            FAbort = true;
+        if (Stopped() || n >= FRetryCount)
             return false;
-        }
     }
 }
 
 bool TVornIBusComm::Connect(quint32 station, bool programMode)
 {
-    if (!FActive)
+    if (!PortWorks())
         return false;
     TLinkPayload hello = SessionPayload(1, FBroadCast ? 0 : station);
     const QDateTime now = FClock ? FClock() : QDateTime::currentDateTime();
@@ -372,14 +446,11 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
         SetPortRate(BaudRateValue(FBaudRate));
         SendFrame(hello);
         FReceiver.Expect(exAnswer);
-        if (WaitAnswer(FBroadCastInterval) != wrAcknowledged) {
-            FAbort = true;
+        if (WaitAnswer(FBroadCastInterval) != wrAcknowledged)
             return false;
-        }
     } else {
         StorePayloadChecksum(hello);
-        bool acknowledged = false;
-        for (int n = 0; n < HelloAttempts && !acknowledged; ++n) {
+        for (int n = 0;; ++n) {
             LogRetry(n);
             SetPortRate(n == 0 ? RateTable[0] : RateTable[(n - 1) % 5]);
             SendFrame(hello);
@@ -387,15 +458,11 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
             const TWaitResult r = WaitAnswer(HelloWaitMs);
             if (r == wrAcknowledged) {
                 SetPortRate(BaudRateValue(FBaudRate));
-                acknowledged = true;
                 break;
             }
-            if (programMode && r == wrRefused)
-                FAbort = true;
-            if (FAbort || n == HelloAttempts - 1) {
-                FAbort = true;
+            // In program mode a refusal is the register's final word.
+            if (Stopped() || (programMode && r == wrRefused) || n == HelloAttempts - 1)
                 return false;
-            }
         }
     }
 
@@ -407,12 +474,15 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
 
 bool TVornIBusComm::Disconnect(quint32 station, quint8 code)
 {
-    if (!FActive)
+    // Nothing is written to a port that is gone.
+    if (!PortWorks())
         return false;
     TLinkPayload goodbye = SessionPayload(2, station);
     goodbye[7] = DisconnectCode > 0 ? DisconnectCode : code;
     StorePayloadChecksum(goodbye);
-    for (int n = 0; n < GoodbyeAttempts; ++n) {
+    // After a cancel one attempt: the user wants the program to end now.
+    const int attempts = FCancelRequested ? 1 : GoodbyeAttempts;
+    for (int n = 0; n < attempts; ++n) {
         SendFrame(goodbye);
         FReceiver.Expect(exAnswer);
         const TWaitResult r = WaitAnswer(GoodbyeWaitMs);
@@ -421,24 +491,24 @@ bool TVornIBusComm::Disconnect(quint32 station, quint8 code)
         if (r == wrAborted)
             break;
     }
-    FAbort = true;
     return false;
 }
 
 bool TVornIBusComm::SendWakeUpBurst()
 {
+    // A burst wants no answer: done once it has left the port.
+    FAnswerMs = -1;
     SendBytes(QByteArray(WakeUpBurstSize, static_cast<char>(WakeUpByte)));
-    WaitUntil([this] { return FSendDone || FAbort; });
-    if (FAbort)
+    const bool sent = WaitDrained() && PortWorks();
+    if (!sent)
         FLastResult = wrAborted;
-    return !FAbort;
+    return sent;
 }
 
 bool TVornIBusComm::WakeUp()
 {
-    if (!FActive)
+    if (!PortWorks())
         return false;
-    FAbort = false;
     SetPortRate(WakeUpBaudRate);
     const bool sent = SendWakeUpBurst();
     SetPortRate(BaudRateValue(FBaudRate));
@@ -447,9 +517,8 @@ bool TVornIBusComm::WakeUp()
 
 bool TVornIBusComm::DoubleWakeUp()
 {
-    if (!FActive)
+    if (!PortWorks())
         return false;
-    FAbort = false;
     SetPortRate(WakeUpBaudRate);
     if (!SendWakeUpBurst() || !PumpDelay(1.0) || !SendWakeUpBurst())
         return false;

@@ -4,11 +4,22 @@
 // one-shot timer; its operations are synchronous for the caller and wait in
 // local event loops, so the user interface stays alive and Cancel arrives
 // through the loop.
+//
+// Every wait has a deadline: the output-drained wait ends after the bytes'
+// wire time plus a margin, the answer wait after its time-out (counted from
+// the drained notice, and never before the bytes' wire time has passed, so
+// a line that reports its output drained at once, such as a
+// pseudo-terminal, gets the same time as a real one). One state tells where
+// a wait stands; each attempt's timer has its own id, so a time-out left
+// over from an earlier attempt never ends a later wait. A serial port that
+// stops working (removed, a read or write error) ends the wait at once, and
+// from then on nothing more is written to it until it is opened again.
 
 #include "base/errors.h"
 #include "link/frame.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -22,6 +33,11 @@ class TSerialService;
 enum TBaudRate { tbr9600, tbr19200, tbr38400, tbr57600, tbr115200 };
 enum TBroadCastScaleType { tbs1024, tbs5120 };
 enum TWaitResult { wrAborted = -3, wrTimedOut = -2, wrRefused = -1, wrAcknowledged = 1, wrFrame = 2 };
+// Where the link's current wait stands: nothing sent (idle), bytes on their
+// way out (sending), waiting for the answer or a delay (waiting), and how
+// the last wait ended: answered or delay over (done), timed out or the port
+// failed (failed), cancelled (aborted).
+enum TLinkState { lsIdle, lsSending, lsWaiting, lsDone, lsFailed, lsAborted };
 
 // Line rate of a TBaudRate ordinal (9600 ... 115200 bit/s).
 qint32 BaudRateValue(TBaudRate rate);
@@ -88,13 +104,19 @@ public:
     quint8 DisconnectCode = 0;
     // The debug log, written to DEBUG.LOG by ClosePort.
     const QStringList &Log() const { return FLog; }
+    // Why the last ClosePort could not write DEBUG.LOG (the file's name and
+    // the system's reason); empty when it was written.
+    const QString &LogError() const { return FLogError; }
+    // The warning the user gets about it, after the command's own result
+    // (empty when the log was written).
+    QString LogWarning() const;
 
     // --- operations ---
     // Opens CommName; clears the log. On failure shows "Error opening ..."
     // and throws EPortOpenError.
     void OpenPort();
-    // Closes the port and writes the log to DEBUG.LOG in the program folder
-    // (throws EFileError when the file cannot be written).
+    // Closes the port and writes the log to DEBUG.LOG in the program folder.
+    // A log that cannot be written costs nothing else: LogError() says why.
     void ClosePort();
     bool Connect(quint32 station, bool programMode = false);
     bool Disconnect(quint32 station, quint8 code);
@@ -104,19 +126,29 @@ public:
     bool EndProgram(quint16 word);
     bool WakeUp();
     bool DoubleWakeUp();
-    // Ends the wait in progress (wrAborted); retry loops stop.
+    // Ends the wait in progress (wrAborted); retry loops stop. Until the
+    // port is opened again, a goodbye makes a single attempt, so that a
+    // cancelled exchange ends quickly.
     void Cancel();
+    bool CancelRequested() const { return FCancelRequested; }
     // How the last wait for an answer ended: after a failed operation,
     // wrAborted tells a cancel (or a port that stopped working) from a
     // register that refused or did not answer.
     TWaitResult LastResult() const { return FLastResult; }
+    TLinkState State() const { return FState; }
+    // Why the open port stopped working, naming the device ("the port
+    // /dev/ttyUSB0 was disconnected (...)"); empty while it works. Every
+    // operation fails at once from then on, and no goodbye is written.
+    const QString &LineError() const { return FLineError; }
 
     // --- seams ---
     TSerialService *SerialService() const { return FService; }
     // Where the "Error opening" box goes (not owned; may be nullptr).
     void SetPrompter(TPrompter *prompter) { FPrompter = prompter; }
-    // Every wait (answer time-outs, PumpDelay) is multiplied by scale; tests
-    // run retry paths in milliseconds with a small scale.
+    TPrompter *Prompter() const { return FPrompter; }
+    // Every wait (answer time-outs, wire-time allowances, drain deadlines,
+    // PumpDelay) is multiplied by scale; tests run retry paths in
+    // milliseconds with a small scale.
     void SetTimeScale(double scale) { FTimeScale = scale > 0 ? scale : 1.0; }
     double TimeScale() const { return FTimeScale; }
     // The clock whose date and time the hello carries.
@@ -134,21 +166,25 @@ protected:
 
 private:
     void SetPortRate(qint32 rate);
+    bool PortWorks() const;
     void SendBytes(const QByteArray &bytes);
     TLinkHeader SendFrame(const TLinkPayload &payload);
+    bool WaitDrained();
     TWaitResult WaitAnswer(int timeoutMs);
     bool PumpDelay(double seconds);
     bool SendAcknowledged(const TLinkPayload &payload);
     bool SendWakeUpBurst();
+    bool Stopped() const;
     void LogRetry(int attempt);
     void LogBytes(const char *title, const quint8 *bytes, int count);
-    void WaitUntil(const std::function<bool()> &done);
-    void Wake();
-    void StartTimer(int ms);
+    void WaitWhile(TLinkState state);
+    void EndWait(TLinkState state);
+    int Scaled(double ms) const;
+    void StartTimer(int scaledMs);
     void StopTimer();
     void OnDataReceived(const QByteArray &piece);
     void OnOutputDrained();
-    void OnLineFailed();
+    void OnLineFailed(const QString &reason);
 
     TSerialService *FService = nullptr;
     TPrompter *FPrompter = nullptr;
@@ -162,11 +198,15 @@ private:
     int FRetryCount = 6;
     QStringList FLog;
 
-    bool FAbort = false;
-    bool FSendDone = true;
-    bool FTimedOut = false;
+    TLinkState FState = lsIdle;
+    bool FCancelRequested = false;
+    QString FLineError;
+    QString FLogError;
     TWaitResult FLastResult = wrTimedOut;
-    int FTimerId = 0;
+    int FTimerId = 0;     // the timer of the wait in progress (0: none)
+    int FAnswerMs = 0;    // the answer time-out of the wait in progress, scaled
+    QElapsedTimer FSent;  // since the bytes of the current attempt were handed to the port
+    double FWireMs = 0;   // their wire time at the port's rate
     QEventLoop *FLoop = nullptr;
     TFrameReceiver FReceiver;
     TLinkPayload FRequest{};  // the read request, sent again on each retry

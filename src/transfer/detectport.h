@@ -35,7 +35,8 @@ public:
     std::function<bool()> Stopped;
 
     // Tries the ports in turn. Returns the port found (1..4) or 0.
-    // Throws EFileError when DEBUG.LOG or SYSTEM.CFG cannot be written.
+    // Throws EFileError when SYSTEM.CFG cannot be written (a DEBUG.LOG that
+    // cannot be written is the link's LogError(), for the caller to warn of).
     int Run();
     // Whether the user answered yes and the port was stored.
     bool Applied() const { return FApplied; }

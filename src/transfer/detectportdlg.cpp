@@ -116,6 +116,8 @@ void TDetectPortDlg::DetectBtnClick()
     } catch (const EAppError &e) {
         FPrompter->Error(e.Message());
     }
+    if (!VornIBusComm1->LogError().isEmpty())
+        FPrompter->Warning(VornIBusComm1->LogWarning());
     DetectBtn->setEnabled(true);
     FRunning = false;
 }

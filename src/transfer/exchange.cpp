@@ -1,6 +1,7 @@
 #include "transfer/exchange.h"
 
 #include "base/settings.h"
+#include "link/prompter.h"
 #include "link/vornibus.h"
 #include "transfer/ecrstatus.h"
 #include "transfer/steptexts.h"
@@ -9,11 +10,23 @@ namespace {
 
 QString gExchangePort;
 
-// Goodbyes with code 1 after a failure, each a full Disconnect.
+// Goodbyes with code 1 after a failure, each a full Disconnect. After a
+// cancel the user wants out now: one goodbye at most. A port that is gone
+// gets none.
 void SendGoodbyes(TVornIBusComm &link, int count)
 {
-    for (int i = 0; i < count; ++i)
+    if (link.CancelRequested())
+        count = qMin(count, 1);
+    for (int i = 0; i < count && link.LineError().isEmpty(); ++i)
         link.Disconnect(ExchangeStation, 1);
+}
+
+// A failure text, and on a line of its own why the port failed, if it did.
+QString WithLineError(const QString &failure, const QString &lineError)
+{
+    if (lineError.isEmpty())
+        return failure;
+    return failure + QLatin1Char('\n') + lineError.left(1).toUpper() + lineError.mid(1) + QLatin1Char('.');
 }
 
 }  // namespace
@@ -33,7 +46,7 @@ bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
     progress.SetMargin(0);
     if (!link.ReadBlock(0, 0)) {
         SendGoodbyes(link, 4);
-        progress.ShowStatus(FailedText(CheckEcrStatusText()), true);
+        progress.ShowStatus(WithLineError(FailedText(CheckEcrStatusText()), link.LineError()), true);
         progress.WaitUntilClosed();
         return false;
     }
@@ -67,6 +80,7 @@ TExchangeResult TExchange::Run()
     FFailure.clear();
     FRefusal.clear();
     FPortError.clear();
+    FLineError.clear();
     FCancelled = false;
     FPortName = ExchangePortName();
     FLink.SetCommName(FPortName);
@@ -93,6 +107,7 @@ TExchangeResult TExchange::Run()
 
         if (FPlan.CheckStatus && !CheckEcrStatus(FLink, FProgress)) {
             FFailure = FailedText(CheckEcrStatusText());
+            FLineError = FLink.LineError();
             return Finish(FCancelled ? erCancelled : erFailed);
         }
 
@@ -122,20 +137,20 @@ TExchangeResult TExchange::Run()
         FProgress.Close();
         FProgress.SetCancelHandler(nullptr);
         FLink.DisconnectCode = 0;
-        try {
-            FLink.ClosePort();
-        } catch (const EAppError &) {
-            // The first error is the one to report.
-        }
+        FLineError = FLink.LineError();
+        FLink.ClosePort();
         throw;
     }
 }
+
+QString TExchange::ShownFailure() const { return WithLineError(FFailure, FLineError); }
 
 TExchangeResult TExchange::Fail(int goodbyes)
 {
     SendGoodbyes(FLink, goodbyes);
     FFailure = FRefusal.isEmpty() ? FailedText(FCurrent) : FRefusal;
-    FProgress.ShowStatus(FFailure, true);
+    FLineError = FLink.LineError();
+    FProgress.ShowStatus(ShownFailure(), true);
     FProgress.WaitUntilClosed();
     return Finish(FCancelled ? erCancelled : erFailed);
 }
@@ -145,6 +160,10 @@ TExchangeResult TExchange::Finish(TExchangeResult result)
     FProgress.Close();
     FProgress.SetCancelHandler(nullptr);
     FLink.DisconnectCode = 0;
+    FLineError = FLink.LineError();
     FLink.ClosePort();
+    // The result has been shown; the log's trouble comes after it.
+    if (!FLink.LogError().isEmpty() && FLink.Prompter())
+        FLink.Prompter()->Warning(FLink.LogWarning());
     return result;
 }

@@ -5,8 +5,12 @@
 // wants it, runs the command's own steps, says goodbye (Disconnect) and
 // closes the port. A failed step sends the goodbyes the command's plan asks
 // for, shows the step's text with "...Error!" and waits for the user's OK;
-// Cancel ends the exchange quietly. Every way out closes the port, which
-// writes the link's DEBUG.LOG.
+// Cancel ends the exchange quietly and quickly (at most one goodbye, of one
+// attempt). A serial port that stops working ends the exchange at once,
+// without goodbyes; the failure text then says which device failed. Every
+// way out closes the port, which writes the link's DEBUG.LOG; a log that
+// cannot be written is a warning after the result (through the link's
+// prompter when it has one), never the exchange's failure.
 //
 // How a command uses it (GUI-free; the manager, the command line and tests
 // pass their own sink and prompter):
@@ -108,7 +112,7 @@ public:
     std::function<bool(TExchange &)> Goodbye;
 
     // Runs the whole exchange. Throws only what a step threw (after closing
-    // the port) and EFileError when DEBUG.LOG cannot be written.
+    // the port).
     TExchangeResult Run();
 
     // --- for the steps ---
@@ -130,6 +134,12 @@ public:
     const QString &PortError() const { return FPortError; }
     // The port name that was opened (or tried).
     const QString &PortName() const { return FPortName; }
+    // Why the port stopped working during the exchange, naming the device
+    // (empty when it worked to the end).
+    const QString &LineError() const { return FLineError; }
+    // The failure as the sink shows it: FailureText(), and on a line of its
+    // own the port's failure when there was one.
+    QString ShownFailure() const;
 
 private:
     TExchangeResult Fail(int goodbyes);
@@ -143,11 +153,13 @@ private:
     QString FFailure;
     QString FPortError;
     QString FPortName;
+    QString FLineError;
     bool FCancelled = false;
 };
 
 // The status check: reads the status block (command 0, address 0), appends
 // it to StatusStream and fills EcrStatus. When the read fails it sends four
-// goodbyes with code 1, shows "Check ecr status...Error!", waits until the
-// sink is closed and returns false; the caller then only closes the port.
+// goodbyes with code 1 (one after a cancel, none when the port failed),
+// shows "Check ecr status...Error!", waits until the sink is closed and
+// returns false; the caller then only closes the port.
 bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress);

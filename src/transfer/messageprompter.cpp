@@ -12,6 +12,11 @@ void TMessagePrompter::Error(const QString &text)
     ShowMessageBox(FParent, QMessageBox::Critical, QObject::tr("Error"), text);
 }
 
+void TMessagePrompter::Warning(const QString &text)
+{
+    QMessageBox::warning(FParent, QObject::tr("Warning"), text);
+}
+
 bool TMessagePrompter::Question(const QString &text)
 {
     return ShowMessageBox(FParent, QMessageBox::Question, QString(), text, QMessageBox::Yes | QMessageBox::No)

@@ -11,6 +11,7 @@ public:
     explicit TMessagePrompter(QWidget *parent) : FParent(parent) {}
     void Information(const QString &text) override;
     void Error(const QString &text) override;
+    void Warning(const QString &text) override;
     // Question icon, Yes and No, an empty title.
     bool Question(const QString &text) override;
 

@@ -42,6 +42,12 @@ public:
     }
     QString Device() const { return FDevice; }
     QString Error() const { return FError; }
+    // Ends the simulator at once (SIGKILL), as a pulled cable or a crash.
+    void Kill()
+    {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
 
 private:
     QProcess FProcess;

@@ -23,10 +23,13 @@ public:
             tcsetattr(FMaster, TCSANOW, &tio);
         }
     }
-    ~TPtyPair()
+    ~TPtyPair() { CloseMaster(); }
+    // The far end goes away, as a simulator that is killed.
+    void CloseMaster()
     {
         if (FMaster >= 0)
             close(FMaster);
+        FMaster = -1;
     }
     TPtyPair(const TPtyPair &) = delete;
     TPtyPair &operator=(const TPtyPair &) = delete;

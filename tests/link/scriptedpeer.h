@@ -36,15 +36,14 @@ public:
     // Bytes sent before each answer.
     QByteArray Noise;
 
+    // Everything the host wrote, and the frames among it (kept apart, so a
+    // reference into either stays valid until the next write or Clear).
     QList<TRequest> Requests;
-
-    QList<TRequest> Frames() const
+    const QList<TRequest> &Frames() const { return FFrames; }
+    void Clear()
     {
-        QList<TRequest> frames;
-        for (const TRequest &r : Requests)
-            if (r.IsFrame)
-                frames.append(r);
-        return frames;
+        Requests.clear();
+        FFrames.clear();
     }
     QList<qint32> FrameRates() const
     {
@@ -69,6 +68,7 @@ public:
         Requests.append(request);
         if (!request.IsFrame)
             return;  // a wake-up burst gets no answer
+        FFrames.append(request);
         const TAction action = Rule ? Rule(request) : (Script.isEmpty() ? Default : Script.takeFirst());
         const QByteArray answer = AnswerFor(action, request.Payload);
         if (answer.isEmpty())
@@ -91,6 +91,8 @@ public:
     }
 
 private:
+    QList<TRequest> FFrames;
+
     QByteArray AnswerFor(TAction action, const TLinkPayload &request) const
     {
         switch (action) {

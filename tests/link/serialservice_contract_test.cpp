@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include "ptypair.h"
@@ -26,6 +27,8 @@ public:
     virtual QByteArray FarReceived() = 0;
     // The far end sends.
     virtual void FarSend(const QByteArray &bytes) = 0;
+    // The line goes away under the open port (device removed, far end gone).
+    virtual void FarVanish() = 0;
 };
 
 class TPipeEnds : public TLineEnds, public TLinePeer {
@@ -35,6 +38,7 @@ public:
     QString PortName() const override { return QStringLiteral("COM2"); }
     QByteArray FarReceived() override { return FReceived; }
     void FarSend(const QByteArray &bytes) override { ToHost(bytes); }
+    void FarVanish() override { FService.Vanish(); }
     void HostWrote(const QByteArray &bytes, qint32) override { FReceived += bytes; }
 
 private:
@@ -50,6 +54,7 @@ public:
     QString PortName() const override { return FPty.Slave(); }
     QByteArray FarReceived() override { return FPty.Received(); }
     void FarSend(const QByteArray &bytes) override { ASSERT_TRUE(FPty.Send(bytes)); }
+    void FarVanish() override { FPty.CloseMaster(); }
 
 private:
     TPtyPair FPty;
@@ -131,4 +136,37 @@ TYPED_TEST(SerialServiceContract, RateChangesWhileOpenAndCloseStopsTheLine)
     // It opens again after a close.
     ASSERT_TRUE(port.Open(this->Ends.PortName(), 19200));
     EXPECT_EQ(port.BaudRate(), 19200);
+}
+
+TYPED_TEST(SerialServiceContract, ClearInputDropsWhatArrivedBeforeIt)
+{
+    TSerialService &port = this->Ends.Service();
+    ASSERT_TRUE(port.Open(this->Ends.PortName(), 9600));
+    QByteArray got;
+    QObject::connect(&port, &TSerialService::DataReceived, [&](const QByteArray &piece) { got += piece; });
+    // A late answer: it reaches the port while nobody reads (no event loop).
+    this->Ends.FarSend(QByteArray("\x02\x02\x02", 3));
+    QThread::msleep(50);
+    port.ClearInput();
+    this->Ends.FarSend(QByteArray("\x55", 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, 3000));
+    QTest::qWait(20);
+    EXPECT_EQ(got.toHex(), QByteArray("55"));
+}
+
+TYPED_TEST(SerialServiceContract, AVanishedLineClosesThePortAndNamesTheDevice)
+{
+    TSerialService &port = this->Ends.Service();
+    ASSERT_TRUE(port.Open(this->Ends.PortName(), 9600));
+    QSignalSpy failed(&port, &TSerialService::LineFailed);
+    this->Ends.FarVanish();
+    // A pseudo-terminal tells on the next read or write.
+    port.Write(QByteArray(302, '\x80'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }, 3000));
+    const QString reason = failed.first().first().toString();
+    EXPECT_TRUE(reason.contains(port.DeviceName())) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QLatin1String("disconnected")) || reason.contains(QLatin1String("failed")))
+        << reason.toStdString();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.DeviceName(), this->Ends.PortName());
 }

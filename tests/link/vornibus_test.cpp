@@ -1,6 +1,7 @@
 // The link component against a scripted register on an in-process line, with
 // waits scaled down so that every retry path runs in milliseconds.
 
+#include "base/safefile.h"
 #include "common/testsupport.h"
 #include "link/pipeserialservice.h"
 #include "link/prompter.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -20,6 +23,7 @@ class TRecordingPrompter : public TPrompter {
 public:
     void Information(const QString &text) override { Shown << "info:" + text; }
     void Error(const QString &text) override { Shown << "error:" + text; }
+    void Warning(const QString &text) override { Shown << "warning:" + text; }
     bool Question(const QString &text) override
     {
         Shown << "question:" + text;
@@ -69,7 +73,7 @@ TEST_F(LinkComm, WriteBlockAttemptsFollowRetryCount)
         {10, {}, false, 11},
     };
     for (const Case &c : cases) {
-        Peer.Requests.clear();
+        Peer.Clear();
         Peer.Script = c.script;
         Link->SetRetryCount(c.retryCount);
         Link->Block.fill(0xA5);
@@ -120,7 +124,7 @@ TEST_F(LinkComm, ReadBlockAnsweredForAnotherAddressRunsIntoTheTimeOut)
     EXPECT_EQ(Peer.Frames().size(), 3);
     EXPECT_EQ(Link->LastResult(), wrTimedOut);
     // A single acknowledgement byte is no answer to a read either.
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Default = A::Ack;
     EXPECT_FALSE(Link->ReadBlock(0, 0));
     EXPECT_EQ(Peer.Frames().size(), 3);
@@ -178,7 +182,7 @@ TEST_F(LinkComm, RefusedHelloEndsConnectOnlyInProgramMode)
     EXPECT_EQ(Link->LastResult(), wrRefused);
     EXPECT_EQ(Peer.Frames()[0].Payload[14], 0);
 
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Script = {A::Refuse, A::Ack, A::Frame};
     EXPECT_TRUE(Link->Connect(1234, false));
     EXPECT_EQ(Peer.FrameRates(), Rates({9600, 9600, 9600}));
@@ -207,7 +211,7 @@ TEST_F(LinkComm, GoodbyeIsTriedExactlyThreeTimes)
     EXPECT_EQ(HexBytes(head), HexBytes(FromHex("0e 02 00 34 12 00 00 01 00")));
 
     // Stops at the first acknowledgement; DisconnectCode replaces the code.
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Script = {A::Refuse, A::Ack};
     Link->DisconnectCode = 7;
     EXPECT_TRUE(Link->Disconnect(1234, 0));
@@ -220,10 +224,10 @@ TEST_F(LinkComm, CancelOrAFailedPortEndsAReadAtOnceWithoutAFurtherAttempt)
     Link->SetTimeScale(1.0);
     const std::function<void()> interruptions[] = {
         [this] { Link->Cancel(); },
-        [this] { emit Line->LineFailed("device removed"); },  // a USB adapter pulled out
+        [this] { Line->Vanish(); },  // a USB adapter pulled out
     };
     for (const auto &interrupt : interruptions) {
-        Peer.Requests.clear();
+        Peer.Clear();
         QTimer::singleShot(50, Link.get(), interrupt);
         QElapsedTimer clock;
         clock.start();
@@ -232,8 +236,16 @@ TEST_F(LinkComm, CancelOrAFailedPortEndsAReadAtOnceWithoutAFurtherAttempt)
         EXPECT_EQ(Peer.Frames().size(), 1);
         EXPECT_EQ(Link->LastResult(), wrAborted);
     }
+    // The vanished port is named, and nothing more goes to it: no goodbye.
+    EXPECT_EQ(Link->LineError(), "the port COM2 was disconnected");
+    Peer.Clear();
+    EXPECT_FALSE(Link->Disconnect(1234, 1));
+    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_TRUE(Peer.Requests.isEmpty());
 
     // A cancel while nothing waits does not touch the next operation.
+    Link->OpenPort();
+    EXPECT_EQ(Link->LineError(), "");
     Link->SetTimeScale(0.01);
     Link->Cancel();
     Peer.Script = {A::Ack};
@@ -257,6 +269,86 @@ TEST_F(LinkComm, TimeOutCountsFromOutputDrained)
     clock.start();
     EXPECT_FALSE(Link->WriteBlock(1, 0));
     EXPECT_GE(clock.elapsed(), 500 + 300);
+}
+
+TEST_F(LinkComm, ALateAcknowledgementIsNotTakenForTheNextAttempt)
+{
+    // The first attempt times out; its acknowledgement comes just then, and
+    // sits unread when the second attempt goes out. The register refuses the
+    // second attempt: the refusal is what counts, not the stale ack.
+    Link->SetRetryCount(1);
+    Peer.Script = {A::Silence, A::Refuse};
+    struct TLateAck : QObject {
+        TScriptedPeer *Peer = nullptr;
+        bool Sent = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer && !Sent) {
+                Sent = true;
+                Peer->ToHost(QByteArray(1, '\x02'));  // queued behind the time-out
+            }
+            return false;
+        }
+    } late;
+    late.Peer = &Peer;
+    Link->installEventFilter(&late);
+    EXPECT_FALSE(Link->WriteBlock(14, 7));
+    EXPECT_TRUE(late.Sent);
+    EXPECT_EQ(Peer.Frames().size(), 2);
+    EXPECT_EQ(Link->LastResult(), wrRefused);
+    Link->removeEventFilter(&late);
+}
+
+TEST_F(LinkComm, AnswerWaitAllowsForTheWireTimeOfALineThatDrainsAtOnce)
+{
+    // The in-process line reports its output drained at once, as a
+    // pseudo-terminal does; the register needs the frame's wire time to
+    // receive it (302 bytes: 315 ms at 9600, 26 ms at 115200) before it
+    // answers. A 100 ms time-out (the goodbye's) then counts from that time.
+    Link->SetTimeScale(1.0);
+    Link->SetRetryCount(0);
+    Link->SetRetryInterval(100);
+    Peer.AnswerDelayMs = 330;
+    Peer.Default = A::Ack;
+    struct Case {
+        qint32 rate;
+        TWaitResult result;
+    };
+    for (const Case c : {Case{9600, wrAcknowledged}, Case{115200, wrTimedOut}}) {
+        Peer.Clear();
+        Line->SetBaudRate(c.rate);
+        EXPECT_EQ(Link->WriteBlock(1, 0), c.result == wrAcknowledged) << c.rate;
+        EXPECT_EQ(Link->LastResult(), c.result) << c.rate;
+        QTest::qWait(300);  // the late answer comes and goes before the next case
+    }
+}
+
+TEST_F(LinkComm, APortThatNeverDrainsEndsTheWaitAsAFailedPort)
+{
+    // 302 bytes at 9600 bit/s and the margin: 2.3 s, scaled to 23 ms.
+    Line->SetDrainDelay(5000);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(Peer.Frames().size(), 1);
+    EXPECT_EQ(Link->LastResult(), wrAborted);
+    EXPECT_EQ(Link->LineError(), "the port COM2 did not send its data in time");
+}
+
+TEST_F(LinkComm, AfterACancelAGoodbyeMakesOneAttempt)
+{
+    QTimer::singleShot(0, Link.get(), [this] { Link->Cancel(); });
+    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_TRUE(Link->CancelRequested());
+    Peer.Clear();
+    EXPECT_FALSE(Link->Disconnect(1234, 1));
+    EXPECT_EQ(Peer.Frames().size(), 1);
+    // A new session has the three attempts again.
+    Link->OpenPort();
+    Peer.Clear();
+    EXPECT_FALSE(Link->Disconnect(1234, 1));
+    EXPECT_EQ(Peer.Frames().size(), 3);
 }
 
 TEST_F(LinkComm, ProgramFramesCarryTheWord)
@@ -283,7 +375,7 @@ TEST_F(LinkComm, WakeUpBurstsGoAt4800AndThePortReturnsToBaudRate)
     EXPECT_EQ(Peer.Requests[0].Rate, 4800);
     EXPECT_EQ(Line->BaudRate(), 19200);
 
-    Peer.Requests.clear();
+    Peer.Clear();
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(Link->DoubleWakeUp());
@@ -316,12 +408,12 @@ TEST_F(LinkComm, BroadcastSendsOnceAndTakesSilenceAsAcknowledgement)
     EXPECT_EQ(HexBytes(QByteArray(reinterpret_cast<const char *>(hello.data()), 15)),
               HexBytes(FromHex("0e 01 00 00 00 00 00 26 12 31 23 59 58 02 a5")));
 
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Script = {A::Refuse};
     EXPECT_FALSE(Link->Connect(1234));
     EXPECT_EQ(Peer.Frames().size(), 1);
 
-    Peer.Requests.clear();
+    Peer.Clear();
     Peer.Script = {A::Silence};
     Link->SetRetryCount(6);
     EXPECT_TRUE(Link->WriteBlock(4, 0));
@@ -442,6 +534,28 @@ TEST_F(LinkComm, ClosePortWithLoggingOffReplacesDebugLogWithAnEmptyFile)
     Link->ClosePort();
     EXPECT_TRUE(QFile::exists(Dir.File("DEBUG.LOG")));
     EXPECT_EQ(Dir.Read("DEBUG.LOG"), QByteArray());
+}
+
+TEST_F(LinkComm, ADebugLogThatCannotBeWrittenIsReportedNotThrown)
+{
+    Dir.Write("DEBUG.LOG", "old contents\n");
+    Link->LogEnabled = true;
+    Peer.Default = A::Ack;
+    ASSERT_TRUE(Link->WriteBlock(1, 0));
+    {
+        TWriteFaultScope full([](TWriteStep step, const QString &) { return step == wsWrite; });
+        EXPECT_NO_THROW(Link->ClosePort());
+    }
+    EXPECT_FALSE(Link->isActive());
+    EXPECT_TRUE(Link->LogError().contains(Dir.File("DEBUG.LOG"))) << Link->LogError().toStdString();
+    EXPECT_TRUE(Link->LogWarning().contains("No space left on device")) << Link->LogWarning().toStdString();
+    EXPECT_EQ(Dir.Read("DEBUG.LOG"), "old contents\n");
+
+    // Written the next time: the error is gone.
+    Link->OpenPort();
+    Link->ClosePort();
+    EXPECT_EQ(Link->LogError(), "");
+    EXPECT_EQ(Link->LogWarning(), "");
 }
 
 TEST(LinkStation, StationNumberIsPackedBcdLeastSignificantPairFirst)

@@ -2,6 +2,7 @@
 // in-process line, with the link's waits scaled down so that every failure
 // path runs in milliseconds.
 
+#include "base/safefile.h"
 #include "common/testsupport.h"
 #include "exchangesupport.h"
 #include "base/settings.h"
@@ -9,6 +10,7 @@
 #include "transfer/exchange.h"
 #include "transfer/steptexts.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTimer>
@@ -254,9 +256,44 @@ TEST_F(Exchange, CancelDuringHelloEndsQuietly)
     EXPECT_EQ(Sink.Lines, QStringList({"Connect..."}));  // no message after the cancel
     EXPECT_EQ(Sink.Waits, 0);
     EXPECT_LT(Sim.Filter.Hellos().size(), 21);
-    // The goodbyes of the failure path still go out on the line.
-    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>(4 * 3, 1));
+    // One goodbye of the failure path still goes out on the line, once: the
+    // user wants out now.
+    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1}));
     ExpectPortClosedAndLogWritten();
+}
+
+TEST_F(Exchange, APortThatVanishesEndsTheExchangeAtOnceWithoutGoodbyes)
+{
+    int reads = 0;
+    const TExchangeStep step{QStringLiteral("Upload PLU"), [this, &reads](TExchange &e) {
+                                 Sim.Port->Vanish();  // the USB adapter is pulled out
+                                 ++reads;
+                                 return e.Link().ReadBlock(14, 6);
+                             }};
+    EXPECT_EQ(Run(UploadPlan, {step}), erFailed);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(Failure, QStringLiteral("Upload PLU...Error!"));
+    EXPECT_EQ(Sink.Errors(), QStringList{"Upload PLU...Error!\nThe port COM2 was disconnected."});
+    EXPECT_EQ(Sim.Filter.Frames(14, 6).size(), 0);  // nothing is written to a port that is gone
+    EXPECT_EQ(Sim.Filter.Goodbyes().size(), 0);
+    ExpectPortClosedAndLogWritten();
+    EXPECT_TRUE(Dir.Read(QStringLiteral("DEBUG.LOG")).contains("the port COM2 was disconnected"));
+}
+
+TEST_F(Exchange, AnUnwritableDebugLogIsAWarningAfterTheResult)
+{
+    TWriteFaultScope full([](TWriteStep step, const QString &path) {
+        return step == wsCommit && path.endsWith(QLatin1String("DEBUG.LOG"));
+    });
+    Sim.Prompter.Shown.clear();
+    Sink.OnStatus = [this](const QString &) { EXPECT_TRUE(Sim.Prompter.Shown.isEmpty()); };
+    EXPECT_EQ(Run(TestPlan), erDone);
+    EXPECT_EQ(Sink.State(), TProgressSink::psClosed);
+    ASSERT_EQ(Sim.Prompter.Shown.size(), 1);
+    EXPECT_TRUE(Sim.Prompter.Shown[0].startsWith(QStringLiteral("warning:The debug log was not saved. Cannot write file \"%1")
+                                                     .arg(QDir::toNativeSeparators(Dir.File(QStringLiteral("DEBUG.LOG"))))))
+        << Sim.Prompter.Shown[0].toStdString();
+    EXPECT_FALSE(QFile::exists(Dir.File(QStringLiteral("DEBUG.LOG"))));
 }
 
 TEST_F(Exchange, StepErrorClosesThePortAndReachesTheCommand)

@@ -115,6 +115,7 @@ public:
     bool Answer = false;
     void Information(const QString &text) override { Shown << QStringLiteral("info:") + text; }
     void Error(const QString &text) override { Shown << QStringLiteral("error:") + text; }
+    void Warning(const QString &text) override { Shown << QStringLiteral("warning:") + text; }
     bool Question(const QString &text) override
     {
         Shown << QStringLiteral("question:") + text;

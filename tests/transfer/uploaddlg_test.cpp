@@ -20,6 +20,7 @@ struct TRecordingPrompter : TPrompter {
     QStringList Shown;
     void Information(const QString &text) override { Shown << text; }
     void Error(const QString &text) override { Shown << text; }
+    void Warning(const QString &text) override { Shown << text; }
     bool Question(const QString &text) override
     {
         Shown << text;

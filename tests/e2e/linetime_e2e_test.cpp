@@ -1,0 +1,61 @@
+// The command line against qv27k-sim emulating the wire (--line-time): over
+// a pseudo-terminal the host's bytes leave at once while the simulator
+// answers only after the request's and the answer's wire time, as a real
+// line would. Every exchange must still succeed, the goodbye's short wait
+// included.
+
+#include "common/testsupport.h"
+#include "link_simprocess.h"
+#include "qv27krun.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A program image of 18 blocks: blocks 16 and 17 are sent, the last one
+// ending in the trailer "PL" and the image word 0x1234.
+QByteArray SmallProgramImage()
+{
+    QByteArray image(18 * 256, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char((i * 13) % 256);
+    image.replace(image.size() - 6, 4, QByteArray("PL\x34\x12", 4));
+    return image;
+}
+
+class LineTimeE2E : public ::testing::TestWithParam<const char *> {
+protected:
+    TQv27kRun Qv27k(const QString &device, const QStringList &args) const
+    {
+        return RunQv27k(QStringLiteral(QV27K_BIN_DIR),
+                        QStringList{QStringLiteral("--program-dir"), Dir.Path(), QStringLiteral("--port"), device} + args,
+                        120000);
+    }
+    TTempProgramDir Dir;
+};
+
+}  // namespace
+
+TEST_P(LineTimeE2E, EveryCommandPassesAtTheEmulatedLineTime)
+{
+    Dir.Write(QStringLiteral("image.hex"), SmallProgramImage());
+    TSimProcess sim(QStringLiteral(QV27K_BIN_DIR), {QStringLiteral("--line-time"), QString::fromLatin1(GetParam())});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    const QString set = Dir.File(QStringLiteral("shop.PLU"));
+
+    const QList<QStringList> commands = {
+        {"test"},
+        {"upload", set, "--plu", "1-3", "--dept", "--recy"},
+        {"download", set, "--recy"},
+        {"dump", "--count", "2", "--ram"},
+        {"program", Dir.File(QStringLiteral("image.hex"))},
+    };
+    for (const QStringList &command : commands) {
+        const TQv27kRun run = Qv27k(sim.Device(), command);
+        EXPECT_EQ(run.Status, 0) << command.join(' ').toStdString() << ":\n" << run.Err.toStdString();
+        EXPECT_FALSE(run.Err.contains(QLatin1String("Error!"))) << run.Err.toStdString();
+    }
+    EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.BIN")).size(), 2 * 256);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, LineTimeE2E, ::testing::Values("9600", "auto"));

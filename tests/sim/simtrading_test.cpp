@@ -90,7 +90,7 @@ const char *const kShop = R"({
     {"no": 2999, "name": "NO DEPT", "department": 9, "price": 1.00}],
   "recycling": [{"no": 1, "barcode": 5900000000101, "price": 0.50}, {"no": 7, "barcode": 5900000000200, "price": 10.00}],
   "daily": {"netSales": 14.97, "dayAmount1": 14.97, "groupTotal1": 14.97, "clerkBCount": 1, "clerkBAmount": 14.97,
-            "cashInDrawer": 114.97, "dayCount": 1, "fiscalReceipts": 1}
+            "cashInDrawer": 14.97, "dayCount": 1, "fiscalReceipts": 1}
 })";
 
 TSimRegister Shop(bool stock = false)
@@ -114,18 +114,62 @@ QByteArray Counters(const TSimRegister &reg)
     return all;
 }
 
+// The day's figures add up from the bottom: PLU counters into their
+// departments, departments into the VAT groups of their VAT index (A..H
+// groups 1..8, I group 0), the groups into the net sales, which the
+// cashiers share; the drawer holds the net sales and the deposits sold,
+// less those paid back.
+void ExpectDayAddsUp(const TSimRegister &reg)
+{
+    QMap<int, qint64> deptQty, deptTotal;
+    qint64 all = 0;
+    for (int no = 1; no <= TSimRegister::PLUCount; ++no) {
+        const QByteArray p = reg.PLU(no);
+        deptQty[quint8(p[12])] += PLUQuantity(p);
+        deptTotal[quint8(p[12])] += PLUTotal(p);
+        all += PLUTotal(p);
+    }
+    qint64 groups[9] = {};
+    for (int d = 1; d <= TSimRegister::DeptCount; ++d) {
+        const QByteArray dept = reg.Department(d);
+        EXPECT_EQ(Bcd(dept, 19, 4), deptQty.value(d)) << "department " << d;
+        EXPECT_EQ(Bcd(dept, 23, 5), deptTotal.value(d)) << "department " << d;
+        const int tax = quint8(dept[13]);
+        if (tax >= 1 && tax <= 9)
+            groups[tax == 9 ? 0 : tax] += Bcd(dept, 23, 5);
+    }
+    const TDay day = DayOf(reg.Daily());
+    EXPECT_EQ(day.NetSales, all);
+    EXPECT_EQ(day.DayAmount1, all);
+    for (int g = 0; g < 9; ++g)
+        EXPECT_EQ(day.Group[g], groups[g]) << "VAT group " << g;
+    qint64 clerkCount = 0, clerkAmount = 0;
+    for (int c = 0; c < 4; ++c) {
+        clerkCount += day.ClerkCount[c];
+        clerkAmount += day.ClerkAmount[c];
+    }
+    EXPECT_EQ(clerkCount, day.FiscalReceipts);
+    EXPECT_EQ(day.DayCount, day.FiscalReceipts);
+    EXPECT_EQ(clerkAmount, all);
+    qint64 deposits = 0;
+    for (int no = 1; no <= TSimRegister::RecyCount; ++no) {
+        const QByteArray e = reg.Recycling(no);
+        deposits += (Bcd(e, 23, 2) - Bcd(e, 25, 2)) * Bcd(e, 19, 4);
+    }
+    EXPECT_EQ(day.CashInDrawer, all + deposits);
+}
+
 TEST(TSimTradingTest, SalesAddUpInEveryReport)
 {
     for (const bool stock : {false, true}) {
         SCOPED_TRACE(stock ? "stock mode" : "without stock");
         TSimRegister reg = Shop(stock);
         const TSimRegister before = reg;
+        ExpectDayAddsUp(before);
         const QString said = sim::Sell(reg, 300, 5);
         EXPECT_TRUE(said.startsWith("300 receipts rung up")) << qPrintable(said);
+        ExpectDayAddsUp(reg);
 
-        // PLU counters into departments, departments into VAT groups.
-        QMap<int, qint64> deptQty, deptTotal;
-        qint64 all = 0;
         for (int no = 1; no <= TSimRegister::PLUCount; ++no) {
             const QByteArray p = reg.PLU(no), old = before.PLU(no);
             const qint64 sold = PLUQuantity(p) - PLUQuantity(old);
@@ -143,37 +187,12 @@ TEST(TSimTradingTest, SalesAddUpInEveryReport)
             EXPECT_NEAR(double(gained), double(price * sold) / 1000, double(sold) / 100) << "PLU " << no;
             EXPECT_EQ(PLUStock(p), stock ? PLUStock(old) - sold : PLUStock(old)) << "PLU " << no;
             EXPECT_EQ(p.left(25), old.left(25)) << "PLU " << no << " keeps name, price and barcode";
-            deptQty[quint8(p[12])] += PLUQuantity(p);
-            deptTotal[quint8(p[12])] += PLUTotal(p);
-            all += PLUTotal(p);
-        }
-        qint64 groups[9] = {};
-        for (int d = 1; d <= TSimRegister::DeptCount; ++d) {
-            const QByteArray dept = reg.Department(d);
-            EXPECT_EQ(Bcd(dept, 19, 4), deptQty.value(d)) << "department " << d;
-            EXPECT_EQ(Bcd(dept, 23, 5), deptTotal.value(d)) << "department " << d;
-            const int tax = quint8(dept[13]);
-            groups[tax == 9 ? 0 : tax] += Bcd(dept, 23, 5);
         }
         const TDay day = DayOf(reg.Daily());
-        EXPECT_EQ(day.NetSales, all);
-        EXPECT_EQ(day.DayAmount1, all);
-        for (int g = 0; g < 9; ++g)
-            EXPECT_EQ(day.Group[g], groups[g]) << "VAT group " << g;
         EXPECT_GT(day.Group[0], 0);   // the tax-free stamps
         EXPECT_EQ(day.FiscalReceipts, 301);
-        EXPECT_EQ(day.DayCount, 301);
-        qint64 clerkCount = 0, clerkAmount = 0;
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < 4; ++c)
             EXPECT_GT(day.ClerkCount[c], 0) << "cashier " << c;
-            clerkCount += day.ClerkCount[c];
-            clerkAmount += day.ClerkAmount[c];
-        }
-        EXPECT_EQ(clerkCount, 301);
-        EXPECT_EQ(clerkAmount, all);
-
-        // The drawer holds the sales and the deposits sold, less those paid back.
-        qint64 deposits = 0;
         for (int no = 1; no <= TSimRegister::RecyCount; ++no) {
             const QByteArray e = reg.Recycling(no);
             if (no != 1 && no != 7) {
@@ -182,10 +201,20 @@ TEST(TSimTradingTest, SalesAddUpInEveryReport)
             }
             EXPECT_GT(Bcd(e, 23, 2), 0) << "entry " << no << " sold";
             EXPECT_GT(Bcd(e, 25, 2), 0) << "entry " << no << " returned";
-            deposits += (Bcd(e, 23, 2) - Bcd(e, 25, 2)) * Bcd(e, 19, 4);
         }
-        EXPECT_EQ(day.CashInDrawer, DayOf(before.Daily()).CashInDrawer + (all - DayOf(before.Daily()).NetSales) + deposits);
     }
+}
+
+// The demo's register: a day that adds up, and still does after more sales.
+TEST(TSimTradingTest, SampleDayAddsUpBeforeAndAfterSales)
+{
+    TSimRegister reg;
+    reg.Load(QStringLiteral(QV27K_SOURCE_DIR "/tools/sample-state.json"));
+    ExpectDayAddsUp(reg);
+    const qint64 receipts = DayOf(reg.Daily()).FiscalReceipts;
+    sim::Sell(reg, 40, 1);
+    ExpectDayAddsUp(reg);
+    EXPECT_EQ(DayOf(reg.Daily()).FiscalReceipts, receipts + 40);
 }
 
 TEST(TSimTradingTest, TheSameSeedGivesTheSameDay)

@@ -1,7 +1,6 @@
 #include "sim/simtrading.h"
 
 #include "base/errors.h"
-#include "images/codecs.h"
 #include "sim/simrecords.h"
 #include "sim/simregister.h"
 
@@ -9,8 +8,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 namespace sim {
 
@@ -21,64 +18,9 @@ constexpr int kLastYear = 2099;         // the status block keeps two year digit
 constexpr int kWeighedFlag = 1;         // PLU flag of goods sold by weight (quantity in kg)
 constexpr int kThousandths = 1000;
 
-const TField &FieldOf(const TLayout &layout, const char *name)
-{
-    for (const TField &f : layout.Fields)
-        if (std::strcmp(f.Name, name) == 0)
-            return f;
-    throw EAppError(QStringLiteral("%1 has no field \"%2\"").arg(QString::fromLatin1(layout.What), QString::fromLatin1(name)));
-}
-
 const unsigned char *U(const QByteArray &bytes) { return reinterpret_cast<const unsigned char *>(bytes.constData()); }
 
-// The largest magnitude a counter field holds.
-qint64 Capacity(const TField &f)
-{
-    if (f.Kind == TFieldKind::Word16)
-        return 0xFFFF;
-    qint64 limit = 1;
-    for (int k = 0; k < (f.Kind == TFieldKind::Stock ? f.Digits - 1 : f.Digits); ++k)
-        limit *= 10;
-    return limit - 1;
-}
-
-// A number field of a record in its own units (cents, thousandths, pieces);
-// nothing when its digits do not read.
-std::optional<qint64> ReadNumber(const QByteArray &record, const TField &f)
-{
-    const unsigned char *p = U(record) + f.Offset;
-    quint64 v = 0;
-    switch (f.Kind) {
-    case TFieldKind::Word16:
-        return qint64(p[0] | (p[1] << 8));
-    case TFieldKind::Byte:
-        return qint64(p[0]);
-    case TFieldKind::Stock: {
-        const unsigned char magnitude[4] = {static_cast<unsigned char>(p[0] & 0x7F), p[1], p[2], p[3]};
-        if (!GetBcd(magnitude, f.Digits, v))
-            return std::nullopt;
-        return (p[0] & 0x80) ? -qint64(v) : qint64(v);
-    }
-    default:
-        if (!GetBcd(p, f.Digits, v))
-            return std::nullopt;
-        return qint64(v);
-    }
-}
-
-void WriteNumber(QByteArray &record, const TField &f, qint64 value)
-{
-    auto *p = reinterpret_cast<unsigned char *>(record.data()) + f.Offset;
-    const qint64 magnitude = value < 0 ? -value : value;
-    if (f.Kind == TFieldKind::Word16) {
-        p[0] = static_cast<unsigned char>(magnitude & 0xFF);
-        p[1] = static_cast<unsigned char>(magnitude >> 8);
-        return;
-    }
-    ::PutBcd(p, f.Digits, magnitude);
-    if (value < 0)
-        p[0] |= 0x80;
-}
+std::optional<qint64> ReadNumber(const QByteArray &record, const TField &f) { return GetUnits(f, U(record) + f.Offset); }
 
 // Adds delta to a counter; throws when the counter does not read or would
 // leave its field.
@@ -88,10 +30,8 @@ void Add(QByteArray &record, const TLayout &layout, const char *name, qint64 del
     const auto value = ReadNumber(record, f);
     if (!value)
         throw EAppError(QStringLiteral("%1: \"%2\" does not read as digits").arg(what, QString::fromLatin1(name)));
-    const qint64 sum = *value + delta;
-    if ((sum < 0 && f.Kind != TFieldKind::Stock) || std::abs(sum) > Capacity(f))
+    if (!PutUnits(f, reinterpret_cast<unsigned char *>(record.data()) + f.Offset, *value + delta))
         throw EAppError(QStringLiteral("%1: \"%2\" is full").arg(what, QString::fromLatin1(name)));
-    WriteNumber(record, f, sum);
 }
 
 void Clear(QByteArray &record, const TLayout &layout, const char *name)

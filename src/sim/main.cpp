@@ -4,6 +4,7 @@
 #include "sim/simline.h"
 #include "sim/simpty.h"
 #include "sim/simregister.h"
+#include "sim/simtrading.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,13 +29,15 @@ parameter block, ROM and RAM memory pages (the daily report block is RAM page
 25) and program download. On request it misbehaves the way real lines do.
 
 Usage: qv27k-sim --pty [OPTIONS]
+       qv27k-sim --state FILE (--sell N | --close-day)...
 
   --pty               Open a pseudo-terminal and serve on it. The first line
                       printed on standard output is its device path, e.g.
                       /dev/pts/5. The simulator runs until Ctrl+C (SIGINT),
                       SIGTERM, or until its standard input is closed when that
                       is a terminal or a pipe (Ctrl+D); lines typed on it:
-                      "save" writes the state file, "quit" ends.
+                      "save" writes the state file, "quit" ends, "sell N"
+                      and "close-day" trade (below).
   --state FILE        The register's memory as JSON: loaded at start, saved on
                       exit and on SIGUSR1 (kill -USR1 PID). A file that does
                       not exist yet starts an empty register and is created.
@@ -70,12 +73,32 @@ Faults (counted from the start; N = how many):
   --wrong-header N    Answer the first N reads with another address, which the
                       manager must not accept.
   --noise N           Send N random bytes of line noise before every answer.
-  --seed N            Seed of the noise (default 1), for repeatable runs.
+  --seed N            Seed of the noise and of the receipts rung up (default
+                      1), for repeatable runs.
   --line-time RATE    Emulate the wire: every answer arrives as late as the
                       request and the answer would take at RATE bit/s,
                       10 bits a byte (302 + 301 bytes for a block read).
                       "auto" takes the rate the manager set for each request
                       (no delay where that rate cannot be read).
+
+Trading day (the options run in the order given, before serving; without
+--pty the state file is saved after them and the simulator ends):
+  --sell N            Ring up N random receipts (1-9999) on the PLUs that have
+                      a name, a price and a department with a VAT rate in use.
+                      Each sale counts everywhere at once: PLU and department
+                      quantity and total (and stock in stock mode), deposit
+                      packages sold and returned, and in the daily block net
+                      sales, the VAT group total of the department's VAT index
+                      (A-H groups 1-8, I group 0), the cashier's count and
+                      amount, the cash in drawer (sales and deposits sold,
+                      less deposits returned), receipt and fiscal receipt
+                      counts. A PLU with flag 1 is sold by weight (kg).
+                      The receipts follow from --seed, the report number and
+                      the receipt number: the same seed gives the same day.
+  --close-day         End of day: report number + 1, report date + 1 day
+                      (today's date when the register has none), the day's
+                      counters cleared (PLU, department and deposit counters,
+                      the daily block), reports cleared.
 
   --help              This text.
   --version           The simulator's version.
@@ -190,6 +213,8 @@ int main(int argc, char **argv)
         {QStringLiteral("stock"), QString()},
         {QStringLiteral("changes-pending"), QString()},
         {QStringLiteral("reports-not-cleared"), QString()},
+        {QStringLiteral("sell"), QString(), QStringLiteral("N")},
+        {QStringLiteral("close-day"), QString()},
         {QStringLiteral("help"), QString()},
         {QStringLiteral("version"), QString()},
     });
@@ -205,8 +230,15 @@ int main(int argc, char **argv)
     }
     if (!p.positionalArguments().isEmpty())
         Fail(QStringLiteral("unexpected argument \"%1\" (see qv27k-sim --help)").arg(p.positionalArguments().first()), 2);
-    if (!p.isSet(QStringLiteral("pty")))
-        Fail(QStringLiteral("say --pty to serve on a pseudo-terminal (see qv27k-sim --help)"), 2);
+    std::vector<sim::TTradingCommand> trading;
+    try {
+        trading = sim::TradingOptions(QCoreApplication::arguments());
+    } catch (const EAppError &e) {
+        Fail(e.Message(), 2);
+    }
+    const bool serve = p.isSet(QStringLiteral("pty"));
+    if (!serve && (trading.empty() || !p.isSet(QStringLiteral("state"))))
+        Fail(QStringLiteral("say --pty to serve on a pseudo-terminal, or --state FILE with --sell or --close-day (see qv27k-sim --help)"), 2);
 
     TSimRegister reg;
     const QString statePath = p.value(QStringLiteral("state"));
@@ -273,6 +305,25 @@ int main(int argc, char **argv)
         }
     };
 
+    // Trading from the command line, then the typed lines.
+    const auto trade = [&](const sim::TTradingCommand &command) {
+        try {
+            const QString done = sim::RunTrading(reg, command, f.Seed);
+            line.Note(done);
+            std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(done));
+            return true;
+        } catch (const EAppError &e) {
+            line.Note(e.Message());
+            std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(e.Message()));
+            return false;
+        }
+    };
+    for (const sim::TTradingCommand &command : trading)
+        if (!trade(command))
+            return 1;
+    if (!serve)
+        return saveState("trading done") ? 0 : 1;
+
     TSimPty pty;
     if (!pty.Open())
         Fail(pty.ErrorString(), 1);
@@ -304,28 +355,49 @@ int main(int argc, char **argv)
         QCoreApplication::quit();
     });
 
+    // One typed line; false after "quit".
+    const auto typedLine = [&](const QString &typed) {
+        if (typed == QLatin1String("save")) {
+            if (!save)
+                std::fprintf(stderr, "qv27k-sim: no state file to save (--state FILE, without --no-save)\n");
+            else if (saveState("typed"))
+                std::fprintf(stderr, "qv27k-sim: state saved to %s\n", qPrintable(statePath));
+        } else if (typed == QLatin1String("quit")) {
+            QCoreApplication::quit();
+            return false;
+        } else {
+            try {
+                if (const auto command = sim::ParseTradingLine(typed))
+                    trade(*command);
+                else if (!typed.isEmpty())
+                    std::fprintf(stderr, "qv27k-sim: type \"save\", \"quit\", \"sell N\" or \"close-day\"\n");
+            } catch (const EAppError &e) {
+                std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(e.Message()));
+            }
+        }
+        return true;
+    };
     std::unique_ptr<QSocketNotifier> stdinNotifier;
+    QByteArray typedSoFar;   // input up to the next line end
     if (WatchStdin()) {
         stdinNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
         QObject::connect(stdinNotifier.get(), &QSocketNotifier::activated, &app, [&] {
             char buffer[256];
-            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n > 0)
+                typedSoFar.append(buffer, qsizetype(n));
+            for (qsizetype end; (end = typedSoFar.indexOf('\n')) >= 0 || (n <= 0 && !typedSoFar.isEmpty());) {
+                const QByteArray typed = end >= 0 ? typedSoFar.left(end) : typedSoFar;
+                typedSoFar.remove(0, end >= 0 ? end + 1 : typedSoFar.size());
+                if (!typedLine(QString::fromLocal8Bit(typed).trimmed())) {
+                    stdinNotifier->setEnabled(false);
+                    return;
+                }
+            }
             if (n <= 0) {
                 stdinNotifier->setEnabled(false);
                 line.Note(QStringLiteral("simulator stopped: standard input closed"));
                 QCoreApplication::quit();
-                return;
-            }
-            const QString typed = QString::fromLocal8Bit(buffer, n).trimmed();
-            if (typed == QLatin1String("save")) {
-                if (!save)
-                    std::fprintf(stderr, "qv27k-sim: no state file to save (--state FILE, without --no-save)\n");
-                else if (saveState("typed"))
-                    std::fprintf(stderr, "qv27k-sim: state saved to %s\n", qPrintable(statePath));
-            } else if (typed == QLatin1String("quit")) {
-                QCoreApplication::quit();
-            } else if (!typed.isEmpty()) {
-                std::fprintf(stderr, "qv27k-sim: type \"save\" or \"quit\"\n");
             }
         });
     }

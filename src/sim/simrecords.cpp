@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace sim {
 
@@ -110,24 +111,14 @@ std::optional<QJsonValue> DecodeField(const TField &f, const unsigned char *p, i
             raw.chop(1);
         return QJsonValue(FromAnsi(raw));
     }
-    case TFieldKind::Byte: return QJsonValue(int(p[0]));
-    case TFieldKind::Word16: return QJsonValue(int(p[0] | (p[1] << 8)));
-    case TFieldKind::Stock: {
-        unsigned char b[4] = {static_cast<unsigned char>(p[0] & 0x7F), p[1], p[2], p[3]};
-        quint64 v = 0;
-        if (!GetBcd(b, f.Digits, v))
-            return std::nullopt;
-        const double value = double(v) / 1000.0;
-        return QJsonValue((p[0] & 0x80) ? -value : value);
-    }
     default: {
-        quint64 v = 0;
-        if (!GetBcd(p, f.Digits, v))
+        const auto units = GetUnits(f, p);
+        if (!units)
             return std::nullopt;
         const double d = Divisor(f, priceScale);
         if (d == 1)
-            return QJsonValue(qint64(v));
-        return QJsonValue(double(v) / d);
+            return QJsonValue(*units);
+        return QJsonValue(double(*units) / d);
     }
     }
 }
@@ -157,32 +148,8 @@ void EncodeField(const TLayout &layout, const TField &f, const QJsonValue &v, un
     if (!v.isDouble())
         BadField(layout, f, v);
     const double scaled = std::nearbyint(v.toDouble() * Divisor(f, priceScale));
-    const bool negative = scaled < 0;
-    if (negative && f.Kind != TFieldKind::Stock)
+    if (!(std::fabs(scaled) <= double(Capacity(f))) || !PutUnits(f, p, qint64(scaled)))
         BadField(layout, f, v);
-    const double magnitude = std::fabs(scaled);
-    switch (f.Kind) {
-    case TFieldKind::Byte:
-        if (magnitude > 255)
-            BadField(layout, f, v);
-        p[0] = static_cast<unsigned char>(magnitude);
-        return;
-    case TFieldKind::Word16:
-        if (magnitude > 65535)
-            BadField(layout, f, v);
-        p[0] = static_cast<unsigned char>(quint32(magnitude) & 0xFF);
-        p[1] = static_cast<unsigned char>(quint32(magnitude) >> 8);
-        return;
-    default:
-        break;
-    }
-    // BCD fields; the stock field keeps bit 7 of its first byte for the sign.
-    const double limit = std::pow(10.0, f.Kind == TFieldKind::Stock ? f.Digits - 1 : f.Digits);
-    if (magnitude >= limit)
-        BadField(layout, f, v);
-    ::PutBcd(p, f.Digits, qint64(magnitude));
-    if (negative)
-        p[0] |= 0x80;
 }
 
 } // namespace
@@ -206,6 +173,71 @@ bool GetBcdCounter(const unsigned char *src, int &value)
     const bool ok = GetBcd(be, 4, v);
     value = int(v);
     return ok;
+}
+
+qint64 Capacity(const TField &f)
+{
+    switch (f.Kind) {
+    case TFieldKind::Text: return 0;
+    case TFieldKind::Byte: return 0xFF;
+    case TFieldKind::Word16: return 0xFFFF;
+    default: break;
+    }
+    // The stock field keeps bit 7 of its first byte for the sign.
+    qint64 limit = 1;
+    for (int k = 0; k < (f.Kind == TFieldKind::Stock ? f.Digits - 1 : f.Digits); ++k)
+        limit *= 10;
+    return limit - 1;
+}
+
+std::optional<qint64> GetUnits(const TField &f, const unsigned char *p)
+{
+    quint64 v = 0;
+    switch (f.Kind) {
+    case TFieldKind::Text: return std::nullopt;
+    case TFieldKind::Byte: return qint64(p[0]);
+    case TFieldKind::Word16: return qint64(p[0] | (p[1] << 8));
+    case TFieldKind::Stock: {
+        const unsigned char magnitude[4] = {static_cast<unsigned char>(p[0] & 0x7F), p[1], p[2], p[3]};
+        if (!GetBcd(magnitude, f.Digits, v))
+            return std::nullopt;
+        return (p[0] & 0x80) ? -qint64(v) : qint64(v);
+    }
+    default:
+        if (!GetBcd(p, f.Digits, v))
+            return std::nullopt;
+        return qint64(v);
+    }
+}
+
+bool PutUnits(const TField &f, unsigned char *p, qint64 units)
+{
+    const qint64 magnitude = units < 0 ? -units : units;
+    if (f.Kind == TFieldKind::Text || (units < 0 && f.Kind != TFieldKind::Stock) || magnitude > Capacity(f))
+        return false;
+    switch (f.Kind) {
+    case TFieldKind::Byte:
+        p[0] = static_cast<unsigned char>(magnitude);
+        break;
+    case TFieldKind::Word16:
+        p[0] = static_cast<unsigned char>(magnitude & 0xFF);
+        p[1] = static_cast<unsigned char>(magnitude >> 8);
+        break;
+    default:
+        ::PutBcd(p, f.Digits, magnitude);
+        if (units < 0)
+            p[0] |= 0x80;
+        break;
+    }
+    return true;
+}
+
+const TField &FieldOf(const TLayout &layout, const char *name)
+{
+    for (const TField &f : layout.Fields)
+        if (std::strcmp(f.Name, name) == 0)
+            return f;
+    throw EAppError(QStringLiteral("%1 has no field \"%2\"").arg(QString::fromLatin1(layout.What), QString::fromLatin1(name)));
 }
 
 const TLayout &PLULayout() { return kPLULayout; }

@@ -55,6 +55,18 @@ const TLayout &DeptLayout();      // 28 bytes, the read form
 const TLayout &RecyLayout();      // 32 bytes, one entry of the recycling memory
 const TLayout &DailyLayout();     // 256 bytes, RAM page 25
 
+// A number field in its own units (price units, thousandths, pieces; the
+// stock field signed), or nothing when a nibble is above 9 or the field is
+// text. p points at the field.
+std::optional<qint64> GetUnits(const TField &f, const unsigned char *p);
+// Writes a number field; false, and nothing written, when the value does
+// not fit (negative outside the stock field, or above Capacity).
+bool PutUnits(const TField &f, unsigned char *p, qint64 units);
+// The largest magnitude a number field holds.
+qint64 Capacity(const TField &f);
+// The field of that name; throws EAppError when the layout has none.
+const TField &FieldOf(const TLayout &layout, const char *name);
+
 // The record's fields, or nothing when they would not give the same bytes
 // back (a nibble above 9, a name ending in zero bytes, bytes the layout does
 // not name that are not zero ...). priceScale is 10 to the power of the

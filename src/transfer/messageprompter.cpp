@@ -14,7 +14,7 @@ void TMessagePrompter::Error(const QString &text)
 
 void TMessagePrompter::Warning(const QString &text)
 {
-    QMessageBox::warning(FParent, QObject::tr("Warning"), text);
+    ShowMessageBox(FParent, QMessageBox::Warning, QObject::tr("Warning"), text);
 }
 
 bool TMessagePrompter::Question(const QString &text)

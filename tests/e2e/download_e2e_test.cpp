@@ -3,6 +3,8 @@
 // read back equal; the input errors that stop it before the line and the
 // refusals of the register.
 
+#include "items/itemfiles.h"
+#include "items/itemtables.h"
 #include "link_simprocess.h"
 #include "qv27krun.h"
 
@@ -127,4 +129,23 @@ TEST_F(DownloadE2E, InputErrorsAndRefusals)
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "Connect...\nCheck ecr status...\nPlease print changes report!\n");
     EXPECT_TRUE(run.Out.isEmpty());
+}
+
+// A newcomer's first steps in the demo: Ctrl+Alt+F3's sample data, then
+// Download data of each table to the demo register, with no refusal.
+TEST_F(DownloadE2E, TheDemosSampleDataDownloadsToTheDemoRegister)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV27K_SOURCE_DIR "/tools/sample-state.json"), File("ecr.json")));
+    QFile::setPermissions(File("ecr.json"), QFile::ReadOwner | QFile::WriteOwner);
+    TItemTableModel plu(igPLU), dept(igDepartment);
+    FillSampleData(plu, dept);
+    SaveTables(plu, dept, File("sample.PLU"));
+
+    TSimProcess sim(BinDir, {"--state", File("ecr.json")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    for (const QStringList &table : {QStringList{"--dept"}, QStringList{"--recy"}, QStringList{"--plu", "1-3000"}}) {
+        const TQv27kRun run = Qv27k(QStringList({"--port", sim.Device(), "download", File("sample.PLU")}) + table);
+        EXPECT_EQ(run.Status, 0) << table.join(' ').toStdString() << ": " << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.contains("written to the register")) << run.Out.toStdString();
+    }
 }

@@ -86,6 +86,21 @@ void TVornIBusComm::SetPortRate(qint32 rate) { FService->SetBaudRate(rate); }
 
 // --- port ------------------------------------------------------------------
 
+QString PortOpenReason(const QString &device, const QString &reason)
+{
+    QString text = device.isEmpty() ? reason : device + QStringLiteral(": ") + reason;
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+#ifdef Q_OS_LINUX
+    if (reason.contains(QLatin1String("ermission")))
+        text += TVornIBusComm::tr(" On Linux, add your user to the dialout group.");
+    else if (reason.contains(QLatin1String("No such file")) || reason.contains(QLatin1String("not found")))
+        text += TVornIBusComm::tr(" Check that the register's cable or USB adapter is plugged in, "
+                                  "or choose another port.");
+#endif
+    return text;
+}
+
 void TVornIBusComm::OpenPort()
 {
     if (FService->IsOpen())
@@ -98,7 +113,8 @@ void TVornIBusComm::OpenPort()
         const QString message = tr("Error opening ") + FCommName + QStringLiteral("!\n")
                                 + tr("please select other ports.");
         if (FPrompter)
-            FPrompter->Error(message);
+            FPrompter->Error(message + QStringLiteral("\n\n")
+                             + PortOpenReason(FService->DeviceName(), FService->ErrorString()));
         throw EPortOpenError(message, FService->ErrorString(), FPrompter != nullptr);
     }
     FActive = true;
@@ -452,6 +468,7 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
         StorePayloadChecksum(hello);
         for (int n = 0;; ++n) {
             LogRetry(n);
+            emit HelloAttempt(n + 1, HelloAttempts);
             SetPortRate(n == 0 ? RateTable[0] : RateTable[(n - 1) % 5]);
             SendFrame(hello);
             FReceiver.Expect(exAnswer);

@@ -63,6 +63,11 @@ private:
     bool FShown;
 };
 
+// The line shown beneath "Error opening COMn!": the device and the system's
+// reason, with a hint for the usual causes ("/dev/ttyUSB0: Permission
+// denied. On Linux, add your user to the dialout group.").
+QString PortOpenReason(const QString &device, const QString &reason);
+
 class TVornIBusComm : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString CommName READ CommName WRITE SetCommName)
@@ -160,6 +165,8 @@ public:
 signals:
     // A frame or answer byte was taken (after it is logged).
     void AnswerReceived();
+    // The hello is sent for the attempt-th time of total.
+    void HelloAttempt(int attempt, int total);
 
 protected:
     void timerEvent(QTimerEvent *event) override;

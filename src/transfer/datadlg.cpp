@@ -177,6 +177,9 @@ void MemoryRangeActionClick(TMainForm &form)
         if (exchange.Run() != erDone)
             return;
         upload.WriteListing();
+        form.ShowMessage(QObject::tr("Memory dump: %1 pages in %2")
+                             .arg(upload.PagesRead())
+                             .arg(QDir::toNativeSeparators(MemoryLogFile())));
         OpenInTextEditor(MemoryLogFile(), &form);
     } catch (const EAppError &e) {
         form.Prompter->Error(e.Message());

@@ -139,8 +139,11 @@ bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcr
 }
 
 bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeFrom, qint32 rangeTo,
-                 int &endCode)
+                 int &endCode, int *written)
 {
+    int dummy = 0;
+    int &writtenCount = written ? *written : dummy;
+    writtenCount = 0;
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
     const qint32 n = rangeTo - rangeFrom + 1;
@@ -153,14 +156,17 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
         for (qint32 b = 0; rangeFrom + b * PLUStockEntries <= rangeTo; ++b) {
             progress.SetProgress(b + 1);
             ZeroBlock(link);
+            int entries = 0;
             for (int j = 0; j < PLUStockEntries; ++j) {
                 const qint32 no = rangeFrom + b * PLUStockEntries + j;
                 if (no > rangeTo)
                     break;
                 PutPLUStockEntry(block, j, GridToPLURec(grid, no, decimals));
+                ++entries;
             }
             if (!link.WriteBlock(ItemCommand, PLUStockAddress))
                 return false;
+            writtenCount += entries;
         }
         return true;
     }
@@ -200,6 +206,7 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
             if (!link.WriteBlock(ItemCommand, PLUChangeAddress))
                 return false;
             endCode = EndCodeWritten;
+            writtenCount += k;
             k = 0;
             ZeroBlock(link);
         }
@@ -207,8 +214,11 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
     return true;
 }
 
-bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &endCode)
+bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &endCode, int *written)
 {
+    int dummy = 0;
+    int &writtenCount = written ? *written : dummy;
+    writtenCount = 0;
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
     const int decimals = Decimals();
@@ -230,6 +240,7 @@ bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &
         if (!link.WriteBlock(ItemCommand, DeptWriteAddress))
             return false;
         endCode = EndCodeWritten;
+        ++writtenCount;
     }
     return true;
 }
@@ -268,6 +279,7 @@ bool TDownload::CheckNames()
     FEndCode = 0;
     FInputError = false;
     FFault = {};
+    FWritten.fill(0);
     if (FSelection.Contains(ikPLU)) {
         FEndCode = EndCodeChecked;
         if (!CheckPLUNames(FSource.PLU, FRangeFrom, FRangeTo, FPrompter, &FFault.Row)) {
@@ -318,10 +330,10 @@ bool TDownload::KindStep(TExchange &exchange, TItemKind kind)
 {
     switch (kind) {
     case ikPLU:
-        return DownloadPLU(exchange, FSource.PLU, FRangeFrom, FRangeTo, FEndCode);
+        return DownloadPLU(exchange, FSource.PLU, FRangeFrom, FRangeTo, FEndCode, &FWritten[ikPLU]);
     case ikDepartment:
         try {
-            return DownloadDepartments(exchange, FSource.Department, FEndCode);
+            return DownloadDepartments(exchange, FSource.Department, FEndCode, &FWritten[ikDepartment]);
         } catch (const EConvertError &e) {
             // The department step fails; the departments before stay written.
             FPrompter.Error(e.Message());
@@ -329,9 +341,11 @@ bool TDownload::KindStep(TExchange &exchange, TItemKind kind)
             return false;
         }
     case ikRecycling:
-        return DownloadRecycling(exchange, FSource.Recycling);
+        FWritten[ikRecycling] = DownloadRecycling(exchange, FSource.Recycling) ? 1 : 0;
+        return FWritten[ikRecycling] == 1;
     case ikParameters:
-        return DownloadParameters(exchange.Link());
+        FWritten[ikParameters] = DownloadParameters(exchange.Link()) ? 1 : 0;
+        return FWritten[ikParameters] == 1;
     }
     return false;
 }
@@ -359,13 +373,36 @@ TExchangeResult TDownload::Run(TVornIBusComm &link, TProgressSink &progress)
     return exchange.Run();
 }
 
+QString TDownload::Summary() const
+{
+    QStringList parts;
+    if (FSelection.Contains(ikPLU)) {
+        const int n = FWritten[ikPLU];
+        parts << (n == 0 ? QStringLiteral("PLUs unchanged")
+                         : n == 1 ? QStringLiteral("1 PLU written") : QStringLiteral("%1 PLUs written").arg(n));
+    }
+    if (FSelection.Contains(ikDepartment)) {
+        const int n = FWritten[ikDepartment];
+        parts << (n == 0 ? QStringLiteral("departments unchanged")
+                         : n == 1 ? QStringLiteral("1 department written")
+                                  : QStringLiteral("%1 departments written").arg(n));
+    }
+    if (FSelection.Contains(ikRecycling))
+        parts << QStringLiteral("recycling table written");
+    if (FSelection.Contains(ikParameters))
+        parts << QStringLiteral("parameters written");
+    return QStringLiteral("Download data: ") + parts.join(QStringLiteral(", "));
+}
+
 TExchangeResult DownloadData(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
                              TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
-                             const TDownloadSource &source, TInputFault *fault)
+                             const TDownloadSource &source, TInputFault *fault, QString *summary)
 {
     TDownload download(selection, rangeFrom, rangeTo, source, prompter);
     const TExchangeResult result = download.Run(link, progress);
     if (fault)
         *fault = download.InputFault();
+    if (summary)
+        *summary = result == erDone ? download.Summary() : QString();
     return result;
 }

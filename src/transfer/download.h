@@ -22,6 +22,8 @@
 
 #include <QString>
 
+#include <array>
+
 class TItemTableModel;
 class TPrompter;
 class TProgressSink;
@@ -64,12 +66,14 @@ bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcr
 // come from EcrStatus.
 
 // PLUs from..to; endCode becomes 2 once a changed-PLU block was written.
+// written, when given, counts the PLU records written.
 bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeFrom, qint32 rangeTo,
-                 int &endCode);
+                 int &endCode, int *written = nullptr);
 // The changed departments; endCode becomes 2 after each write. A named
 // department whose Limitation, Flag or Unit price is not a number raises
 // EConvertError.
-bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &endCode);
+bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &endCode,
+                         int *written = nullptr);
 // The recycling write image in five chunks.
 bool DownloadRecycling(TExchange &exchange, const TRecyTable &table);
 // The parameter block built from section [Default] of SYSTEM.CFG.
@@ -113,6 +117,9 @@ public:
     bool InputError() const { return FInputError; }
     // The table and row (1..) an input error named; Row 0 when none did.
     const TInputFault &InputFault() const { return FFault; }
+    // What the last run wrote, for the status bar after a success:
+    // "Download data: 12 PLUs written, departments unchanged".
+    QString Summary() const;
 
 private:
     bool RefusalStep(TExchange &exchange);
@@ -126,11 +133,14 @@ private:
     int FEndCode = 0;
     bool FInputError = false;
     TInputFault FFault;
+    std::array<int, 4> FWritten{};  // records written, by TItemKind
 };
 
 // The command body of "Download data" (and of the parameter command, with
 // the selection {ikParameters}).
-// fault, when given, receives the row an input error named.
+// fault, when given, receives the row an input error named; summary what
+// was written.
 TExchangeResult DownloadData(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
                              TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
-                             const TDownloadSource &source, TInputFault *fault = nullptr);
+                             const TDownloadSource &source, TInputFault *fault = nullptr,
+                             QString *summary = nullptr);

@@ -10,23 +10,25 @@
 #include <QAction>
 
 bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
-                        TPrompter &prompter, const TDownloadSource &source, TInputFault *fault)
+                        TPrompter &prompter, const TDownloadSource &source, TInputFault *fault,
+                        QString *summary)
 {
     DownloadSelection.Clear();
     if (!dlg.Execute())
         return false;
-    DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, fault);
+    DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, fault,
+                 summary);
     return true;
 }
 
 bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
-                         TPrompter &prompter, const TDownloadSource &source)
+                         TPrompter &prompter, const TDownloadSource &source, QString *summary)
 {
     if (!dlg.Execute())
         return false;
     DownloadSelection.Clear();
     DownloadSelection.Include(ikParameters);
-    DownloadData(link, progress, prompter, DownloadSelection, 1, 1, source);
+    DownloadData(link, progress, prompter, DownloadSelection, 1, 1, source, nullptr, summary);
     return true;
 }
 
@@ -52,17 +54,23 @@ void DownloadItemClick(TMainForm &form)
 {
     RunCommand(form, [&form] {
         TInputFault fault;
+        QString summary;
         RunDownloadCommand(*form.DownloadDlg, *form.VornIBusComm1, *form.ProgressForm, *form.Prompter,
-                           Source(form), &fault);
+                           Source(form), &fault, &summary);
         ShowInputFault(form, fault);
+        if (!summary.isEmpty())
+            form.ShowMessage(summary);
     });
 }
 
 void ParameterItemClick(TMainForm &form)
 {
     RunCommand(form, [&form] {
+        QString summary;
         RunParameterCommand(*form.ParaDlg, *form.VornIBusComm1, *form.ProgressForm, *form.Prompter,
-                            Source(form));
+                            Source(form), &summary);
+        if (!summary.isEmpty())
+            form.ShowMessage(summary);
     });
 }
 

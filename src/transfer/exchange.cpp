@@ -2,6 +2,7 @@
 
 #include "base/settings.h"
 #include "link/prompter.h"
+#include "link/serialservice.h"
 #include "link/vornibus.h"
 #include "transfer/ecrstatus.h"
 #include "transfer/steptexts.h"
@@ -75,6 +76,15 @@ bool TExchange::Refuse(const QString &text)
     return false;
 }
 
+QString TExchange::LineDescription() const
+{
+    QString text = FPortName;
+    const QString device = FLink.SerialService() ? FLink.SerialService()->DeviceName() : QString();
+    if (!device.isEmpty() && device != FPortName)
+        text += QStringLiteral(" (%1)").arg(device);
+    return text + QStringLiteral(", %1 bit/s").arg(BaudRateValue(FLink.BaudRate()));
+}
+
 TExchangeResult TExchange::Run()
 {
     FFailure.clear();
@@ -102,8 +112,17 @@ TExchangeResult TExchange::Run()
         if (BeforeConnect && !BeforeConnect(*this))
             return Fail(0);
         ShowStep(StepTexts.Connect);
-        if (!FLink.Connect(ExchangeStation, FPlan.ProgramMode))
+        // The hello may take 21 attempts: the bar shows which one is out.
+        const QMetaObject::Connection attempts =
+            QObject::connect(&FLink, &TVornIBusComm::HelloAttempt, [this](int attempt, int total) {
+                FProgress.SetMargin(total);
+                FProgress.SetProgress(attempt);
+            });
+        const bool connected = FLink.Connect(ExchangeStation, FPlan.ProgramMode);
+        QObject::disconnect(attempts);
+        if (!connected)
             return Fail(FPlan.ConnectGoodbyes);
+        FProgress.SetMargin(0);
 
         if (FPlan.CheckStatus && !CheckEcrStatus(FLink, FProgress)) {
             FFailure = FailedText(CheckEcrStatusText());

@@ -134,6 +134,8 @@ public:
     const QString &PortError() const { return FPortError; }
     // The port name that was opened (or tried).
     const QString &PortName() const { return FPortName; }
+    // The line for a result message: "COM2 (/dev/ttyUSB0), 115200 bit/s".
+    QString LineDescription() const;
     // Why the port stopped working during the exchange, naming the device
     // (empty when it worked to the end).
     const QString &LineError() const { return FLineError; }

@@ -27,7 +27,8 @@ void TestItemClick(TMainForm &form)
 {
     RunCommand(form, [&form] {
         TExchange exchange(*form.VornIBusComm1, *form.ProgressForm, TestPlan);
-        exchange.Run();
+        if (exchange.Run() == erDone)
+            form.ShowMessage(QObject::tr("Test OK on %1").arg(exchange.LineDescription()));
     });
 }
 

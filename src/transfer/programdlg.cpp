@@ -48,7 +48,10 @@ void ProgramDownloadFile(TMainForm &form, const QString &path)
         TProgramDownload download(image, FirstProgramBlock);
         TExchange exchange(*form.VornIBusComm1, *form.ProgressForm, ProgramPlan);
         download.Prepare(exchange);
-        exchange.Run();
+        if (exchange.Run() == erDone)
+            form.ShowMessage(QObject::tr("Program download: %1 blocks sent on %2")
+                                 .arg(download.BlocksSent())
+                                 .arg(exchange.LineDescription()));
     } catch (const EAppError &e) {
         form.Prompter->Error(e.Message());
     }

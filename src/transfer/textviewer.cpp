@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +28,15 @@ TTextViewer::TTextViewer(QWidget *parent) : QDialog(parent)
     Text->setObjectName(QStringLiteral("Text"));
     Text->setReadOnly(true);
     Text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(fixed).fixedPitch()) {
+        // no desktop settings (a bare X server): ask the font matcher
+        fixed.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Noto Sans Mono"),
+                           QStringLiteral("Liberation Mono"), QStringLiteral("Courier New"),
+                           QStringLiteral("monospace")});
+        fixed.setStyleHint(QFont::TypeWriter);
+    }
+    Text->setFont(fixed);
     FindEdit = new QLineEdit(this);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
     FindEdit->setPlaceholderText(tr("Find (Ctrl+F, Enter for the next)"));

@@ -119,3 +119,19 @@ TExchangeResult UploadData(TVornIBusComm &link, TProgressSink &progress, TItemKi
     AddUploadSteps(exchange, selection, rangeFrom, rangeTo, target);
     return exchange.Run();
 }
+
+QString UploadSummary(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo)
+{
+    QStringList parts;
+    if (selection.Contains(ikPLU))
+        parts << QStringLiteral("PLU %1-%2").arg(rangeFrom).arg(rangeTo);
+    if (selection.Contains(ikDepartment))
+        parts << QStringLiteral("departments");
+    if (selection.Contains(ikRecycling))
+        parts << QStringLiteral("recycling table");
+    QString list = parts.join(QStringLiteral(", "));
+    const int last = list.lastIndexOf(QStringLiteral(", "));
+    if (last >= 0)
+        list.replace(last, 2, QStringLiteral(" and "));
+    return QStringLiteral("Upload data: %1 read").arg(list);
+}

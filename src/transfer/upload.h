@@ -50,6 +50,9 @@ struct TUploadTarget {
 // selected.
 void AddUploadSteps(TExchange &exchange, TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
                     const TUploadTarget &target);
+// The status-bar line after a successful upload:
+// "Upload data: PLU 1-3000, departments and recycling table read".
+QString UploadSummary(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo);
 // The command body: one exchange with the upload steps between the status
 // check and the goodbye.
 TExchangeResult UploadData(TVornIBusComm &link, TProgressSink &progress, TItemKinds selection,

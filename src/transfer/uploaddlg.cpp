@@ -53,8 +53,10 @@ void UploadItemClick(TMainForm &form)
     RunCommand(form, [&form] {
         if (!form.UploadDlg->Execute())
             return;
-        UploadData(*form.VornIBusComm1, *form.ProgressForm, UploadSelection, form.UploadDlg->RangeFrom,
-                   form.UploadDlg->RangeTo, TUploadTarget{*form.PLUTable, *form.DeptmentTable, RecyTable});
+        if (UploadData(*form.VornIBusComm1, *form.ProgressForm, UploadSelection, form.UploadDlg->RangeFrom,
+                       form.UploadDlg->RangeTo, TUploadTarget{*form.PLUTable, *form.DeptmentTable, RecyTable})
+            == erDone)
+            form.ShowMessage(UploadSummary(UploadSelection, form.UploadDlg->RangeFrom, form.UploadDlg->RangeTo));
     });
 }
 

@@ -445,7 +445,11 @@ TEST_F(LinkComm, OpenFailureShowsTheBoxAndThrows)
         EXPECT_EQ(e.Reason(), "Permission denied");
     }
     EXPECT_FALSE(Link->isActive());
-    EXPECT_EQ(Prompter.Shown, QStringList{"error:Error opening COM3!\nplease select other ports."});
+    // the system's own text, and beneath it the device and the reason
+    ASSERT_EQ(Prompter.Shown.size(), 1);
+    EXPECT_TRUE(Prompter.Shown[0].startsWith("error:Error opening COM3!\nplease select other ports.\n\n"))
+        << Prompter.Shown[0].toStdString();
+    EXPECT_TRUE(Prompter.Shown[0].contains("Permission denied.")) << Prompter.Shown[0].toStdString();
 }
 
 // --- debug log ----------------------------------------------------------------

@@ -48,6 +48,7 @@ protected:
         EndCode = download.EndCode();
         InputError = download.InputError();
         Fault = download.InputFault();
+        Summary = download.Summary();
         return result;
     }
     static TItemKinds Kinds(std::initializer_list<TItemKind> kinds)
@@ -78,6 +79,7 @@ protected:
     int EndCode = -1;
     bool InputError = false;
     TInputFault Fault;
+    QString Summary;
 };
 
 TEST_F(Download, NothingTickedConnectsChecksAndLeavesWithCodeZero)
@@ -143,6 +145,7 @@ TEST_F(Download, NineChangedPLUsGoOutInFiveBlocks)
     EXPECT_EQ(DataBytes(writes[4], 126, 130), QByteArray(130, '\0'));
     EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({2}));
     EXPECT_EQ(Sim.Reg.Changes.size(), 10 + 9);
+    EXPECT_EQ(Summary, "Download data: 9 PLUs written");
 }
 
 TEST_F(Download, UnchangedRangeSendsOnlyReadsAndKeepsEndCodeThree)
@@ -159,6 +162,9 @@ TEST_F(Download, UnchangedRangeSendsOnlyReadsAndKeepsEndCodeThree)
     EXPECT_EQ(EndCode, 3);
     EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({3}));
     EXPECT_EQ(Sim.Reg.LastGoodbyeCode, 3);
+    EXPECT_EQ(Summary, "Download data: PLUs unchanged");
+    EXPECT_EQ(Run(Kinds({ikPLU, ikDepartment, ikRecycling}), 1, 20), erDone);
+    EXPECT_EQ(Summary, "Download data: PLUs unchanged, departments unchanged, recycling table written");
 }
 
 TEST_F(Download, NameRepeatsInsideTheRangeStopBeforeConnecting)

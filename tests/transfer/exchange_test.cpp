@@ -145,9 +145,20 @@ TEST_F(Exchange, FailedConnectSendsThePlansGoodbyes)
 TEST_F(Exchange, SilentRegisterFailsConnectAfterTheHelloAttempts)
 {
     Sim.Line.Faults.Silent = true;
+    // the progress counts say which attempt is out: 1 / 21 ... 21 / 21
+    QList<int> attempts;
+    Sink.OnCounts = [&](int current, int total) {
+        if (total == 21 && current > 0)
+            attempts << current;
+    };
     EXPECT_EQ(Run(TestPlan), erFailed);
     EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "error:Connect...Error!"}));
     EXPECT_EQ(Sim.Filter.Hellos().size(), 21);
+    EXPECT_EQ(attempts.size(), 21);
+    EXPECT_EQ(attempts.value(0), 1);
+    EXPECT_EQ(attempts.value(20), 21);
+    EXPECT_EQ(Sink.Progress(), 21);  // the failure leaves the last attempt shown
+    Sink.OnCounts = nullptr;
     EXPECT_TRUE(Sim.Filter.Goodbyes().isEmpty());
     ExpectPortClosedAndLogWritten();
 
@@ -317,9 +328,23 @@ TEST_F(Exchange, PortThatDoesNotOpen)
     EXPECT_EQ(x.PortName(), QStringLiteral("COM0"));
     EXPECT_EQ(x.PortError(), QStringLiteral("No such file or directory"));
     EXPECT_EQ(Sim.Prompter.Shown.size(), 1);
-    EXPECT_TRUE(Sim.Prompter.Shown.value(0).startsWith(QLatin1String("error:Error opening COM0")));
+    // the system's own text, then the device and the reason beneath it
+    EXPECT_TRUE(Sim.Prompter.Shown.value(0).startsWith(QLatin1String("error:Error opening COM0!\nplease select other ports.\n\n")))
+        << Sim.Prompter.Shown.value(0).toStdString();
+    EXPECT_TRUE(Sim.Prompter.Shown.value(0).contains(QLatin1String("No such file or directory")))
+        << Sim.Prompter.Shown.value(0).toStdString();
     EXPECT_EQ(Sink.ShowCount, 0);
     EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
+}
+
+TEST(PortOpenReason, NamesTheDeviceAndTheUsualCure)
+{
+    EXPECT_EQ(PortOpenReason("/dev/ttyUSB0", "Resource busy"), "/dev/ttyUSB0: Resource busy.");
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(PortOpenReason("/dev/ttyUSB0", "Permission denied"),
+              "/dev/ttyUSB0: Permission denied. On Linux, add your user to the dialout group.");
+    EXPECT_TRUE(PortOpenReason("/dev/ttyS3", "No such file or directory").startsWith("/dev/ttyS3: No such file or directory. Check"));
+#endif
 }
 
 TEST_F(Exchange, LinkSettingsAndDisconnectCode)

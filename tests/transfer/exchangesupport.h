@@ -82,6 +82,8 @@ public:
     int ShowCount = 0;
     // Called with each text as it is shown (a test may press Cancel here).
     std::function<void(const QString &)> OnStatus;
+    // Called with the package counts as they change.
+    std::function<void(int current, int total)> OnCounts;
 
     void WaitUntilClosed() override
     {
@@ -101,6 +103,11 @@ public:
 
 protected:
     void Shown() override { ++ShowCount; }
+    void CountsChanged(int current, int total) override
+    {
+        if (OnCounts)
+            OnCounts(current, total);
+    }
     void StatusShown(const QString &text, bool isError) override
     {
         Lines.append(isError ? QStringLiteral("error:") + text : text);

@@ -293,3 +293,17 @@ TEST_F(Upload, InvalidRangeIsRefusedBeforeAnyConnection)
     // the range does not matter when PLU is not asked for
     EXPECT_EQ(Run(Kinds({ikDepartment}), 0, 0), erDone);
 }
+
+TEST(UploadSummary, NamesWhatWasRead)
+{
+    TItemKinds plu, all;
+    plu.Include(ikPLU);
+    all.Include(ikPLU);
+    all.Include(ikDepartment);
+    all.Include(ikRecycling);
+    TItemKinds dept;
+    dept.Include(ikDepartment);
+    EXPECT_EQ(UploadSummary(plu, 1, 3000), "Upload data: PLU 1-3000 read");
+    EXPECT_EQ(UploadSummary(dept, 1, 1), "Upload data: departments read");
+    EXPECT_EQ(UploadSummary(all, 5, 9), "Upload data: PLU 5-9, departments and recycling table read");
+}

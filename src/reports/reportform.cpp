@@ -91,7 +91,8 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     dxDBGrid1->verticalHeader()->setDefaultSectionSize(dxDBGrid1->fontMetrics().height() + 4);
     dxDBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // the file's order at first
     dxDBGrid1->setSortingEnabled(true);
-    dxDBGrid1->setColumnWidth(TCatalogModel::ColRecvId, 64);
+    const int idTitle = dxDBGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(t.sRECV_ID);
+    dxDBGrid1->setColumnWidth(TCatalogModel::ColRecvId, std::max(56, idTitle + 24));
     dxDBGrid1->setColumnWidth(TCatalogModel::ColRecvFile, 360);
     dxDBGrid1->setWordWrap(false);
     dxDBGrid1->installEventFilter(this);

@@ -160,24 +160,37 @@ private:
     TReportStore FStore;
 };
 
-// A report file in a fresh catalogue row of the page, made current.
-void AddReport(TBenchHost &host, TReportForm &page, const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-    host.Store().Catalog(PageCatalog(page.Page())).Append(path);
-    page.Catalog()->Reload();
-    page.SetCurrentRow(page.Catalog()->rowCount() - 1);
-}
+// A page in a program folder of its own, showing the report file that
+// Show writes.
+template <class Page>
+struct TBenchPage {
+    QTemporaryDir Dir;
+    TBenchHost Host{Dir.path()};
+    Page Form{Host};
+
+    TBenchPage()
+    {
+        Host.Store().CreateWorkFolders();
+        Form.OpenCatalog();
+    }
+    // The report in a new catalogue row, made current, shown.
+    void Show(const QByteArray &bytes)
+    {
+        const QString path = Dir.filePath(QStringLiteral("report.hex"));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        f.close();
+        Host.Store().Catalog(PageCatalog(Form.Page())).Append(path);
+        Form.Catalog()->Reload();
+        Form.SetCurrentRow(Form.Catalog()->rowCount() - 1);
+        Form.btnShowClick();
+    }
+};
 
 void BM_ShowPLUReportOf3000(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    TBenchHost host(dir.path());
-    host.Store().CreateWorkFolders();
-    TfrmXPLURpt page(host);
-    page.OpenCatalog();
+    TBenchPage<TfrmXPLURpt> page;
     // a usual-mode report: every PLU named, priced and sold
     QByteArray bytes(ReportStatusSize, '\0');
     bytes[0] = 2;
@@ -192,21 +205,17 @@ void BM_ShowPLUReportOf3000(benchmark::State &state)
         record[33] = quint8(j % 10);  // total: a digit
         bytes.append(reinterpret_cast<const char *>(record), 34);
     }
-    AddReport(host, page, dir.filePath(QStringLiteral("plu.hex")), bytes);
+    page.Show(bytes);
     for (auto _ : state)
-        page.btnShowClick();
-    if (!host.Failure.isEmpty() || page.PLUTable->Cell(1, 3000) != QStringLiteral("PLU 3000"))
+        page.Form.btnShowClick();
+    if (!page.Host.Failure.isEmpty() || page.Form.PLUTable->Cell(1, 3000) != QStringLiteral("PLU 3000"))
         state.SkipWithError("the report was not shown");
 }
 BENCHMARK(BM_ShowPLUReportOf3000)->Unit(benchmark::kMillisecond);  // goal: under 50 ms
 
 void BM_PaintDailyRoll(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    TBenchHost host(dir.path());
-    host.Store().CreateWorkFolders();
-    TfrmXRpt page(host);
-    page.OpenCatalog();
+    TBenchPage<TfrmXRpt> page;
     // every VAT index in use, so that all the lines are drawn
     QByteArray bytes(DailyReportSize, '\0');
     bytes[0] = 2;
@@ -215,15 +224,14 @@ void BM_PaintDailyRoll(benchmark::State &state)
         bytes[5 + 2 * k] = char(0x10 + k);  // 10 % to 17 %
     for (int i = ReportStatusSize + 181; i < ReportStatusSize + 226; ++i)
         bytes[i] = 0x12;
-    AddReport(host, page, dir.filePath(QStringLiteral("day.hex")), bytes);
-    page.btnShowClick();
-    if (!page.HasReport())
-        state.SkipWithError("the report was not shown");
+    page.Show(bytes);
+    if (!page.Form.HasReport())
+        state.SkipWithError(("the report was not shown: " + page.Host.Failure.toStdString()).c_str());
     QImage image(450, 2000, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&image);
-        TPainterCanvas canvas(painter, page.pbCnt->font());
-        page.PaintTo(canvas);
+        TPainterCanvas canvas(painter, page.Form.pbCnt->font());
+        page.Form.PaintTo(canvas);
     }
 }
 BENCHMARK(BM_PaintDailyRoll)->Unit(benchmark::kMillisecond);  // goal: under 5 ms

@@ -113,3 +113,15 @@ private:
     int FSize = 0;
     bool FBold = false;
 };
+
+// n till-roll lines with one left text each: "L001", "L002", ...
+inline QList<TTillLine> NumberedLines(int n)
+{
+    QList<TTillLine> lines;
+    for (int i = 1; i <= n; ++i) {
+        TTillLine line;
+        line.Left = QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
+        lines << line;
+    }
+    return lines;
+}

@@ -190,12 +190,7 @@ TEST_F(RollDrawing, NothingBeforeTheFirstReport)
 // starts at 18 .. 262. Each print job starts again in column 1.
 TEST_F(RollDrawing, PaperColumnsAndPages)
 {
-    QList<TTillLine> lines;
-    for (int i = 1; i <= 170; ++i) {
-        TTillLine line;
-        line.Left = QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
-        lines << line;
-    }
+    const QList<TTillLine> lines = NumberedLines(170);
     for (int job = 0; job < 2; ++job) {
         SCOPED_TRACE(job);
         TRecordingCanvas canvas;

@@ -172,12 +172,7 @@ TEST_F(RollPrint, APrintThatFailsSaysSo)
 // gives each word's page and position (points).
 TEST_F(RollPrint, ColumnAndPageBreaks)
 {
-    QList<TTillLine> lines;
-    for (int i = 1; i <= 170; ++i) {
-        TTillLine line;
-        line.Left = QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
-        lines << line;
-    }
+    const QList<TTillLine> lines = NumberedLines(170);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(Pdf);

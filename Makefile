@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages for building, testing and the demo.
 PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev \
            libsimpleini-dev libicu-dev libgtest-dev libbenchmark-dev libgl-dev \
-           xvfb xauth imagemagick
+           xvfb xauth imagemagick poppler-utils
 
 .PHONY: all deps configure build test demo bench clean
 

@@ -1,0 +1,33 @@
+#include "reports/deprptpage.h"
+
+#include "images/deptrec.h"
+#include "items/itemgrid.h"
+#include "items/itemtables.h"
+#include "reports/reportrecords.h"
+
+#include <QLabel>
+
+TfrmDepRpt::TfrmDepRpt(TReportHost &host, QWidget *parent) : TReportForm(rpDepartment, host, parent)
+{
+    DeptmentTable = new TItemTableModel(igDepartment, this);
+    DeptmentGrid = new TItemGrid(this);
+    DeptmentGrid->setObjectName(QStringLiteral("DeptmentGrid"));
+    DeptmentGrid->SetTable(DeptmentTable);
+    DeptmentGrid->FitColumns();
+    DeptmentGrid->verticalHeader()->setDefaultSectionSize(24);
+    DeptmentGrid->horizontalHeader()->setFixedHeight(24);
+    SetContent(DeptmentGrid);
+}
+
+void TfrmDepRpt::ShowFile(const QString &path, const QString &label)
+{
+    const TReportBuffer buf{ReadReportBytes(path, 0, DeptReportSize), path};
+    if (buf.Size() == 0)
+        return;
+    lblFile->setText(label);
+    EcrStatus = DecodeEcrStatus(buf, 0);
+    std::vector<QStringList> rows;
+    for (const TDeptRec &rec : DecodeDeptReport(buf))
+        rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals));
+    DeptmentTable->SetRows(1, std::move(rows));
+}

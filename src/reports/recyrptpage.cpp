@@ -1,0 +1,37 @@
+#include "reports/recyrptpage.h"
+
+#include "items/gridrules.h"
+#include "items/itemgrid.h"
+#include "items/recymodel.h"
+#include "reports/reportrecords.h"
+
+#include <QLabel>
+
+TfrmRecyRpt::TfrmRecyRpt(TReportHost &host, QWidget *parent) : TReportForm(rpRecycling, host, parent)
+{
+    RecyModel = new TRecyGridModel(this);
+    RecyGrid = new TItemGrid(this);
+    RecyGrid->setObjectName(QStringLiteral("RecyGrid"));
+    RecyGrid->SetGridModel(RecyModel, [](int column) { return RecyColumnRule(column); });
+    RecyGrid->SetCheckOnFocusLoss(false);
+    RecyGrid->verticalHeader()->hide();  // no fixed column: row 0 is the only title
+    RecyGrid->verticalHeader()->setDefaultSectionSize(20);
+    RecyGrid->horizontalHeader()->setFixedHeight(20);
+    const int widths[TRecyGridModel::ColumnCount] = {60, 134, 198, 160, 160, 160, 160};
+    for (int c = 0; c < TRecyGridModel::ColumnCount; ++c)
+        RecyGrid->setColumnWidth(c, widths[c]);
+    SetContent(RecyGrid);
+}
+
+void TfrmRecyRpt::ShowFile(const QString &path, const QString &label)
+{
+    lblFile->setText(label);
+    const TWaitCursorScope wait;
+    const QByteArray head = ReadReportBytes(path, 0, ReportStatusSize);
+    if (head.isEmpty())
+        return;
+    const TReportBuffer buf{head + ReadReportBytes(path, ReportStatusSize, RecyMemorySize), path};
+    EcrStatus = DecodeEcrStatus(buf, 0);
+    RecyTable = DecodeRecyReport(buf, EcrStatus);
+    RecyModel->FillFromRecyTable();
+}

@@ -1,0 +1,111 @@
+#pragma once
+// What the six report pages share: the button bar (Show, Delete, Show
+// selected report at the left, Upload and on the drawn pages Print at the
+// right), the catalogue list of the page (185 pixels, its caption above), a
+// splitter, the content bar (Label2, lblFile) and the content area that each
+// page fills. Show, Delete and Upload work the same on every page; what
+// Show does with the file is the page's own (ShowFile).
+//
+// A page talks to its surroundings through TReportHost: message boxes, the
+// printer choice, the register fetch and the report store.
+
+#include "reports/catalogmodel.h"
+#include "reports/reportfetch.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+
+class TReportHost {
+public:
+    virtual ~TReportHost() = default;
+    // Runs a command; a file, conversion or printer error it throws is shown.
+    virtual void RunCommand(const std::function<void()> &command) = 0;
+    virtual void Information(const QString &text, const QString &caption) = 0;
+    virtual void Error(const QString &text) = 0;
+    // A yes/no question; true for yes.
+    virtual bool Confirm(const QString &text, const QString &caption) = 0;
+    // The print dialog (a printer, or a PDF file where none is installed);
+    // false when the user cancels.
+    virtual bool ChoosePrinter(QPrinter &printer) = 0;
+    // Fetches the page's report from the register and stores it (progress
+    // dialog on the way). May throw EFileError.
+    virtual TFetchResult Upload(TReportPage page) = 0;
+    virtual TReportStore &Store() = 0;
+};
+
+class TReportForm : public QWidget {
+    Q_OBJECT
+public:
+    TReportForm(TReportPage page, TReportHost &host, QWidget *parent = nullptr);
+    // Saves the page's catalogue.
+    ~TReportForm() override;
+
+    TReportPage Page() const { return FPage; }
+    TCatalogModel *Catalog() const { return FModel; }
+
+    QPushButton *btnShow, *btnDelete, *btnShowSelect, *btnUpload, *btnPrint;
+    QLabel *Label1, *Label2, *lblFile;
+    QTableView *dxDBGrid1;
+    QSplitter *Splitter1;
+    // The content area: the page's content, and the summary panel
+    // pnlShowSelect over the same place (shown by Show selected report).
+    QStackedWidget *pnlContent;
+    QWidget *pnlShowSelect;
+
+    // The menu command's part of the page: the catalogue opened (loaded on
+    // first use), and the summary panel hidden.
+    void OpenCatalog();
+    void HideSummary();
+
+    // The catalogue row current in the list (in catalogue order), -1 when
+    // the catalogue is empty.
+    int CurrentRow() const;
+    // Makes the catalogue row current in the list.
+    void SetCurrentRow(int row);
+
+    // Commands of the buttons, each shown to the user as it ends.
+    void btnShowClick();
+    void btnDeleteClick();
+    void btnUploadClick();
+    virtual void btnPrintClick() {}
+
+protected:
+    // Shows the report file (it exists); label: the RECV_ID text, two
+    // spaces and the path, for lblFile when the page shows the file.
+    virtual void ShowFile(const QString &path, const QString &label) = 0;
+    // The page's content widget, placed once by the page's constructor.
+    void SetContent(QWidget *content);
+
+    TReportHost &FHost;
+
+private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    TReportPage FPage;
+    TCatalogModel *FModel;
+    QSortFilterProxyModel *FSorted;
+    QWidget *FContent = nullptr;
+};
+
+// An hourglass cursor while the object lives.
+class TWaitCursorScope {
+public:
+    TWaitCursorScope();
+    ~TWaitCursorScope();
+    TWaitCursorScope(const TWaitCursorScope &) = delete;
+    TWaitCursorScope &operator=(const TWaitCursorScope &) = delete;
+};
+
+// Reads the file's bytes from offset (at most max bytes; -1 for all);
+// throws EFileError naming the file when it cannot be opened or read.
+QByteArray ReadReportBytes(const QString &path, qint64 offset = 0, qint64 max = -1);

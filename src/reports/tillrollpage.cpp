@@ -1,0 +1,85 @@
+#include "reports/tillrollpage.h"
+
+#include "reports/tillrollpainter.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollArea>
+
+TRollSurface::TRollSurface(TTillRollPage &page, QWidget *parent) : QWidget(parent), FPage(page)
+{
+    setObjectName(QStringLiteral("pbCnt"));
+}
+
+void TRollSurface::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    TPainterCanvas canvas(painter, font());
+    FPage.PaintTo(canvas);
+}
+
+TTillRollPage::TTillRollPage(TReportPage page, TTillReport report, TReportHost &host, QWidget *parent)
+    : TReportForm(page, host, parent), FReport(report)
+{
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // the surface at (10, 10), 450 x 2000, inside a holder that keeps the
+    // margin around it in the scroll box
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("pbCntHolder"));
+    holder->setFixedSize(470, 2020);
+    pbCnt = new TRollSurface(*this, holder);
+    pbCnt->setGeometry(10, 10, 450, 2000);
+    ScrollBox1->setWidget(holder);
+    SetContent(ScrollBox1);
+}
+
+void TTillRollPage::ShowFile(const QString &path, const QString &label)
+{
+    QByteArray bytes = ReadReportBytes(path, 0, ReportBufferSize);
+    if (bytes.isEmpty())
+        return;  // an empty file changes nothing
+    bytes.append(QByteArray(ReportBufferSize - bytes.size(), '\0'));
+    // A report whose digits cannot be read stops here: the error is shown
+    // and the report shown before stays.
+    const TXZRptRec decoded = DecodeXZReport(TReportBuffer{bytes, path}, 0);
+    FReportBuffer = bytes;
+    FDecoded = decoded;
+    FHasReport = true;
+    lblFile->setText(label);
+    pbCnt->update();
+}
+
+void TTillRollPage::PaintTo(TRollCanvas &canvas) const
+{
+    if (FHasReport)
+        DrawTillRoll(canvas, TillRollLines(FReport, FDecoded, tvScreen));
+}
+
+QList<TTillLine> TTillRollPage::PaperLines() const
+{
+    return FHasReport ? TillRollLines(FReport, FDecoded, tvPaper) : QList<TTillLine>();
+}
+
+double TTillRollPage::PrintScale(const QPrinter &printer) const
+{
+    return double(printer.logicalDpiY()) / double(logicalDpiY());
+}
+
+void TTillRollPage::btnPrintClick()
+{
+    if (CurrentRow() < 0)
+        return;
+    btnShowClick();
+    if (!FHasReport)
+        return;
+    FHost.RunCommand([this] {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!FHost.ChoosePrinter(printer))
+            return;
+        PrintTillRoll(printer, PaperLines(), PrintScale(printer), pbCnt->font());
+    });
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The drawn report pages (daily, cashier, cash): the report read into
+// ReportBuffer and painted as a till roll on the surface pbCnt (450 x 2000
+// pixels at (10, 10) in a scroll box), and printed on paper.
+
+#include "reports/reportform.h"
+#include "reports/tillroll.h"
+
+#include <QWidget>
+
+class QScrollArea;
+class TTillRollPage;
+class TRollCanvas;
+
+// The drawing surface: repaints from the page's report whenever asked.
+class TRollSurface : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRollSurface(TTillRollPage &page, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TTillRollPage &FPage;
+};
+
+class TTillRollPage : public TReportForm {
+    Q_OBJECT
+public:
+    static constexpr int ReportBufferSize = 8192;
+
+    TTillRollPage(TReportPage page, TTillReport report, TReportHost &host, QWidget *parent = nullptr);
+
+    QScrollArea *ScrollBox1;
+    TRollSurface *pbCnt;
+
+    // The report last read (8192 bytes, zeros past the file's end) and
+    // whether one has been read.
+    const QByteArray &ReportBuffer() const { return FReportBuffer; }
+    bool HasReport() const { return FHasReport; }
+
+    // Paints the report as the surface shows it (nothing without a report).
+    void PaintTo(TRollCanvas &canvas) const;
+    // The lines the paper gets for the report shown (none without one).
+    QList<TTillLine> PaperLines() const;
+
+    // Print: Show first, then the report shown (the one before, when the
+    // current row's file is missing) to the printer the user chooses.
+    void btnPrintClick() override;
+    // The print scale: printer dots per inch (vertical) over the screen's.
+    double PrintScale(const QPrinter &printer) const;
+
+protected:
+    void ShowFile(const QString &path, const QString &label) override;
+
+private:
+    TTillReport FReport;
+    QByteArray FReportBuffer;
+    bool FHasReport = false;
+    TXZRptRec FDecoded;
+};

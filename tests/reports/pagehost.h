@@ -1,0 +1,127 @@
+#pragma once
+// What the report page tests need around a page: a host that records the
+// boxes and answers them, prints to a PDF file, fetches from the simulated
+// register on an in-process line, and keeps its own report store; and a
+// canvas that records what the drawing asks for.
+
+#include "base/errors.h"
+#include "common/testsupport.h"
+#include "reports/reportform.h"
+#include "reports/tillrollpainter.h"
+#include "transfer/exchangesupport.h"
+
+#include <QPrinter>
+#include <QStringList>
+
+#include <functional>
+#include <ostream>
+
+// Readable failures: texts as texts.
+inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+
+class TTestReportHost : public TReportHost {
+public:
+    explicit TTestReportHost(const QString &programDir) : FStore(programDir) { FStore.CreateWorkFolders(); }
+
+    QStringList Shown;             // "info:CAPTION:TEXT", "error:TEXT", "confirm:CAPTION:TEXT"
+    bool Answer = true;            // of Confirm
+    QString PdfFile;               // where ChoosePrinter sends the print; empty: cancel
+    QPageLayout::Orientation Orientation = QPageLayout::Portrait;  // as the user left it in the dialog
+    std::function<TFetchResult(TReportPage)> OnUpload;
+
+    void RunCommand(const std::function<void()> &command) override
+    {
+        try {
+            command();
+        } catch (const EAppError &e) {
+            Error(e.Message());
+        }
+    }
+    void Information(const QString &text, const QString &caption) override
+    {
+        Shown << QStringLiteral("info:%1:%2").arg(caption, text);
+    }
+    void Error(const QString &text) override { Shown << QStringLiteral("error:") + text; }
+    bool Confirm(const QString &text, const QString &caption) override
+    {
+        Shown << QStringLiteral("confirm:%1:%2").arg(caption, text);
+        return Answer;
+    }
+    bool ChoosePrinter(QPrinter &printer) override
+    {
+        if (PdfFile.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PdfFile);
+        printer.setPageOrientation(Orientation);
+        return true;
+    }
+    TFetchResult Upload(TReportPage page) override { return OnUpload ? OnUpload(page) : TFetchResult{}; }
+    TReportStore &Store() override { return FStore; }
+
+private:
+    TReportStore FStore;
+};
+
+// Records each request as a line of text. Fixed metrics: a line of 9-point
+// text is 14 pixels high and each character 7 wide; 12 points: 19 and 10.
+//   "fill X,Y WxH"
+//   "SIZE[b] TOP+HEIGHT LEFT..RIGHT L|R|C TEXT"   (RIGHT just outside)
+//   "page"
+class TRecordingCanvas : public TRollCanvas {
+public:
+    QStringList Ops;
+
+    void FillWhite(const QRect &r) override
+    {
+        Ops << QStringLiteral("fill %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    void SetFont(int pointSize, bool bold) override
+    {
+        FSize = pointSize;
+        FBold = bold;
+    }
+    int TextHeight(const QString &) override { return FSize == 12 ? 19 : 14; }
+    int TextWidth(const QString &text) override { return int(text.size()) * (FSize == 12 ? 10 : 7); }
+    void DrawText(const QRect &r, Qt::Alignment align, const QString &text) override
+    {
+        const char *a = align == Qt::AlignLeft ? "L" : align == Qt::AlignRight ? "R" : align == Qt::AlignHCenter ? "C" : "?";
+        Ops << QStringLiteral("%1%2 %3+%4 %5..%6 %7 %8")
+                   .arg(FSize)
+                   .arg(FBold ? "b" : "")
+                   .arg(r.y())
+                   .arg(r.height())
+                   .arg(r.x())
+                   .arg(r.x() + r.width())
+                   .arg(QLatin1String(a), text);
+    }
+    void NewPage() override { Ops << QStringLiteral("page"); }
+
+    // The texts drawn, without geometry: "L TEXT", "R TEXT", "C TEXT".
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const QString &op : Ops) {
+            const QStringList parts = op.split(QLatin1Char(' '));
+            if (parts.size() >= 4 && parts.at(0).at(0).isDigit())
+                texts << op.section(QLatin1Char(' '), 3);
+        }
+        return texts;
+    }
+
+private:
+    int FSize = 0;
+    bool FBold = false;
+};
+
+// n till-roll lines with one left text each: "L001", "L002", ...
+inline QList<TTillLine> NumberedLines(int n)
+{
+    QList<TTillLine> lines;
+    for (int i = 1; i <= n; ++i) {
+        TTillLine line;
+        line.Left = QStringLiteral("L%1").arg(i, 3, 10, QLatin1Char('0'));
+        lines << line;
+    }
+    return lines;
+}

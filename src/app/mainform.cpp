@@ -403,9 +403,13 @@ void TMainForm::BuildItemArea()
     VSplitter->addWidget(pnlOwn);
     VSplitter->setStretchFactor(0, 1);
     VSplitter->setStretchFactor(1, 0);
-    // Open, the panel covers the item grids (they keep only their smallest
-    // height and the handle can pull them back); closed, the grids get the
-    // whole area again and the panel shows just its bar.
+    // The grids may be covered wholly by the open panel (the handle brings
+    // them back); the panel itself never collapses below its bar.
+    VSplitter->setCollapsible(0, true);
+    VSplitter->setCollapsible(1, false);
+    // Open, the panel covers the item grids (the handle can pull them back);
+    // closed, the grids get the whole area again and the panel shows just
+    // its bar.
     connect(pnlOwn, &TSizePanel::OpenChanged, this, [this](bool open) {
         const int total = VSplitter->height();
         VSplitter->setSizes(open ? QList<int>{0, total} : QList<int>{total, 0});

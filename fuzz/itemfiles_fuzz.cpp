@@ -1,23 +1,46 @@
-// Item files from outside: the input is read as the PLU, department and
-// recycling file of a set (through the code page). Besides memory errors it
-// checks that saving what was read and reading it back gives the same
-// tables, byte for byte.
+// Item files from outside: the input is read as a PLU, a department and a
+// recycling file (through the code page), by the readers LoadTables uses.
+// Besides memory errors it checks that saving what was read and reading it
+// back gives the same tables, byte for byte.
+//
+// LoadTables itself builds two fresh 3000-row tables a call, too slow to
+// fuzz; the readers run on one pair of tables instead, and only the rows the
+// last input can have reached are reset between runs.
 
 #include "fuzztargets.h"
 
 #include "base/textcodec.h"
 #include "items/itemfiles.h"
 
+#include <algorithm>
+
 namespace {
 
 struct TSetBytes {
     QByteArray PLU, Dept, Recy;
-    bool operator==(const TSetBytes &) const = default;
 };
 
-TSetBytes LoadSet(TItemTableModel &plu, TItemTableModel &dept, const QString &path)
+// Upper bound of the rows a file can fill: its lines.
+int LinesAtMost(const QByteArray &bytes) { return int(std::min<qsizetype>(bytes.count('\n') + 1, PLUCount)); }
+
+TSetBytes ReadSet(const TSetBytes &files)
 {
-    LoadTables(plu, dept, path);
+    static const QString pluPath = FuzzScratchFile(QStringLiteral("FUZZ.PLU"));
+    static const QString deptPath = CompanionName(pluPath, QStringLiteral(".DEP"));
+    static const QString recyPath = CompanionName(pluPath, QStringLiteral(".RCY"));
+    static TItemTableModel plu(igPLU), dept(igDepartment);
+    static int pluRowsUsed = 0;
+
+    ResetRows(plu, 1, pluRowsUsed);
+    ResetTable(dept);
+    ResetRecyTable();
+    WriteFuzzFile(pluPath, files.PLU);
+    WriteFuzzFile(deptPath, files.Dept);
+    WriteFuzzFile(recyPath, files.Recy);
+    pluRowsUsed = LinesAtMost(files.PLU);
+    ReadGridFile(plu, pluPath);
+    ReadGridFile(dept, deptPath);
+    ReadRecyFile(recyPath);
     return {GridFileBytes(plu), GridFileBytes(dept), RecyFileBytes()};
 }
 
@@ -27,24 +50,14 @@ int FuzzItemFiles(const uint8_t *data, size_t size)
 {
     SetDecimalSeparator('.');
     SetCodePage(QStringLiteral("windows-1250"));
-    static const QString pluPath = FuzzScratchFile(QStringLiteral("FUZZ.PLU"));
-    static const QString deptPath = CompanionName(pluPath, QStringLiteral(".DEP"));
-    static const QString recyPath = CompanionName(pluPath, QStringLiteral(".RCY"));
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const QString &path : {pluPath, deptPath, recyPath})
-        WriteFuzzFile(path, input);
 
-    // Every load replaces every row, so one pair of tables serves all runs.
-    static TItemTableModel plu(igPLU), dept(igDepartment);
-    const TSetBytes first = LoadSet(plu, dept, pluPath);
+    const TSetBytes first = ReadSet({input, input, input});
     FUZZ_CHECK(first.PLU.count('\n') <= PLUCount);
     FUZZ_CHECK(first.Dept.count('\n') <= DeptmentCount);
     FUZZ_CHECK(first.Recy.count('\n') == RecyCount);
 
-    WriteFuzzFile(pluPath, first.PLU);
-    WriteFuzzFile(deptPath, first.Dept);
-    WriteFuzzFile(recyPath, first.Recy);
-    const TSetBytes second = LoadSet(plu, dept, pluPath);
+    const TSetBytes second = ReadSet(first);
     FUZZ_CHECK(second.PLU == first.PLU);
     FUZZ_CHECK(second.Dept == first.Dept);
     FUZZ_CHECK(second.Recy == first.Recy);

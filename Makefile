@@ -18,8 +18,9 @@ FUZZ_TIME ?= 60
 FUZZ_TARGETS = $(notdir $(wildcard fuzz/corpus/*))
 
 # The sanitizer build: gcc with AddressSanitizer and UndefinedBehaviorSanitizer
-# in its own folder; `make sanitize` runs the whole suite there. Tests whose
-# name matches SANITIZE_SKIP (a ctest regular expression) are left out.
+# in its own folder; `make sanitize` runs the whole suite there. The test cases
+# in SANITIZE_SKIP (GoogleTest names, Suite.Case, ':' between them, '*'
+# allowed) are left out of that run.
 SANITIZE_BUILD ?= build-asan
 SANITIZE_SKIP ?=
 export ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
@@ -69,8 +70,8 @@ $(SANITIZE_BUILD)/CMakeCache.txt:
 
 sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) \
-	  $(if $(SANITIZE_SKIP),-E '$(SANITIZE_SKIP)')
+	cd $(SANITIZE_BUILD) && $(if $(SANITIZE_SKIP),GTEST_FILTER='-$(SANITIZE_SKIP)') \
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

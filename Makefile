@@ -7,13 +7,32 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev \
            libsimpleini-dev libicu-dev libgtest-dev libbenchmark-dev libgl-dev \
            xvfb xauth imagemagick poppler-utils
+# ... and for `make fuzz` (libFuzzer comes with clang's runtime libraries).
+FUZZ_PACKAGES = clang libclang-rt-dev
 
-.PHONY: all deps configure build test demo bench clean
+# The fuzz build: clang, every target instrumented for libFuzzer, ASan and
+# UBSan; each target runs FUZZ_TIME seconds on its working corpus
+# ($(FUZZ_BUILD)/corpus/<target>, seeded from fuzz/corpus/<target>).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 60
+FUZZ_TARGETS = $(notdir $(wildcard fuzz/corpus/*))
+
+# The sanitizer build: gcc with AddressSanitizer and UndefinedBehaviorSanitizer
+# in its own folder; `make sanitize` runs the whole suite there. The test cases
+# in SANITIZE_SKIP (GoogleTest names, Suite.Case, ':' between them, '*'
+# allowed) are left out of that run.
+SANITIZE_BUILD ?= build-asan
+SANITIZE_SKIP ?=
+export ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
+export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
+
+.PHONY: all deps deps-fuzz configure build test demo bench fuzz sanitize clean
 
 all: build
 
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# $(call install-missing,PACKAGES): installs those not installed yet.
+define install-missing
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -21,6 +40,13 @@ deps:
 	  SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
 	  $$SUDO apt-get update -q && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+deps-fuzz: deps
+	$(call install-missing,$(FUZZ_PACKAGES))
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -38,6 +64,34 @@ bench: build
 
 demo: build
 	./tools/demo.sh $(BUILD)
+
+$(SANITIZE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV27K_SANITIZE=ON -DQV27K_BENCH=OFF
+
+sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(if $(SANITIZE_SKIP),GTEST_FILTER='-$(SANITIZE_SKIP)') \
+	  QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DQV27K_FUZZ=ON -DQV27K_TESTS=OFF -DQV27K_BENCH=OFF
+
+fuzz: deps-fuzz $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@failed=""; mkdir -p $(FUZZ_BUILD)/artifacts; \
+	for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t && cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/; \
+	  echo "fuzzing $$t for $(FUZZ_TIME) s (log: $(FUZZ_BUILD)/$$t.log)"; \
+	  if $(FUZZ_BUILD)/bin/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -print_final_stats=1 \
+	       -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$t- $(FUZZ_BUILD)/corpus/$$t \
+	       >$(FUZZ_BUILD)/$$t.log 2>&1; then \
+	    grep -E "^stat::(number_of_executed_units|new_units_added)" $(FUZZ_BUILD)/$$t.log | tr '\n' ' '; echo; \
+	  else \
+	    failed="$$failed $$t"; grep -E "ERROR|SUMMARY|check failed|what\(\)" $(FUZZ_BUILD)/$$t.log | head -n 5; \
+	  fi; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzzing found crashes in:$$failed (inputs in $(FUZZ_BUILD)/artifacts)"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD)

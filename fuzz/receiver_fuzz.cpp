@@ -7,30 +7,21 @@
 //   unused bits of offset 299),
 // - any payload survives encoding and decoding with a valid checksum.
 
+#include "fuzztargets.h"
 #include "link/frame.h"
 
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-namespace {
-
-void Check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+int FuzzReceiver(const uint8_t *data, size_t size)
 {
     if (size < 5)
         return 0;
     // Byte 0: expectation (bit 0) and the seed of the piece sizes; bytes
-    // 1-3: the expected header; the rest is the line.
+    // 1-3: the expected header, which is the request's frame bytes 1 to 3
+    // and so has bit 7 set like every coded byte; the rest is the line.
     const TExpectation expectation = (data[0] & 1) ? exFrame : exAnswer;
-    const TLinkHeader header = {data[1], data[2], data[3]};
+    const TLinkHeader header = {quint8(data[1] | 0x80), quint8(data[2] | 0x80),
+                                quint8(data[3] | 0x80)};
     const char *line = reinterpret_cast<const char *>(data + 4);
     const qsizetype length = static_cast<qsizetype>(size - 4);
 
@@ -38,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     whole.Expect(expectation, header);
     whole.Reset();
     const bool wholeDone = whole.Feed(line, length);
-    Check(wholeDone == whole.Complete());
+    FUZZ_CHECK(wholeDone == whole.Complete());
 
     TFrameReceiver split;
     split.Expect(expectation, header);
@@ -52,26 +43,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         completions += split.Feed(line + at, count) ? 1 : 0;
         at += count;
     }
-    Check(completions == (split.Complete() ? 1 : 0));
-    Check(split.Complete() == whole.Complete());
-    Check(split.AnswerByte() == whole.AnswerByte());
+    FUZZ_CHECK(completions == (split.Complete() ? 1 : 0));
+    FUZZ_CHECK(split.Complete() == whole.Complete());
+    FUZZ_CHECK(split.AnswerByte() == whole.AnswerByte());
 
     if (whole.Complete() && expectation == exAnswer) {
-        Check(whole.AnswerByte() == LinkAckByte || whole.AnswerByte() == LinkRefuseByte);
+        FUZZ_CHECK(whole.AnswerByte() == LinkAckByte || whole.AnswerByte() == LinkRefuseByte);
     } else if (whole.Complete()) {
         const TLinkFrame &frame = whole.Frame();
-        Check(split.Frame() == frame);
-        Check(frame[0] == LinkStartByte && frame[300] == LinkEndByte);
-        Check(frame[1] == header[0] && frame[2] == header[1] && frame[3] == header[2]);
+        FUZZ_CHECK(split.Frame() == frame);
+        FUZZ_CHECK(frame[0] == LinkStartByte && frame[300] == LinkEndByte);
+        FUZZ_CHECK(frame[1] == header[0] && frame[2] == header[1] && frame[3] == header[2]);
         for (int i = 1; i <= 299; ++i)
-            Check(frame[i] >= 0x80);
+            FUZZ_CHECK(frame[i] >= 0x80);
         TLinkPayload payload;
         DecodeFrame(frame, payload);
         TLinkFrame again = EncodeFrame(payload);
         again[299] |= frame[299] & 0x7C;
-        Check(again == frame);
+        FUZZ_CHECK(again == frame);
     } else {
-        Check(whole.AnswerByte() == 0);
+        FUZZ_CHECK(whole.AnswerByte() == 0);
     }
 
     // The raw bytes as a frame and as a payload.
@@ -84,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(payload.data(), data, size < payload.size() ? size : payload.size());
     StorePayloadChecksum(payload);
     TLinkPayload back;
-    Check(DecodeFrame(EncodeFrame(payload), back));
-    Check(back == payload);
+    FUZZ_CHECK(DecodeFrame(EncodeFrame(payload), back));
+    FUZZ_CHECK(back == payload);
     return 0;
 }

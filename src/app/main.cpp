@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QScreen>
+#include <QStyle>
 
 #include <cstdio>
 
@@ -59,9 +60,14 @@ int main(int argc, char *argv[])
     if (!parser.positionalArguments().isEmpty())
         form.FileCommands->OpenFile(parser.positionalArguments().constFirst());
     // Without a window manager (a bare X server) maximizing does nothing:
-    // start with the screen's available area so the window fills it anyway.
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        form.setGeometry(screen->availableGeometry());
+    // start with nearly the screen's available area so the window fills it
+    // anyway. The geometry is the client area: leave room for a window
+    // manager's frame and title bar, or un-maximizing would put the title
+    // bar above the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const int title = form.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        form.setGeometry(screen->availableGeometry().adjusted(4, title + 4, -4, -4));
+    }
     form.showMaximized();
     return app.exec();
 }

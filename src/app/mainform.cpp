@@ -515,4 +515,5 @@ void TMainForm::ShowPortStatus()
                                       : tr("No port"));
 }
 
-void TMainForm::ShowMessage(const QString &text) { Status1->showMessage(text, 5000); }
+// A result stays until the next message replaces it.
+void TMainForm::ShowMessage(const QString &text) { Status1->showMessage(text); }

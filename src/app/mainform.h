@@ -134,7 +134,7 @@ public:
 
     // Shows the port and rate of the exchanges in the status bar.
     void ShowPortStatus();
-    // Shows a passing message in the status bar.
+    // Shows a result in the status bar until the next message.
     void ShowMessage(const QString &text);
 
 signals:

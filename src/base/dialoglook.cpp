@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLayout>
 #include <QScreen>
 #include <QSpacerItem>
 
@@ -14,13 +15,24 @@ namespace {
 // layout has given the dialog its size.
 class TCentreOnParent : public QObject {
 public:
-    using QObject::QObject;
+    TCentreOnParent(QObject *parent, bool fixSize) : QObject(parent), FFixSize(fixSize) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
-            Centre(static_cast<QWidget *>(watched));
+        if (event->type() == QEvent::Show) {
+            auto *dialog = static_cast<QWidget *>(watched);
+            if (FFixSize) {
+                // The layout decides the size (it may grow when a part is
+                // shown); the user does not.
+                if (dialog->layout())
+                    dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+                else
+                    dialog->setFixedSize(dialog->size());
+                FFixSize = false;
+            }
+            Centre(dialog);
+        }
         return false;
     }
 
@@ -37,6 +49,8 @@ private:
         frame.moveCenter(area.center());
         dialog->move(frame.topLeft());
     }
+
+    bool FFixSize;
 };
 
 constexpr Qt::WindowFlags kDialogFlags =
@@ -44,11 +58,11 @@ constexpr Qt::WindowFlags kDialogFlags =
 
 } // namespace
 
-void SetDialogLook(QDialog *dialog)
+void SetDialogLook(QDialog *dialog, bool resizable)
 {
     dialog->setWindowFlags(kDialogFlags);
     dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->installEventFilter(new TCentreOnParent(dialog));
+    dialog->installEventFilter(new TCentreOnParent(dialog, !resizable));
 }
 
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
@@ -58,7 +72,7 @@ QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon ic
     QMessageBox box(icon, title, text, buttons, parent, kDialogFlags);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
-    box.installEventFilter(new TCentreOnParent(&box));
+    box.installEventFilter(new TCentreOnParent(&box, false));
     // The title bar is drawn by the window manager: leave room for the whole
     // title beside its buttons, or it is cut to "Infor...tion".
     const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) + 160;

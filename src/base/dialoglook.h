@@ -9,8 +9,10 @@
 class QDialog;
 class QWidget;
 
-// Gives a dialog that look; called once in its constructor.
-void SetDialogLook(QDialog *dialog);
+// Gives a dialog that look; called once in its constructor. A dialog that is
+// not resizable keeps the size its layout gives it at its first showing, so
+// that no window manager offers to maximize it.
+void SetDialogLook(QDialog *dialog, bool resizable = false);
 
 // A message box with that look; returns the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,

@@ -10,7 +10,7 @@
 TRecyForm::TRecyForm(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecyForm"));
-    SetDialogLook(this);
+    SetDialogLook(this, true);
     setWindowTitle(tr("Recycling"));
     ResetRecyTable();
 

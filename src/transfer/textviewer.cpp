@@ -19,7 +19,7 @@
 TTextViewer::TTextViewer(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TextViewer"));
-    SetDialogLook(this);
+    SetDialogLook(this, true);
     setWindowModality(Qt::NonModal);  // beside the main window, not over it
     FileLabel = new QLabel(this);
     FileLabel->setObjectName(QStringLiteral("FileLabel"));

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/aboutbox.h"
+#include "base/protocol.h"
 #include "base/settings.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
@@ -35,7 +36,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("QV27K PLU manager");
-const int kRates[] = {9600, 19200, 38400, 57600, 115200};
 } // namespace
 
 // ---------------------------------------------------------------- caption label
@@ -506,7 +506,7 @@ void TMainForm::ConnectCommand(QAction *action, void (*handler)(TMainForm &))
 
 void TMainForm::ShowPortStatus()
 {
-    const int rate = BaudRateIndex >= 0 && BaudRateIndex < 5 ? kRates[BaudRateIndex] : 0;
+    const int rate = BaudRateIndex >= 0 && BaudRateIndex < LineRateCount ? LineRates[BaudRateIndex] : 0;
     PortLabel->setText(PortNumber > 0 ? tr("%1, %2 bit/s").arg(ComPortName(PortNumber)).arg(rate)
                                       : tr("No port"));
 }

@@ -14,14 +14,12 @@
 
 namespace {
 
-constexpr qint32 RateTable[] = {9600, 19200, 38400, 57600, 115200};
 constexpr int HelloAttempts = 21;
 constexpr int HelloWaitMs = 800;
 constexpr int GoodbyeAttempts = 3;
 constexpr int GoodbyeWaitMs = 100;
 // How long a port may take beyond the wire time to report its output drained.
 constexpr double DrainMarginMs = 2000;
-constexpr int WireBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 
 double WireMs(qsizetype bytes, qint32 rate) { return double(bytes) * WireBitsPerByte * 1000.0 / qMax(rate, 1); }
 
@@ -36,10 +34,10 @@ const char *const LogLineBreak = "\n";
 TLinkPayload SessionPayload(quint8 address, quint32 station)
 {
     TLinkPayload payload{};
-    payload[0] = 14;
-    payload[1] = address;
+    payload[PayloadCommand] = ItemCommand;
+    payload[PayloadAddress] = address;
     const std::array<quint8, 4> bytes = TVornIBusComm::StationBytes(station);
-    std::copy(bytes.begin(), bytes.end(), payload.begin() + 3);
+    std::copy(bytes.begin(), bytes.end(), payload.begin() + HelloStation);
     return payload;
 }
 
@@ -47,13 +45,13 @@ quint8 Bcd(int value) { return static_cast<quint8>(((value / 10) % 10) << 4 | (v
 
 }  // namespace
 
-qint32 BaudRateValue(TBaudRate rate) { return RateTable[qBound(0, int(rate), 4)]; }
+qint32 BaudRateValue(TBaudRate rate) { return LineRates[qBound(0, int(rate), LineRateCount - 1)]; }
 
 TVornIBusComm::TVornIBusComm(QObject *owner, TSerialService *service)
     : QObject(owner), FService(service ? service : new TQtSerialService), FClock(&QDateTime::currentDateTime)
 {
     FService->setParent(this);
-    FService->SetBaudRate(RateTable[tbr9600]);
+    FService->SetBaudRate(LineRates[tbr9600]);
     connect(FService, &TSerialService::DataReceived, this, &TVornIBusComm::OnDataReceived);
     connect(FService, &TSerialService::OutputDrained, this, &TVornIBusComm::OnOutputDrained);
     connect(FService, &TSerialService::LineFailed, this, &TVornIBusComm::OnLineFailed);
@@ -69,7 +67,7 @@ TVornIBusComm::~TVornIBusComm()
 std::array<quint8, 4> TVornIBusComm::StationBytes(quint32 station)
 {
     std::array<quint8, 4> bytes{};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < StationBytesCount; ++i) {
         bytes[i] = Bcd(static_cast<int>(station % 100));
         station /= 100;
     }
@@ -78,7 +76,7 @@ std::array<quint8, 4> TVornIBusComm::StationBytes(quint32 station)
 
 void TVornIBusComm::SetBaudRate(TBaudRate rate)
 {
-    FBaudRate = static_cast<TBaudRate>(qBound(0, int(rate), 4));
+    FBaudRate = static_cast<TBaudRate>(qBound(0, int(rate), LineRateCount - 1));
     SetPortRate(BaudRateValue(FBaudRate));
 }
 
@@ -156,7 +154,7 @@ TLinkHeader TVornIBusComm::SendFrame(const TLinkPayload &payload)
     QByteArray bytes(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
     bytes.append(static_cast<char>(LinkTrailerByte));
     SendBytes(bytes);
-    return {frame[1], frame[2], frame[3]};
+    return {frame[1], frame[2], frame[FrameHeaderBytes]};
 }
 
 void TVornIBusComm::WaitWhile(TLinkState state)
@@ -390,13 +388,13 @@ bool TVornIBusComm::WriteBlock(quint8 command, quint16 address)
 bool TVornIBusComm::BeginProgram(quint16 word)
 {
     const quint8 data[] = {static_cast<quint8>(word & 0xFF), static_cast<quint8>(word >> 8)};
-    return SendAcknowledged(MakePayload(15, 0, data, sizeof data));
+    return SendAcknowledged(MakePayload(ProgramFrameCommand, ProgramBeginAddress, data, sizeof data));
 }
 
 bool TVornIBusComm::EndProgram(quint16 word)
 {
     const quint8 data[] = {static_cast<quint8>(word & 0xFF), static_cast<quint8>(word >> 8)};
-    return SendAcknowledged(MakePayload(15, 1, data, sizeof data));
+    return SendAcknowledged(MakePayload(ProgramFrameCommand, ProgramEndAddress, data, sizeof data));
 }
 
 bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
@@ -411,7 +409,7 @@ bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
         if (WaitAnswer(FRetryInterval) == wrFrame) {
             TLinkPayload answer;
             if (DecodeFrame(FReceiver.Frame(), answer)) {
-                std::copy_n(answer.begin() + 3, LinkDataSize, Block.begin());
+                std::copy_n(answer.begin() + PayloadData, LinkDataSize, Block.begin());
                 return true;
             }
         }
@@ -424,23 +422,23 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
 {
     if (!PortWorks())
         return false;
-    TLinkPayload hello = SessionPayload(1, FBroadCast ? 0 : station);
+    TLinkPayload hello = SessionPayload(HelloAddress, FBroadCast ? 0 : station);
     const QDateTime now = FClock ? FClock() : QDateTime::currentDateTime();
-    hello[7] = Bcd(now.date().year() % 100);
-    hello[8] = Bcd(now.date().month());
-    hello[9] = Bcd(now.date().day());
-    hello[10] = Bcd(now.time().hour());
-    hello[11] = Bcd(now.time().minute());
-    hello[12] = Bcd(now.time().second());
-    hello[13] = static_cast<quint8>(FBaudRate);
-    hello[14] = programMode ? 0 : 1;
+    hello[HelloYear] = Bcd(now.date().year() % 100);
+    hello[HelloMonth] = Bcd(now.date().month());
+    hello[HelloDay] = Bcd(now.date().day());
+    hello[HelloHour] = Bcd(now.time().hour());
+    hello[HelloMinute] = Bcd(now.time().minute());
+    hello[HelloSecond] = Bcd(now.time().second());
+    hello[HelloRate] = static_cast<quint8>(FBaudRate);
+    hello[HelloMode] = programMode ? HelloProgramMode : HelloNormalMode;
 
     if (FBroadCast) {
-        hello[14] = FBroadCastScaleType == tbs1024 ? 0x5A : 0xA5;
+        hello[HelloMode] = FBroadCastScaleType == tbs1024 ? BroadCastMarker1024 : BroadCastMarker5120;
         for (int i = 0; i < BroadCastStationCount; ++i) {
             FStations[i].Reached = false;
             const std::array<quint8, 4> b = StationBytes(FStations[i].Number);
-            std::copy(b.begin(), b.end(), hello.begin() + 35 + 4 * i);
+            std::copy(b.begin(), b.end(), hello.begin() + HelloStationTable + StationBytesCount * i);
         }
         StorePayloadChecksum(hello);
         SetPortRate(BaudRateValue(FBaudRate));
@@ -452,7 +450,7 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
         StorePayloadChecksum(hello);
         for (int n = 0;; ++n) {
             LogRetry(n);
-            SetPortRate(n == 0 ? RateTable[0] : RateTable[(n - 1) % 5]);
+            SetPortRate(n == 0 ? LineRates[0] : LineRates[(n - 1) % LineRateCount]);
             SendFrame(hello);
             FReceiver.Expect(exAnswer);
             const TWaitResult r = WaitAnswer(HelloWaitMs);
@@ -468,8 +466,10 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
 
     // The identification read: RAM page 0.
     Block.fill(0);
-    Block[2] = 0x10;
-    return ReadBlock(14, 16);
+    Block[MemoryRequestPage] = quint8(IdentificationPage & 0xFF);
+    Block[MemoryRequestPage + 1] = quint8(IdentificationPage >> 8);
+    Block[MemoryRequestArea] = RamAreaByte;
+    return ReadBlock(ItemCommand, MemoryReadAddress);
 }
 
 bool TVornIBusComm::Disconnect(quint32 station, quint8 code)
@@ -477,8 +477,8 @@ bool TVornIBusComm::Disconnect(quint32 station, quint8 code)
     // Nothing is written to a port that is gone.
     if (!PortWorks())
         return false;
-    TLinkPayload goodbye = SessionPayload(2, station);
-    goodbye[7] = DisconnectCode > 0 ? DisconnectCode : code;
+    TLinkPayload goodbye = SessionPayload(GoodbyeAddress, station);
+    goodbye[GoodbyeCode] = DisconnectCode > 0 ? DisconnectCode : code;
     StorePayloadChecksum(goodbye);
     // After a cancel one attempt: the user wants the program to end now.
     const int attempts = FCancelRequested ? 1 : GoodbyeAttempts;

@@ -10,47 +10,51 @@
 
 namespace {
 
-constexpr int kWireBitsPerByte = 10;  // start bit, 8 data bits, stop bit
-constexpr quint8 kWakeUpByte = 0x66;
-
 bool IsWrite(int cmd, int addr)
 {
-    return cmd == 1 || cmd == 4 || cmd == 15 || (cmd == 14 && (addr == 5 || addr == 7 || addr == 8));
+    return cmd == ParameterCommand || cmd == RecyWriteCommand || cmd == ProgramFrameCommand
+           || (cmd == ItemCommand && (addr == PLUChangeAddress || addr == DeptWriteAddress || addr == PLUStockAddress));
 }
 
 bool IsRead(int cmd, int addr)
 {
-    return cmd == 0 || cmd == 3 || (cmd == 14 && (addr == 3 || addr == 6 || addr == 16));
+    return cmd == StatusCommand || cmd == RecyReadCommand
+           || (cmd == ItemCommand && (addr == PLUReadAddress || addr == DeptReadAddress || addr == MemoryReadAddress));
 }
 
 // What a request is, in the words of the command table.
 QString Describe(int cmd, int addr, const TLinkPayload &p)
 {
+    const quint8 *d = p.data() + PayloadData;
     switch (cmd) {
-    case 0: return QStringLiteral("status read");
-    case 1: return QStringLiteral("parameter write");
-    case 3: return QStringLiteral("recycling read, block %1").arg(addr);
-    case 4: return QStringLiteral("recycling write, chunk %1").arg(addr);
-    case 14:
+    case StatusCommand: return QStringLiteral("status read");
+    case ParameterCommand: return QStringLiteral("parameter write");
+    case RecyReadCommand: return QStringLiteral("recycling read, block %1").arg(addr);
+    case RecyWriteCommand: return QStringLiteral("recycling write, chunk %1").arg(addr);
+    case ItemCommand:
         switch (addr) {
-        case 1: return QStringLiteral("hello");
-        case 2: return QStringLiteral("goodbye");
-        case 3: return QStringLiteral("PLU read, %1 records").arg(p[3]);
-        case 5: return QStringLiteral("PLU write with change records, %1 records").arg(p[3]);
-        case 6: return QStringLiteral("department read");
-        case 7: return QStringLiteral("department write");
-        case 8: return QStringLiteral("PLU write with stock, %1 records").arg(p[3]);
-        case 16:
+        case HelloAddress: return QStringLiteral("hello");
+        case GoodbyeAddress: return QStringLiteral("goodbye");
+        case PLUReadAddress: return QStringLiteral("PLU read, %1 records").arg(d[ItemRequestCount]);
+        case PLUChangeAddress: return QStringLiteral("PLU write with change records, %1 records").arg(d[ItemRequestCount]);
+        case DeptReadAddress: return QStringLiteral("department read");
+        case DeptWriteAddress: return QStringLiteral("department write");
+        case PLUStockAddress: return QStringLiteral("PLU write with stock, %1 records").arg(d[ItemRequestCount]);
+        case MemoryReadAddress: {
+            const quint8 area = d[MemoryRequestArea];
             return QStringLiteral("memory read, %1 page %2")
-                .arg(p[5] == 0x10 ? QStringLiteral("RAM") : p[5] == 0 ? QStringLiteral("ROM") : QStringLiteral("area %1").arg(p[5]))
-                .arg(p[3] | (p[4] << 8));
+                .arg(area == RamAreaByte   ? QStringLiteral("RAM")
+                     : area == RomAreaByte ? QStringLiteral("ROM")
+                                           : QStringLiteral("area %1").arg(area))
+                .arg(d[MemoryRequestPage] | (d[MemoryRequestPage + 1] << 8));
+        }
         default: break;
         }
         break;
-    case 15:
-        if (addr == 0)
+    case ProgramFrameCommand:
+        if (addr == ProgramBeginAddress)
             return QStringLiteral("program start");
-        if (addr == 1)
+        if (addr == ProgramEndAddress)
             return QStringLiteral("program end");
         return QStringLiteral("program block %1").arg(addr);
     default: break;
@@ -97,7 +101,7 @@ void TSimLine::HostWrote(const QByteArray &bytes, qint32 baudRate)
         FlushStray(baudRate);
         FPos = 0;
         FTrailerDue = false;
-        const bool wakeUp = bytes.count(char(kWakeUpByte)) == bytes.size();
+        const bool wakeUp = bytes.count(char(WakeUpByte)) == bytes.size();
         Journal(QStringLiteral("host>ECR"), baudRate,
                 QStringLiteral("%1 bytes ignored: the register listens at %2 bit/s%3")
                     .arg(bytes.size())
@@ -116,7 +120,7 @@ void TSimLine::Feed(const QByteArray &bytes, qint32 rate)
         if (FPos == 0)
             fits = c == LinkStartByte;
         else if (FPos < LinkFrameSize - 1)
-            fits = c >= 0x80;
+            fits = c >= LinkCodedBit;
         else
             fits = c == LinkEndByte;
         if (fits) {
@@ -139,7 +143,7 @@ void TSimLine::Feed(const QByteArray &bytes, qint32 rate)
         }
         // Not part of a frame: a broken frame is dropped with its bytes.
         FStray += FPos + 1;
-        FStrayWakeUp = FStrayWakeUp && FPos == 0 && c == kWakeUpByte;
+        FStrayWakeUp = FStrayWakeUp && FPos == 0 && c == WakeUpByte;
         FPos = 0;
         FTrailerDue = false;
         if (c == LinkStartByte) {
@@ -175,8 +179,8 @@ void TSimLine::FrameComplete(qint32 rate)
     ++FFrames;
     TLinkPayload payload{};
     const bool valid = DecodeFrame(FFrame, payload);
-    const int cmd = payload[0];
-    const int addr = payload[1] | (payload[2] << 8);
+    const int cmd = payload[PayloadCommand];
+    const int addr = payload[PayloadAddress] | (payload[PayloadAddress + 1] << 8);
     Journal(QStringLiteral("host>ECR"), rate,
             QStringLiteral("frame cmd %1 addr %2  %3%4")
                 .arg(cmd)
@@ -196,7 +200,7 @@ void TSimLine::FrameComplete(qint32 rate)
     }
 
     TSimReply reply;
-    const bool hello = cmd == 14 && addr == 1;
+    const bool hello = cmd == ItemCommand && addr == HelloAddress;
     if (!valid) {
         // A corrupted frame is line noise to the register, as a corrupted
         // answer is to the host: no answer, the sender's time-out retries.
@@ -211,7 +215,7 @@ void TSimLine::FrameComplete(qint32 rate)
         TSimRequest request;
         request.Command = cmd;
         request.Address = addr;
-        request.Data = QByteArray(reinterpret_cast<const char *>(payload.data() + 3), LinkDataSize);
+        request.Data = QByteArray(reinterpret_cast<const char *>(payload.data() + PayloadData), LinkDataSize);
         reply = FRegister.Handle(request);
     }
 
@@ -243,7 +247,7 @@ void TSimLine::FrameComplete(qint32 rate)
         TLinkFrame frame = EncodeFrame(out);
         if (FBadChecksums < Faults.BadChecksums) {
             ++FBadChecksums;
-            frame[LinkFrameSize - 4] ^= 0x01;  // low 7 bits of the checksum's low byte
+            frame[FrameChecksumLow] ^= 0x01;  // low 7 bits of the checksum's low byte
             faults << QStringLiteral("checksum corrupted");
         }
         answer = QByteArray(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
@@ -277,7 +281,7 @@ void TSimLine::FrameComplete(qint32 rate)
         // own: the answer is complete at the host that long after the
         // request's first byte.
         const qint64 bytesOnWire = (LinkFrameSize + 1) + answer.size();
-        const qint64 wireNs = bytesOnWire * kWireBitsPerByte * 1000000000LL / lineRate;
+        const qint64 wireNs = bytesOnWire * WireBitsPerByte * 1000000000LL / lineRate;
         delayNs = FFrameStartNs + wireNs - FClock.nsecsElapsed();
     }
     if (delayNs <= 0) {

@@ -4,6 +4,7 @@
 // asked for, and sends the answer back after the line time, if any. Every
 // frame and stray byte is written to the journal.
 
+#include "link/frame.h"
 #include "link/serialservice.h"
 #include "sim/simregister.h"
 
@@ -67,11 +68,11 @@ private:
     QPointer<QIODevice> FJournal;
 
     // frame assembly
-    std::array<quint8, 301> FFrame{};
+    TLinkFrame FFrame{};
     int FPos = 0;
     bool FTrailerDue = false;  // the 0xFF the host sends after each frame
     int FStray = 0;
-    bool FStrayWakeUp = true;  // every stray byte so far was 0x66
+    bool FStrayWakeUp = true;  // every stray byte so far was the wake-up byte
     qint64 FFrameStartNs = 0;
     QTimer FStrayTimer;
     qint32 FStrayRate = 0;

@@ -1,5 +1,6 @@
 #include "transfer/exchange.h"
 
+#include "base/protocol.h"
 #include "base/settings.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
@@ -18,7 +19,7 @@ void SendGoodbyes(TVornIBusComm &link, int count)
     if (link.CancelRequested())
         count = qMin(count, 1);
     for (int i = 0; i < count && link.LineError().isEmpty(); ++i)
-        link.Disconnect(ExchangeStation, 1);
+        link.Disconnect(ExchangeStation, GoodbyeAbandoned);
 }
 
 // A failure text, and on a line of its own why the port failed, if it did.
@@ -44,7 +45,7 @@ bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
 {
     progress.ShowStatus(RunningText(CheckEcrStatusText()));
     progress.SetMargin(0);
-    if (!link.ReadBlock(0, 0)) {
+    if (!link.ReadBlock(StatusCommand, StatusAddress)) {
         SendGoodbyes(link, 4);
         progress.ShowStatus(WithLineError(FailedText(CheckEcrStatusText()), link.LineError()), true);
         progress.WaitUntilClosed();
@@ -129,7 +130,7 @@ TExchangeResult TExchange::Run()
         }
 
         ShowStep(StepTexts.Disconnect);
-        if (!(Goodbye ? Goodbye(*this) : FLink.Disconnect(ExchangeStation, 0)))
+        if (!(Goodbye ? Goodbye(*this) : FLink.Disconnect(ExchangeStation, GoodbyeNormal)))
             return Fail(0);
         FProgress.Close();
         return Finish(erDone);

@@ -165,13 +165,22 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     DetectPortDlg = new TDetectPortDlg(this);
     DataDlg = new TDataDlg(this);
     ParaDlg = new TParaDlg(this);
-    ConnectExchangeCommands(*this);
-    ConnectDownloadCommands(*this);
-    ConnectMemoryRange(*this);
-    ConnectProgramDownload(*this);
-    ConnectUploadCommands(*this);
+    FCommandHost.Window = this;
+    FCommandHost.Link = VornIBusComm1;
+    FCommandHost.Progress = ProgressForm;
+    FCommandHost.Prompter = Prompter;
+    FCommandHost.PLUTable = PLUTable;
+    FCommandHost.DeptTable = DeptmentTable;
+    FCommandHost.PLUGrid = PLUGrid;
+    FCommandHost.DeptGrid = DeptmentGrid;
+    FCommandHost.ShowPortStatus = [this] { ShowPortStatus(); };
+    ConnectExchangeCommands(FCommandHost, TestItem, CommsetItem, DetectportItem, *CommDlg, *DetectPortDlg);
+    ConnectDownloadCommands(FCommandHost, DownloadItem, ParameterItem, *DownloadDlg, *ParaDlg);
+    ConnectMemoryRange(FCommandHost, MemoryRangeAction, *DataDlg);
+    ConnectProgramDownload(FCommandHost, ProgramDownloadAction);
+    ConnectUploadCommands(FCommandHost, UploadItem, *UploadDlg);
     CreateWorkFolders(ProgramDir());
-    ConnectReportCommands(*this);
+    ConnectReportCommands(FCommandHost, mnuUploadallRpt);
     qApp->installEventFilter(this);
 }
 
@@ -496,12 +505,6 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::ConnectCommand(QAction *action, void (*handler)(TMainForm &))
-{
-    connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
-    action->setEnabled(true);
 }
 
 void TMainForm::ShowPortStatus()

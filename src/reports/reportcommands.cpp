@@ -1,19 +1,21 @@
 #include "reports/reportcommands.h"
 
-#include "app/mainform.h"
 #include "link/prompter.h"
 #include "reports/reportfetch.h"
+#include "transfer/commandhost.h"
 #include "transfer/exchangecommands.h"
 #include "transfer/progressform.h"
 
-void mnuUploadallRptClick(TMainForm &form)
+void mnuUploadallRptClick(const TCommandHost &host)
 {
-    RunCommand(form, [&form] {
-        const auto tell = [&form](const QString &text) { form.Prompter->Information(text); };
-        const QList<TFetchResult> results =
-            UploadAllReports(ReportStore(), *form.VornIBusComm1, *form.ProgressForm, tell);
-        form.Prompter->Information(UploadAllMessage(results));
+    RunCommand(host, [&host] {
+        const auto tell = [&host](const QString &text) { host.Prompter->Information(text); };
+        const QList<TFetchResult> results = UploadAllReports(ReportStore(), *host.Link, *host.Progress, tell);
+        host.Prompter->Information(UploadAllMessage(results));
     });
 }
 
-void ConnectReportCommands(TMainForm &form) { form.ConnectCommand(form.mnuUploadallRpt, &mnuUploadallRptClick); }
+void ConnectReportCommands(const TCommandHost &host, QAction *uploadAllReports)
+{
+    host.Connect(uploadAllReports, [&host] { mnuUploadallRptClick(host); });
+}

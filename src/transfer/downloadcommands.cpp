@@ -1,8 +1,8 @@
 #include "transfer/downloadcommands.h"
 
-#include "app/mainform.h"
 #include "images/paradlg.h"
 #include "items/itemgrid.h"
+#include "transfer/commandhost.h"
 #include "transfer/downloaddlg.h"
 #include "transfer/exchangecommands.h"
 #include "transfer/progressform.h"
@@ -32,14 +32,14 @@ bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &prog
 
 namespace {
 
-TDownloadSource Source(TMainForm &form) { return {*form.PLUTable, *form.DeptmentTable, RecyTable}; }
+TDownloadSource Source(const TCommandHost &host) { return {*host.PLUTable, *host.DeptTable, RecyTable}; }
 
 // After a name clash or an invalid tax the cursor goes to the row named.
-void ShowInputFault(TMainForm &form, const TInputFault &fault)
+void ShowInputFault(const TCommandHost &host, const TInputFault &fault)
 {
     if (fault.Row <= 0 || (fault.Kind != ikPLU && fault.Kind != ikDepartment))
         return;
-    TItemGrid *grid = fault.Kind == ikPLU ? form.PLUGrid : form.DeptmentGrid;
+    TItemGrid *grid = fault.Kind == ikPLU ? host.PLUGrid : host.DeptGrid;
     const QModelIndex cell = grid->model()->index(fault.Row - 1, 0);
     grid->setCurrentIndex(cell);
     grid->scrollTo(cell);
@@ -48,26 +48,25 @@ void ShowInputFault(TMainForm &form, const TInputFault &fault)
 
 } // namespace
 
-void DownloadItemClick(TMainForm &form)
+void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg)
 {
-    RunCommand(form, [&form] {
+    RunCommand(host, [&host, &dlg] {
         TInputFault fault;
-        RunDownloadCommand(*form.DownloadDlg, *form.VornIBusComm1, *form.ProgressForm, *form.Prompter,
-                           Source(form), &fault);
-        ShowInputFault(form, fault);
+        RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, Source(host), &fault);
+        ShowInputFault(host, fault);
     });
 }
 
-void ParameterItemClick(TMainForm &form)
+void ParameterItemClick(const TCommandHost &host, TParaDlg &dlg)
 {
-    RunCommand(form, [&form] {
-        RunParameterCommand(*form.ParaDlg, *form.VornIBusComm1, *form.ProgressForm, *form.Prompter,
-                            Source(form));
+    RunCommand(host, [&host, &dlg] {
+        RunParameterCommand(dlg, *host.Link, *host.Progress, *host.Prompter, Source(host));
     });
 }
 
-void ConnectDownloadCommands(TMainForm &form)
+void ConnectDownloadCommands(const TCommandHost &host, QAction *downloadItem, QAction *parameterItem,
+                             TDownloadDlg &downloadDlg, TParaDlg &paraDlg)
 {
-    form.ConnectCommand(form.DownloadItem, &DownloadItemClick);
-    form.ConnectCommand(form.ParameterItem, &ParameterItemClick);
+    host.Connect(downloadItem, [&host, &downloadDlg] { DownloadItemClick(host, downloadDlg); });
+    host.Connect(parameterItem, [&host, &paraDlg] { ParameterItemClick(host, paraDlg); });
 }

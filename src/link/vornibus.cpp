@@ -3,6 +3,7 @@
 #include "base/safefile.h"
 
 #include "base/settings.h"
+#include "base/tracing.h"
 #include "link/prompter.h"
 #include "link/qtserialservice.h"
 #include "link/serialservice.h"
@@ -11,6 +12,7 @@
 #include <QTimerEvent>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -24,10 +26,31 @@ constexpr double DrainMarginMs = 2000;
 double WireMs(qsizetype bytes, qint32 rate) { return double(bytes) * WireBitsPerByte * 1000.0 / qMax(rate, 1); }
 
 #ifdef Q_OS_WIN
-const char *const LogLineBreak = "\r\n";
+constexpr char LogLineBreak[] = "\r\n";
 #else
-const char *const LogLineBreak = "\n";
+constexpr char LogLineBreak[] = "\n";
 #endif
+constexpr qsizetype LogLineBreakSize = sizeof LogLineBreak - 1;
+
+// DEBUG.LOG writes the bytes 16 to a line, each as two lower-case hex digits
+// and a space; the text of every byte value is looked up, not formatted.
+constexpr int LogBytesPerLine = 16;
+constexpr int LogByteWidth = 3;
+struct THexTable {
+    char16_t Text[256][LogByteWidth];
+};
+constexpr THexTable MakeHexTable()
+{
+    THexTable table{};
+    constexpr char digits[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+        table.Text[b][0] = char16_t(digits[b >> 4]);
+        table.Text[b][1] = char16_t(digits[b & 0x0F]);
+        table.Text[b][2] = u' ';
+    }
+    return table;
+}
+constexpr THexTable HexTable = MakeHexTable();
 
 // Hello (address 1) and goodbye (address 2): command 14, the station number
 // at offsets 3 to 6, the rest zero (checksum not yet stored).
@@ -101,6 +124,7 @@ void TVornIBusComm::OpenPort()
     }
     FActive = true;
     FLog.clear();
+    qCDebug(lcLink) << "opened" << FCommName << "as" << FService->DeviceName();
 }
 
 void TVornIBusComm::ClosePort()
@@ -109,12 +133,12 @@ void TVornIBusComm::ClosePort()
     StopTimer();
     FState = lsIdle;
     FService->Close();
+    qCDebug(lcLink) << "closed" << FCommName;
 
-    QByteArray text;
-    for (const QString &line : std::as_const(FLog)) {
-        text += line.toLatin1();
-        text += LogLineBreak;
-    }
+    // The log as 8-bit text, joined in one buffer and converted at once (a
+    // character beyond Latin-1, as in a device name, becomes '?').
+    const QString lineBreak = QString::fromLatin1(LogLineBreak, LogLineBreakSize);
+    const QByteArray text = FLog.isEmpty() ? QByteArray() : (FLog.join(lineBreak) + lineBreak).toLatin1();
     const QString fileName = ProgramFile(QStringLiteral("DEBUG.LOG"));
     try {
         SaveFileWhole(fileName, text);
@@ -143,8 +167,10 @@ void TVornIBusComm::SendBytes(const QByteArray &bytes)
     FWireMs = WireMs(bytes.size(), FService->BaudRate());
     FSent.start();
     FService->Write(bytes);  // a write error ends the state as failed at once
+    qCDebug(lcLinkBytes) << "sent" << bytes.size() << "bytes at" << FService->BaudRate() << "bit/s:"
+                         << bytes.toHex(' ').constData();
     if (LogEnabled)
-        LogBytes(">>>>>>Send data<<<<<<<<", reinterpret_cast<const quint8 *>(bytes.constData()),
+        LogBytes(QStringLiteral(">>>>>>Send data<<<<<<<<"), reinterpret_cast<const quint8 *>(bytes.constData()),
                  static_cast<int>(bytes.size()));
 }
 
@@ -279,14 +305,15 @@ void TVornIBusComm::Cancel()
 
 void TVornIBusComm::OnDataReceived(const QByteArray &piece)
 {
+    qCDebug(lcLinkBytes) << "received" << piece.size() << "bytes:" << piece.toHex(' ').constData();
     if (!FReceiver.Feed(piece.constData(), piece.size()))
         return;
     if (LogEnabled) {
         if (FReceiver.Expectation() == exFrame) {
-            LogBytes(">>>>>>Receive data<<<<<<<<", FReceiver.Frame().data(), LinkFrameSize);
+            LogBytes(QStringLiteral(">>>>>>Receive data<<<<<<<<"), FReceiver.Frame().data(), LinkFrameSize);
         } else {
             const quint8 answer = FReceiver.AnswerByte();
-            LogBytes(">>>>>>Receive data<<<<<<<<", &answer, 1);
+            LogBytes(QStringLiteral(">>>>>>Receive data<<<<<<<<"), &answer, 1);
         }
     }
     emit AnswerReceived();
@@ -331,27 +358,25 @@ void TVornIBusComm::OnLineFailed(const QString &reason)
 
 // --- log ---------------------------------------------------------------------
 
-void TVornIBusComm::LogBytes(const char *title, const quint8 *bytes, int count)
+void TVornIBusComm::LogBytes(const QString &title, const quint8 *bytes, int count)
 {
-    static const char digits[] = "0123456789abcdef";
-    FLog.append(QString::fromLatin1(title));
-    QString line;
-    for (int i = 0; i < count; ++i) {
-        line += QLatin1Char(digits[bytes[i] >> 4]);
-        line += QLatin1Char(digits[bytes[i] & 0x0F]);
-        line += QLatin1Char(' ');
-        if (i % 16 == 15) {
-            FLog.append(line);
-            line.clear();
-        }
+    FLog.append(title);
+    // One allocation a line: its size is known, its text looked up.
+    for (int at = 0; at < count; at += LogBytesPerLine) {
+        const int n = qMin(LogBytesPerLine, count - at);
+        QString line(qsizetype(n) * LogByteWidth, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(line.data());
+        for (int i = 0; i < n; ++i, out += LogByteWidth)
+            std::memcpy(out, HexTable.Text[bytes[at + i]], sizeof HexTable.Text[0]);
+        FLog.append(std::move(line));
     }
-    if (!line.isEmpty())
-        FLog.append(line);
     FLog.append(QString());
 }
 
 void TVornIBusComm::LogRetry(int attempt)
 {
+    if (attempt > 0)
+        qCDebug(lcLink) << "retry" << attempt << "after" << FLastResult;
     if (attempt > 0 && LogEnabled) {
         FLog.append(QString());
         FLog.append(QStringLiteral("Retry:") + QString::number(attempt));
@@ -373,8 +398,10 @@ bool TVornIBusComm::SendAcknowledged(const TLinkPayload &payload)
         LogRetry(n);
         SendFrame(payload);
         FReceiver.Expect(exAnswer);
-        if (WaitAnswer(FRetryInterval) == wrAcknowledged)
+        if (WaitAnswer(FRetryInterval) == wrAcknowledged) {
+            qCDebug(lcLink) << "write" << payload[PayloadCommand] << "acknowledged";
             return true;
+        }
         if (Stopped() || n >= FRetryCount)
             return false;
     }
@@ -410,11 +437,14 @@ bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
             TLinkPayload answer;
             if (DecodeFrame(FReceiver.Frame(), answer)) {
                 std::copy_n(answer.begin() + PayloadData, LinkDataSize, Block.begin());
+                qCDebug(lcLink) << "read" << command << address << "answered";
                 return true;
             }
         }
-        if (Stopped() || n >= FRetryCount)
+        if (Stopped() || n >= FRetryCount) {
+            qCDebug(lcLink) << "read" << command << address << "failed:" << FLastResult;
             return false;
+        }
     }
 }
 

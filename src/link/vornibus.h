@@ -173,7 +173,7 @@ private:
     bool SendWakeUpBurst();
     bool Stopped() const;
     void LogRetry(int attempt);
-    void LogBytes(const char *title, const quint8 *bytes, int count);
+    void LogBytes(const QString &title, const quint8 *bytes, int count);
     void WaitWhile(TLinkState state);
     void EndWait(TLinkState state);
     int Scaled(double ms) const;

@@ -2,6 +2,7 @@
 
 #include "base/protocol.h"
 #include "base/safefile.h"
+#include "base/tracing.h"
 #include "images/plurec.h"
 #include "items/itemtables.h"
 #include "link/vornibus.h"
@@ -151,6 +152,8 @@ TFetchResult FetchOne(TReportStore &store, TVornIBusComm &link, TProgressSink &p
         SaveFileWhole(result.Path, bytes);
         result.RecvId = store.Catalog(PageCatalog(page)).Append(result.Path);
     }
+    qCDebug(lcReports) << info.Kind << "report:" << result.Result << bytes.size() << "bytes" << result.Path
+                       << result.Failure;
     return result;
 }
 

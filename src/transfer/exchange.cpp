@@ -2,6 +2,7 @@
 
 #include "base/protocol.h"
 #include "base/settings.h"
+#include "base/tracing.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
 #include "transfer/ecrstatus.h"
@@ -67,6 +68,7 @@ TExchange::~TExchange() { FProgress.SetCancelHandler(nullptr); }
 void TExchange::ShowStep(const QString &text)
 {
     FCurrent = text;
+    qCDebug(lcExchange) << "step" << text;
     FProgress.ShowStatus(RunningText(text));
 }
 
@@ -158,6 +160,7 @@ TExchangeResult TExchange::Fail(int goodbyes)
 
 TExchangeResult TExchange::Finish(TExchangeResult result)
 {
+    qCDebug(lcExchange) << "ended:" << result << FFailure << FLineError;
     FProgress.Close();
     FProgress.SetCancelHandler(nullptr);
     FLink.DisconnectCode = 0;

@@ -1,5 +1,6 @@
 #include "sim/simline.h"
 
+#include "base/tracing.h"
 #include "link/frame.h"
 
 #include <QDateTime>
@@ -74,8 +75,11 @@ TSimLine::TSimLine(TSimRegister &reg, QObject *parent) : QObject(parent), FRegis
     connect(&FStrayTimer, &QTimer::timeout, this, [this] { FlushStray(FStrayRate); });
 }
 
+bool TSimLine::Journaling() const { return FJournal || lcSim().isDebugEnabled(); }
+
 void TSimLine::Journal(const QString &direction, qint32 rate, const QString &text)
 {
+    qCDebug(lcSim).noquote() << direction << rate << text;
     if (!FJournal)
         return;
     const QString line = QStringLiteral("%1  %2  %3 bit/s  %4\n")
@@ -181,12 +185,13 @@ void TSimLine::FrameComplete(qint32 rate)
     const bool valid = DecodeFrame(FFrame, payload);
     const int cmd = payload[PayloadCommand];
     const int addr = payload[PayloadAddress] | (payload[PayloadAddress + 1] << 8);
-    Journal(QStringLiteral("host>ECR"), rate,
-            QStringLiteral("frame cmd %1 addr %2  %3%4")
-                .arg(cmd)
-                .arg(addr)
-                .arg(Describe(cmd, addr, payload))
-                .arg(valid ? QString() : QStringLiteral("  (checksum wrong)")));
+    if (Journaling())
+        Journal(QStringLiteral("host>ECR"), rate,
+                QStringLiteral("frame cmd %1 addr %2  %3%4")
+                    .arg(cmd)
+                    .arg(addr)
+                    .arg(Describe(cmd, addr, payload))
+                    .arg(valid ? QString() : QStringLiteral("  (checksum wrong)")));
 
     if (Faults.Silent) {
         Journal(QStringLiteral("ECR>host"), rate, QStringLiteral("no answer (fault: silent register)"));
@@ -199,81 +204,102 @@ void TSimLine::FrameComplete(qint32 rate)
         return;
     }
 
-    TSimReply reply;
+    const TSimReply reply = ChooseReply(cmd, addr, valid, payload);
+    QByteArray answer;
+    QString text;
+    if (!EncodeReply(reply, cmd, addr, answer, text)) {
+        Journal(QStringLiteral("ECR>host"), rate, text);
+        return;
+    }
+    AddNoise(answer, text);
+    Schedule(answer, text, rate);
+}
+
+TSimReply TSimLine::ChooseReply(int cmd, int addr, bool valid, const TLinkPayload &payload)
+{
     const bool hello = cmd == ItemCommand && addr == HelloAddress;
     if (!valid) {
         // A corrupted frame is line noise to the register, as a corrupted
         // answer is to the host: no answer, the sender's time-out retries.
-        reply = {TSimReply::rNone, {}, QStringLiteral("checksum wrong, frame ignored")};
-    } else if (hello && FHellosRefused < Faults.RefuseHellos) {
-        ++FHellosRefused;
-        reply = {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: hello %1 of %2 refused)").arg(FHellosRefused).arg(Faults.RefuseHellos)};
-    } else if (IsWrite(cmd, addr) && FWritesRefused < Faults.RefuseWrites) {
-        ++FWritesRefused;
-        reply = {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: write %1 of %2 refused)").arg(FWritesRefused).arg(Faults.RefuseWrites)};
-    } else {
-        TSimRequest request;
-        request.Command = cmd;
-        request.Address = addr;
-        request.Data = QByteArray(reinterpret_cast<const char *>(payload.data() + PayloadData), LinkDataSize);
-        reply = FRegister.Handle(request);
+        return {TSimReply::rNone, {}, QStringLiteral("checksum wrong, frame ignored")};
     }
+    if (hello && FHellosRefused < Faults.RefuseHellos) {
+        ++FHellosRefused;
+        return {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: hello %1 of %2 refused)").arg(FHellosRefused).arg(Faults.RefuseHellos)};
+    }
+    if (IsWrite(cmd, addr) && FWritesRefused < Faults.RefuseWrites) {
+        ++FWritesRefused;
+        return {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: write %1 of %2 refused)").arg(FWritesRefused).arg(Faults.RefuseWrites)};
+    }
+    TSimRequest request;
+    request.Command = cmd;
+    request.Address = addr;
+    request.Data = QByteArray(reinterpret_cast<const char *>(payload.data() + PayloadData), LinkDataSize);
+    return FRegister.Handle(request);
+}
 
-    QByteArray answer;
-    QString text;
+bool TSimLine::EncodeReply(const TSimReply &reply, int cmd, int addr, QByteArray &answer, QString &text)
+{
     switch (reply.Kind) {
     case TSimReply::rNone:
-        Journal(QStringLiteral("ECR>host"), rate, QStringLiteral("no answer: ") + reply.Note);
-        return;
+        text = QStringLiteral("no answer: ") + reply.Note;
+        return false;
     case TSimReply::rAck:
         answer = QByteArray(1, char(LinkAckByte));
         text = QStringLiteral("ack 02  ") + reply.Note;
-        break;
+        return true;
     case TSimReply::rRefuse:
         answer = QByteArray(1, char(LinkRefuseByte));
         text = QStringLiteral("refused 55  ") + reply.Note;
+        return true;
+    case TSimReply::rFrame:
         break;
-    case TSimReply::rFrame: {
-        int answerAddr = addr;
-        QStringList faults;
-        if (IsRead(cmd, addr) && FWrongHeaders < Faults.WrongHeaders) {
-            ++FWrongHeaders;
-            answerAddr = (addr + 1) & 0xFFFF;
-            faults << QStringLiteral("wrong address %1").arg(answerAddr);
-        }
-        TLinkPayload out = MakePayload(quint8(cmd), quint16(answerAddr),
-                                       reinterpret_cast<const quint8 *>(reply.Data.constData()),
-                                       std::size_t(reply.Data.size()));
-        TLinkFrame frame = EncodeFrame(out);
-        if (FBadChecksums < Faults.BadChecksums) {
-            ++FBadChecksums;
-            frame[FrameChecksumLow] ^= 0x01;  // low 7 bits of the checksum's low byte
-            faults << QStringLiteral("checksum corrupted");
-        }
-        answer = QByteArray(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
+    }
+    int answerAddr = addr;
+    QStringList faults;
+    if (IsRead(cmd, addr) && FWrongHeaders < Faults.WrongHeaders) {
+        ++FWrongHeaders;
+        answerAddr = (addr + 1) & 0xFFFF;
+        faults << QStringLiteral("wrong address %1").arg(answerAddr);
+    }
+    TLinkPayload out = MakePayload(quint8(cmd), quint16(answerAddr),
+                                   reinterpret_cast<const quint8 *>(reply.Data.constData()),
+                                   std::size_t(reply.Data.size()));
+    TLinkFrame frame = EncodeFrame(out);
+    if (FBadChecksums < Faults.BadChecksums) {
+        ++FBadChecksums;
+        frame[FrameChecksumLow] ^= 0x01;  // low 7 bits of the checksum's low byte
+        faults << QStringLiteral("checksum corrupted");
+    }
+    answer = QByteArray(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
+    if (Journaling())
         text = QStringLiteral("frame cmd %1 addr %2  %3").arg(cmd).arg(answerAddr).arg(reply.Note);
-        if (!faults.isEmpty())
-            text += QStringLiteral("  (fault: %1)").arg(faults.join(QStringLiteral(", ")));
-        break;
-    }
-    }
+    if (!faults.isEmpty())
+        text += QStringLiteral("  (fault: %1)").arg(faults.join(QStringLiteral(", ")));
+    return true;
+}
 
-    if (Faults.NoiseBytes > 0) {
-        if (!FNoiseSeeded) {
-            FNoise.seed(Faults.Seed);
-            FNoiseSeeded = true;
-        }
-        // Any byte but the two answer bytes, which would be taken for an answer.
-        QByteArray noise;
-        while (noise.size() < Faults.NoiseBytes) {
-            const quint8 b = quint8(FNoise() & 0xFF);
-            if (b != LinkAckByte && b != LinkRefuseByte)
-                noise.append(char(b));
-        }
-        answer.prepend(noise);
-        text += QStringLiteral("  (fault: %1 noise bytes first)").arg(noise.size());
+void TSimLine::AddNoise(QByteArray &answer, QString &text)
+{
+    if (Faults.NoiseBytes <= 0)
+        return;
+    if (!FNoiseSeeded) {
+        FNoise.seed(Faults.Seed);
+        FNoiseSeeded = true;
     }
+    // Any byte but the two answer bytes, which would be taken for an answer.
+    QByteArray noise;
+    while (noise.size() < Faults.NoiseBytes) {
+        const quint8 b = quint8(FNoise() & 0xFF);
+        if (b != LinkAckByte && b != LinkRefuseByte)
+            noise.append(char(b));
+    }
+    answer.prepend(noise);
+    text += QStringLiteral("  (fault: %1 noise bytes first)").arg(noise.size());
+}
 
+void TSimLine::Schedule(const QByteArray &answer, const QString &text, qint32 rate)
+{
     qint64 delayNs = 0;
     const qint32 lineRate = Faults.LineRate < 0 ? rate : Faults.LineRate;
     if (lineRate > 0) {

@@ -40,18 +40,30 @@ void FillRegister(TSimRegister &reg)
     }
 }
 
+// A full register on an in-process line at the given emulated rate (0: no
+// line time), the link to it and an empty PLU grid.
+struct TUploadSetup {
+    explicit TUploadSetup(qint32 lineRate) : Line(Register), Link(nullptr, new TPipeSerialService(&Line))
+    {
+        SetProgramDir(Dir.path());
+        BaudRateIndex = tbr115200;
+        FillRegister(Register);
+        Line.Faults.LineRate = lineRate;
+    }
+    QTemporaryDir Dir;
+    TSimRegister Register;
+    TSimLine Line;
+    TVornIBusComm Link;
+    TQuietSink Sink;
+    TItemTableModel Grid{igPLU};
+};
+
 void BM_UploadAllPLUsAt115200(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    SetProgramDir(dir.path());
-    BaudRateIndex = tbr115200;
-    TSimRegister reg;
-    FillRegister(reg);
-    TSimLine line(reg);
-    line.Faults.LineRate = LineRate;
-    TVornIBusComm link(nullptr, new TPipeSerialService(&line));
-    TQuietSink sink;
-    TItemTableModel grid(igPLU);
+    TUploadSetup setup(LineRate);
+    TVornIBusComm &link = setup.Link;
+    TQuietSink &sink = setup.Sink;
+    TItemTableModel &grid = setup.Grid;
 
     const qint32 requests = BlockCount(PLUCount, PLUsPerRequest(false));
     const double wireSeconds =
@@ -77,6 +89,30 @@ void BM_UploadAllPLUsAt115200(benchmark::State &state)
     state.counters["ratio"] = seconds / wireSeconds;  // goal: at most 1.05
 }
 BENCHMARK(BM_UploadAllPLUsAt115200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The processor time of the same upload without line time, with the debug
+// log on as in the manager: everything the program does for an upload but
+// waiting for the wire (framing, the log and DEBUG.LOG, decoding, the grid).
+void BM_UploadAllPLUsProcessorTime(benchmark::State &state)
+{
+    TUploadSetup setup(0);
+    TVornIBusComm &link = setup.Link;
+    TQuietSink &sink = setup.Sink;
+    TItemTableModel &grid = setup.Grid;
+    link.LogEnabled = true;
+    bool ok = true;
+    for (auto _ : state) {
+        TExchange exchange(link, sink, UploadPlan);
+        exchange.Steps << TExchangeStep{QStringLiteral("Upload PLU"), [&](TExchange &e) {
+                                            return UploadPLU(e.Link(), e.Progress(), grid, 1, PLUCount);
+                                        }};
+        ok = exchange.Run() == erDone && ok;
+    }
+    if (!ok || grid.Cell(1, PLUCount) != QStringLiteral("ITEM 3000") || !link.LogError().isEmpty())
+        state.SkipWithError("the upload failed");
+    state.counters["log_lines"] = double(link.Log().size());
+}
+BENCHMARK(BM_UploadAllPLUsProcessorTime)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The 429 answers of a whole-table upload decoded into the grid model.
 void BM_DecodeAllPLUsIntoTheGrid(benchmark::State &state)

@@ -1,9 +1,11 @@
 #include "app/mainform.h"
 
 #include "app/aboutbox.h"
+#include "base/protocol.h"
 #include "base/settings.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
+#include "app/reportpanel.h"
 #include "reports/reportcommands.h"
 #include "reports/reportstore.h"
 #include "link/vornibus.h"
@@ -35,7 +37,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("QV27K PLU manager");
-const int kRates[] = {9600, 19200, 38400, 57600, 115200};
 } // namespace
 
 // ---------------------------------------------------------------- caption label
@@ -165,13 +166,24 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     DetectPortDlg = new TDetectPortDlg(this);
     DataDlg = new TDataDlg(this);
     ParaDlg = new TParaDlg(this);
-    ConnectExchangeCommands(*this);
-    ConnectDownloadCommands(*this);
-    ConnectMemoryRange(*this);
-    ConnectProgramDownload(*this);
-    ConnectUploadCommands(*this);
+    FCommandHost.Window = this;
+    FCommandHost.Link = VornIBusComm1;
+    FCommandHost.Progress = ProgressForm;
+    FCommandHost.Prompter = Prompter;
+    FCommandHost.PLUTable = PLUTable;
+    FCommandHost.DeptTable = DeptmentTable;
+    FCommandHost.PLUGrid = PLUGrid;
+    FCommandHost.DeptGrid = DeptmentGrid;
+    FCommandHost.ShowPortStatus = [this] { ShowPortStatus(); };
+    FCommandHost.ShowMessage = [this](const QString &text) { ShowMessage(text); };
+    ConnectExchangeCommands(FCommandHost, TestItem, CommsetItem, DetectportItem, *CommDlg, *DetectPortDlg);
+    ConnectDownloadCommands(FCommandHost, DownloadItem, ParameterItem, *DownloadDlg, *ParaDlg);
+    ConnectMemoryRange(FCommandHost, MemoryRangeAction, *DataDlg);
+    ConnectProgramDownload(FCommandHost, ProgramDownloadAction);
+    ConnectUploadCommands(FCommandHost, UploadItem, *UploadDlg);
     CreateWorkFolders(ProgramDir());
-    ConnectReportCommands(*this);
+    ConnectReportCommands(FCommandHost, mnuUploadallRpt);
+    ConnectReportPages(*this);
     qApp->installEventFilter(this);
 }
 
@@ -502,15 +514,9 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::ConnectCommand(QAction *action, void (*handler)(TMainForm &))
-{
-    connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
-    action->setEnabled(true);
-}
-
 void TMainForm::ShowPortStatus()
 {
-    const int rate = BaudRateIndex >= 0 && BaudRateIndex < 5 ? kRates[BaudRateIndex] : 0;
+    const int rate = BaudRateIndex >= 0 && BaudRateIndex < LineRateCount ? LineRates[BaudRateIndex] : 0;
     PortLabel->setText(PortNumber > 0 ? tr("%1, %2 bit/s").arg(ComPortName(PortNumber)).arg(rate)
                                       : tr("No port"));
 }

@@ -6,6 +6,7 @@
 #include "app/icons.h"
 #include "items/itemgrid.h"
 #include "items/itemtables.h"
+#include "transfer/commandhost.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -130,7 +131,9 @@ public:
 
     // Runs handler(*this) when the action is triggered, and enables the
     // action: how each subsystem connects its commands.
-    void ConnectCommand(QAction *action, void (*handler)(TMainForm &));
+    // What the register commands reach of the main window (a test may put
+    // another link in it).
+    TCommandHost &CommandHost() { return FCommandHost; }
 
     // Shows the port and rate of the exchanges in the status bar.
     void ShowPortStatus();
@@ -161,4 +164,5 @@ private:
     void FormShow();
 
     bool FShown = false;
+    TCommandHost FCommandHost;
 };

@@ -12,6 +12,8 @@
 // low 32 bits. Values too large for a field lose their high digits or bits
 // without any report.
 
+#include "base/protocol.h"
+
 #include <QString>
 #include <QtGlobal>
 

@@ -119,7 +119,7 @@ void DeptWriteBlock(const TDeptRec &newRec, const TDeptRec &oldRec, qint32 count
                     quint8 *block, int decimals)
 {
     std::memset(block, 0, DeptBlockSize);
-    block[0] = 1;
+    block[ItemRequestCount] = 1;
     EncodeDept(newRec, block + DeptBlockRecord, true);
     DeptChangeText(newRec, oldRec, counter, block + DeptBlockText, decimals);
     CounterToWire(counter, block + DeptBlockCounter);

@@ -27,9 +27,11 @@ struct TDeptRec {
 
 constexpr qint32 NoTax = 10;
 constexpr int DeptReadSize = 28;
+// The VAT index in a record (read or write form): after the name and the limitation.
+constexpr int DeptTaxOffset = NameSize + 1;
 constexpr int DeptWriteSize(bool withIndex) { return (withIndex ? 1 : 0) + 19; }
 constexpr int DeptChangeTextSize = 120;
-constexpr int DeptBlockSize = 256;
+constexpr int DeptBlockSize = LinkDataSize;
 // Offsets in the one-department write block (command 14, address 7).
 constexpr int DeptBlockRecord = 1;
 constexpr int DeptBlockText = 21;

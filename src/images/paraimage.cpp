@@ -75,7 +75,7 @@ quint8 *PutTextField(quint8 *dst, const QString &text, int width)
 
 int BuildParameterBlock(const TParaSettings &s, quint8 *block)
 {
-    std::memset(block, 0, 256);
+    std::memset(block, 0, LinkDataSize);
     RateToWire(s.DecRate, block + ParaDecRate);
     RateToWire(s.IncRate, block + ParaIncRate);
     quint8 *p = block + ParaHeaders;

@@ -111,22 +111,22 @@ void PLUChangeText(const TPLURec &newRec, const TPLURec &oldRec, quint8 *dst, in
 
 void PLUReadRequest(quint8 *block, qint32 first, int count)
 {
-    block[0] = quint8(count);
+    block[ItemRequestCount] = quint8(count);
     for (int j = 0; j < count; ++j)
-        PLUIndexToWire(first + j, block + 1 + 2 * j);
+        PLUIndexToWire(first + j, block + ItemRequestFirst + PLUIndexBytes * j);
 }
 
 void PutPLUChangeEntry(quint8 *block, int k, const TPLURec &newRec, const TPLURec &oldRec,
                        int decimals)
 {
-    quint8 *entry = block + 1 + PLUChangeEntrySize * k;
+    quint8 *entry = block + ItemRequestFirst + PLUChangeEntrySize * k;
     const int written = EncodePLU(newRec, entry, true, false);
     PLUChangeText(newRec, oldRec, entry + written, decimals);
-    block[0] = quint8(k + 1);
+    block[ItemRequestCount] = quint8(k + 1);
 }
 
 void PutPLUStockEntry(quint8 *block, int k, const TPLURec &rec)
 {
-    EncodePLU(rec, block + 1 + PLUStockEntrySize * k, true, true);
-    block[0] = quint8(k + 1);
+    EncodePLU(rec, block + ItemRequestFirst + PLUStockEntrySize * k, true, true);
+    block[ItemRequestCount] = quint8(k + 1);
 }

@@ -8,6 +8,7 @@
 // 50 entries of 32 bytes from byte 0, entry s at byte 32s: 12 unused bytes,
 // barcode 7, package price 4, sold quantity 2, returned quantity 2, 5 unused.
 
+#include "base/protocol.h"
 #include "items/itemtables.h"
 
 #include <QByteArray>
@@ -19,8 +20,8 @@ constexpr int RecyImageSize = RecySlotSize * RecyCount;  // 1150
 constexpr int RecyChunkSize = 230;
 constexpr int RecyChunkCount = RecyImageSize / RecyChunkSize;  // 5
 constexpr int RecyEntrySize = 32;
-constexpr int RecyMemoryBlockCount = 7;
-constexpr int RecyMemorySize = 256 * RecyMemoryBlockCount;  // 1792
+constexpr int RecyMemoryBlockCount = RecyReadBlocks;
+constexpr int RecyMemorySize = LinkDataSize * RecyMemoryBlockCount;  // 1792
 
 // The 1150-byte write image of the table. Entries whose PLU number is not a
 // number in 1..50 are skipped; a later entry with the same number overwrites

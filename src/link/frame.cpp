@@ -13,18 +13,18 @@ quint16 PayloadChecksum(const TLinkPayload &payload)
 void StorePayloadChecksum(TLinkPayload &payload)
 {
     const quint16 sum = PayloadChecksum(payload);
-    payload[259] = static_cast<quint8>(sum & 0xFF);
-    payload[260] = static_cast<quint8>(sum >> 8);
+    payload[PayloadChecksumLow] = static_cast<quint8>(sum & 0xFF);
+    payload[PayloadChecksumHigh] = static_cast<quint8>(sum >> 8);
 }
 
 TLinkPayload MakePayload(quint8 command, quint16 address, const quint8 *data, std::size_t count)
 {
     TLinkPayload payload{};
-    payload[0] = command;
-    payload[1] = static_cast<quint8>(address & 0xFF);
-    payload[2] = static_cast<quint8>(address >> 8);
+    payload[PayloadCommand] = command;
+    payload[PayloadAddress] = static_cast<quint8>(address & 0xFF);
+    payload[PayloadAddress + 1] = static_cast<quint8>(address >> 8);
     if (data)
-        std::copy_n(data, std::min<std::size_t>(count, LinkDataSize), payload.begin() + 3);
+        std::copy_n(data, std::min<std::size_t>(count, LinkDataSize), payload.begin() + PayloadData);
     StorePayloadChecksum(payload);
     return payload;
 }
@@ -33,37 +33,39 @@ TLinkFrame EncodeFrame(const TLinkPayload &payload)
 {
     TLinkFrame frame{};
     frame[0] = LinkStartByte;
-    frame[300] = LinkEndByte;
+    frame[FrameEnd] = LinkEndByte;
     for (int i = 0; i < LinkSummedSize; ++i) {
-        const int q = i / 7, r = i % 7;
-        frame[8 * q + 1 + r] = payload[i] & 0x7F;
-        if (payload[i] & 0x80)
-            frame[8 * q + 8] |= static_cast<quint8>(1u << r);
+        const int q = i / FrameGroupData, r = i % FrameGroupData;
+        frame[FrameGroupSize * q + 1 + r] = payload[i] & LinkCodedMask;
+        if (payload[i] & LinkCodedBit)
+            frame[FrameGroupSize * q + FrameGroupSize] |= static_cast<quint8>(1u << r);
     }
-    frame[297] = payload[259] & 0x7F;
-    frame[298] = payload[260] & 0x7F;
-    if (payload[259] & 0x80)
-        frame[299] |= 0x01;
-    if (payload[260] & 0x80)
-        frame[299] |= 0x02;
-    for (int i = 1; i <= 299; ++i)
-        frame[i] |= 0x80;
+    frame[FrameChecksumLow] = payload[PayloadChecksumLow] & LinkCodedMask;
+    frame[FrameChecksumHigh] = payload[PayloadChecksumHigh] & LinkCodedMask;
+    if (payload[PayloadChecksumLow] & LinkCodedBit)
+        frame[FrameChecksumBits] |= 0x01;
+    if (payload[PayloadChecksumHigh] & LinkCodedBit)
+        frame[FrameChecksumBits] |= 0x02;
+    for (int i = 1; i <= FrameChecksumBits; ++i)
+        frame[i] |= LinkCodedBit;
     return frame;
 }
 
 bool DecodeFrame(const TLinkFrame &frame, TLinkPayload &payload)
 {
     for (int j = 0; j < LinkSummedSize; ++j) {
-        const int q = j / 7, r = j % 7;
-        quint8 b = frame[8 * q + 1 + r] & 0x7F;
-        if (frame[8 * q + 8] & (1u << r))
-            b |= 0x80;
+        const int q = j / FrameGroupData, r = j % FrameGroupData;
+        quint8 b = frame[FrameGroupSize * q + 1 + r] & LinkCodedMask;
+        if (frame[FrameGroupSize * q + FrameGroupSize] & (1u << r))
+            b |= LinkCodedBit;
         payload[j] = b;
     }
-    payload[259] = static_cast<quint8>((frame[297] & 0x7F) | ((frame[299] & 0x01) ? 0x80 : 0));
-    payload[260] = static_cast<quint8>((frame[298] & 0x7F) | ((frame[299] & 0x02) ? 0x80 : 0));
+    payload[PayloadChecksumLow] = static_cast<quint8>((frame[FrameChecksumLow] & LinkCodedMask)
+                                                      | ((frame[FrameChecksumBits] & 0x01) ? LinkCodedBit : 0));
+    payload[PayloadChecksumHigh] = static_cast<quint8>((frame[FrameChecksumHigh] & LinkCodedMask)
+                                                       | ((frame[FrameChecksumBits] & 0x02) ? LinkCodedBit : 0));
     const quint16 sum = PayloadChecksum(payload);
-    return payload[259] == (sum & 0xFF) && payload[260] == (sum >> 8);
+    return payload[PayloadChecksumLow] == (sum & 0xFF) && payload[PayloadChecksumHigh] == (sum >> 8);
 }
 
 void TFrameReceiver::Reset()
@@ -100,15 +102,15 @@ bool TFrameReceiver::Feed(const char *bytes, qsizetype count)
         bool accepted;
         if (p == 0)
             accepted = c == LinkStartByte;
-        else if (p <= 3)
+        else if (p <= FrameHeaderBytes)
             accepted = c == FHeader[p - 1];
-        else if (p < 300)
-            accepted = c >= 0x80;
+        else if (p < FrameEnd)
+            accepted = c >= LinkCodedBit;
         else
             accepted = c == LinkEndByte;
         if (accepted) {
             FFrame[p] = c;
-            if (p == 300) {
+            if (p == FrameEnd) {
                 FComplete = true;
                 FPosition = 0;
                 return true;

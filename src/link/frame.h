@@ -4,21 +4,12 @@
 // receiver that reassembles an answer from the pieces the serial port
 // delivers.
 
+#include "base/protocol.h"
+
 #include <QtGlobal>
 
 #include <array>
 #include <cstddef>
-
-constexpr int LinkDataSize = 256;
-constexpr int LinkPayloadSize = 261;  // command, address (2), data (256), checksum (2)
-constexpr int LinkSummedSize = 259;   // payload bytes covered by the checksum
-constexpr int LinkFrameSize = 301;    // start byte, 37 groups of 8, checksum (3), end byte
-
-constexpr quint8 LinkStartByte = 0x03;
-constexpr quint8 LinkEndByte = 0x04;
-constexpr quint8 LinkAckByte = 0x02;     // the register accepted the frame
-constexpr quint8 LinkRefuseByte = 0x55;  // the register refused it
-constexpr quint8 LinkTrailerByte = 0xFF; // sent after every frame of ours
 
 using TLinkPayload = std::array<quint8, LinkPayloadSize>;
 using TLinkFrame = std::array<quint8, LinkFrameSize>;

@@ -1,5 +1,6 @@
 #include "link/qtserialservice.h"
 
+#include "base/protocol.h"
 #include "base/settings.h"
 
 #ifdef Q_OS_WIN
@@ -132,7 +133,7 @@ void TQtSerialService::Write(const QByteArray &bytes)
     FQueueSeen = false;
     FSince.start();
     // The bytes cannot have left before their wire time: look then first.
-    const qint64 wireMs = FPendingBytes * 10 * 1000 / qMax<qint32>(FBaudRate, 1);
+    const qint64 wireMs = FPendingBytes * WireBitsPerByte * 1000 / qMax<qint32>(FBaudRate, 1);
     FDrainTimer.start(static_cast<int>(qMin<qint64>(wireMs, 60000)));
 }
 
@@ -173,7 +174,7 @@ void TQtSerialService::CheckDrained()
     // port whose driver queue ran empty may still have bytes in the UART's
     // FIFO or a USB adapter, and a driver without an output queue count says
     // nothing: those have drained once the bytes' wire time has passed.
-    const qint64 wireMs = FPendingBytes * 10 * 1000 / qMax<qint32>(FBaudRate, 1);
+    const qint64 wireMs = FPendingBytes * WireBitsPerByte * 1000 / qMax<qint32>(FBaudRate, 1);
     if ((queued < 0 || FQueueSeen) && FSince.elapsed() < wireMs) {
         if (!FDrainTimer.isActive())
             FDrainTimer.start(static_cast<int>(wireMs - FSince.elapsed()));

@@ -3,6 +3,7 @@
 #include "base/safefile.h"
 
 #include "base/settings.h"
+#include "base/tracing.h"
 #include "link/prompter.h"
 #include "link/qtserialservice.h"
 #include "link/serialservice.h"
@@ -11,35 +12,55 @@
 #include <QTimerEvent>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
-constexpr qint32 RateTable[] = {9600, 19200, 38400, 57600, 115200};
 constexpr int HelloAttempts = 21;
 constexpr int HelloWaitMs = 800;
 constexpr int GoodbyeAttempts = 3;
 constexpr int GoodbyeWaitMs = 100;
 // How long a port may take beyond the wire time to report its output drained.
 constexpr double DrainMarginMs = 2000;
-constexpr int WireBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 
 double WireMs(qsizetype bytes, qint32 rate) { return double(bytes) * WireBitsPerByte * 1000.0 / qMax(rate, 1); }
 
 #ifdef Q_OS_WIN
-const char *const LogLineBreak = "\r\n";
+constexpr char LogLineBreak[] = "\r\n";
 #else
-const char *const LogLineBreak = "\n";
+constexpr char LogLineBreak[] = "\n";
 #endif
+constexpr qsizetype LogLineBreakSize = sizeof LogLineBreak - 1;
+
+// DEBUG.LOG writes the bytes 16 to a line, each as two lower-case hex digits
+// and a space; the text of every byte value is looked up, not formatted.
+constexpr int LogBytesPerLine = 16;
+constexpr int LogByteWidth = 3;
+struct THexTable {
+    char16_t Text[256][LogByteWidth];
+};
+constexpr THexTable MakeHexTable()
+{
+    THexTable table{};
+    constexpr char digits[] = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+        table.Text[b][0] = char16_t(digits[b >> 4]);
+        table.Text[b][1] = char16_t(digits[b & 0x0F]);
+        table.Text[b][2] = u' ';
+    }
+    return table;
+}
+constexpr THexTable HexTable = MakeHexTable();
 
 // Hello (address 1) and goodbye (address 2): command 14, the station number
 // at offsets 3 to 6, the rest zero (checksum not yet stored).
 TLinkPayload SessionPayload(quint8 address, quint32 station)
 {
     TLinkPayload payload{};
-    payload[0] = 14;
-    payload[1] = address;
+    payload[PayloadCommand] = ItemCommand;
+    payload[PayloadAddress] = address;
     const std::array<quint8, 4> bytes = TVornIBusComm::StationBytes(station);
-    std::copy(bytes.begin(), bytes.end(), payload.begin() + 3);
+    std::copy(bytes.begin(), bytes.end(), payload.begin() + HelloStation);
     return payload;
 }
 
@@ -47,13 +68,13 @@ quint8 Bcd(int value) { return static_cast<quint8>(((value / 10) % 10) << 4 | (v
 
 }  // namespace
 
-qint32 BaudRateValue(TBaudRate rate) { return RateTable[qBound(0, int(rate), 4)]; }
+qint32 BaudRateValue(TBaudRate rate) { return LineRates[qBound(0, int(rate), LineRateCount - 1)]; }
 
 TVornIBusComm::TVornIBusComm(QObject *owner, TSerialService *service)
     : QObject(owner), FService(service ? service : new TQtSerialService), FClock(&QDateTime::currentDateTime)
 {
     FService->setParent(this);
-    FService->SetBaudRate(RateTable[tbr9600]);
+    FService->SetBaudRate(LineRates[tbr9600]);
     connect(FService, &TSerialService::DataReceived, this, &TVornIBusComm::OnDataReceived);
     connect(FService, &TSerialService::OutputDrained, this, &TVornIBusComm::OnOutputDrained);
     connect(FService, &TSerialService::LineFailed, this, &TVornIBusComm::OnLineFailed);
@@ -69,7 +90,7 @@ TVornIBusComm::~TVornIBusComm()
 std::array<quint8, 4> TVornIBusComm::StationBytes(quint32 station)
 {
     std::array<quint8, 4> bytes{};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < StationBytesCount; ++i) {
         bytes[i] = Bcd(static_cast<int>(station % 100));
         station /= 100;
     }
@@ -78,7 +99,7 @@ std::array<quint8, 4> TVornIBusComm::StationBytes(quint32 station)
 
 void TVornIBusComm::SetBaudRate(TBaudRate rate)
 {
-    FBaudRate = static_cast<TBaudRate>(qBound(0, int(rate), 4));
+    FBaudRate = static_cast<TBaudRate>(qBound(0, int(rate), LineRateCount - 1));
     SetPortRate(BaudRateValue(FBaudRate));
 }
 
@@ -119,6 +140,7 @@ void TVornIBusComm::OpenPort()
     }
     FActive = true;
     FLog.clear();
+    qCDebug(lcLink) << "opened" << FCommName << "as" << FService->DeviceName();
 }
 
 void TVornIBusComm::ClosePort()
@@ -127,12 +149,12 @@ void TVornIBusComm::ClosePort()
     StopTimer();
     FState = lsIdle;
     FService->Close();
+    qCDebug(lcLink) << "closed" << FCommName;
 
-    QByteArray text;
-    for (const QString &line : std::as_const(FLog)) {
-        text += line.toLatin1();
-        text += LogLineBreak;
-    }
+    // The log as 8-bit text, joined in one buffer and converted at once (a
+    // character beyond Latin-1, as in a device name, becomes '?').
+    const QString lineBreak = QString::fromLatin1(LogLineBreak, LogLineBreakSize);
+    const QByteArray text = FLog.isEmpty() ? QByteArray() : (FLog.join(lineBreak) + lineBreak).toLatin1();
     const QString fileName = ProgramFile(QStringLiteral("DEBUG.LOG"));
     try {
         SaveFileWhole(fileName, text);
@@ -161,8 +183,10 @@ void TVornIBusComm::SendBytes(const QByteArray &bytes)
     FWireMs = WireMs(bytes.size(), FService->BaudRate());
     FSent.start();
     FService->Write(bytes);  // a write error ends the state as failed at once
+    qCDebug(lcLinkBytes) << "sent" << bytes.size() << "bytes at" << FService->BaudRate() << "bit/s:"
+                         << bytes.toHex(' ').constData();
     if (LogEnabled)
-        LogBytes(">>>>>>Send data<<<<<<<<", reinterpret_cast<const quint8 *>(bytes.constData()),
+        LogBytes(QStringLiteral(">>>>>>Send data<<<<<<<<"), reinterpret_cast<const quint8 *>(bytes.constData()),
                  static_cast<int>(bytes.size()));
 }
 
@@ -172,7 +196,7 @@ TLinkHeader TVornIBusComm::SendFrame(const TLinkPayload &payload)
     QByteArray bytes(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
     bytes.append(static_cast<char>(LinkTrailerByte));
     SendBytes(bytes);
-    return {frame[1], frame[2], frame[3]};
+    return {frame[1], frame[2], frame[FrameHeaderBytes]};
 }
 
 void TVornIBusComm::WaitWhile(TLinkState state)
@@ -297,14 +321,15 @@ void TVornIBusComm::Cancel()
 
 void TVornIBusComm::OnDataReceived(const QByteArray &piece)
 {
+    qCDebug(lcLinkBytes) << "received" << piece.size() << "bytes:" << piece.toHex(' ').constData();
     if (!FReceiver.Feed(piece.constData(), piece.size()))
         return;
     if (LogEnabled) {
         if (FReceiver.Expectation() == exFrame) {
-            LogBytes(">>>>>>Receive data<<<<<<<<", FReceiver.Frame().data(), LinkFrameSize);
+            LogBytes(QStringLiteral(">>>>>>Receive data<<<<<<<<"), FReceiver.Frame().data(), LinkFrameSize);
         } else {
             const quint8 answer = FReceiver.AnswerByte();
-            LogBytes(">>>>>>Receive data<<<<<<<<", &answer, 1);
+            LogBytes(QStringLiteral(">>>>>>Receive data<<<<<<<<"), &answer, 1);
         }
     }
     emit AnswerReceived();
@@ -349,27 +374,25 @@ void TVornIBusComm::OnLineFailed(const QString &reason)
 
 // --- log ---------------------------------------------------------------------
 
-void TVornIBusComm::LogBytes(const char *title, const quint8 *bytes, int count)
+void TVornIBusComm::LogBytes(const QString &title, const quint8 *bytes, int count)
 {
-    static const char digits[] = "0123456789abcdef";
-    FLog.append(QString::fromLatin1(title));
-    QString line;
-    for (int i = 0; i < count; ++i) {
-        line += QLatin1Char(digits[bytes[i] >> 4]);
-        line += QLatin1Char(digits[bytes[i] & 0x0F]);
-        line += QLatin1Char(' ');
-        if (i % 16 == 15) {
-            FLog.append(line);
-            line.clear();
-        }
+    FLog.append(title);
+    // One allocation a line: its size is known, its text looked up.
+    for (int at = 0; at < count; at += LogBytesPerLine) {
+        const int n = qMin(LogBytesPerLine, count - at);
+        QString line(qsizetype(n) * LogByteWidth, Qt::Uninitialized);
+        char16_t *out = reinterpret_cast<char16_t *>(line.data());
+        for (int i = 0; i < n; ++i, out += LogByteWidth)
+            std::memcpy(out, HexTable.Text[bytes[at + i]], sizeof HexTable.Text[0]);
+        FLog.append(std::move(line));
     }
-    if (!line.isEmpty())
-        FLog.append(line);
     FLog.append(QString());
 }
 
 void TVornIBusComm::LogRetry(int attempt)
 {
+    if (attempt > 0)
+        qCDebug(lcLink) << "retry" << attempt << "after" << FLastResult;
     if (attempt > 0 && LogEnabled) {
         FLog.append(QString());
         FLog.append(QStringLiteral("Retry:") + QString::number(attempt));
@@ -391,8 +414,10 @@ bool TVornIBusComm::SendAcknowledged(const TLinkPayload &payload)
         LogRetry(n);
         SendFrame(payload);
         FReceiver.Expect(exAnswer);
-        if (WaitAnswer(FRetryInterval) == wrAcknowledged)
+        if (WaitAnswer(FRetryInterval) == wrAcknowledged) {
+            qCDebug(lcLink) << "write" << payload[PayloadCommand] << "acknowledged";
             return true;
+        }
         if (Stopped() || n >= FRetryCount)
             return false;
     }
@@ -406,13 +431,13 @@ bool TVornIBusComm::WriteBlock(quint8 command, quint16 address)
 bool TVornIBusComm::BeginProgram(quint16 word)
 {
     const quint8 data[] = {static_cast<quint8>(word & 0xFF), static_cast<quint8>(word >> 8)};
-    return SendAcknowledged(MakePayload(15, 0, data, sizeof data));
+    return SendAcknowledged(MakePayload(ProgramFrameCommand, ProgramBeginAddress, data, sizeof data));
 }
 
 bool TVornIBusComm::EndProgram(quint16 word)
 {
     const quint8 data[] = {static_cast<quint8>(word & 0xFF), static_cast<quint8>(word >> 8)};
-    return SendAcknowledged(MakePayload(15, 1, data, sizeof data));
+    return SendAcknowledged(MakePayload(ProgramFrameCommand, ProgramEndAddress, data, sizeof data));
 }
 
 bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
@@ -427,12 +452,15 @@ bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
         if (WaitAnswer(FRetryInterval) == wrFrame) {
             TLinkPayload answer;
             if (DecodeFrame(FReceiver.Frame(), answer)) {
-                std::copy_n(answer.begin() + 3, LinkDataSize, Block.begin());
+                std::copy_n(answer.begin() + PayloadData, LinkDataSize, Block.begin());
+                qCDebug(lcLink) << "read" << command << address << "answered";
                 return true;
             }
         }
-        if (Stopped() || n >= FRetryCount)
+        if (Stopped() || n >= FRetryCount) {
+            qCDebug(lcLink) << "read" << command << address << "failed:" << FLastResult;
             return false;
+        }
     }
 }
 
@@ -440,23 +468,23 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
 {
     if (!PortWorks())
         return false;
-    TLinkPayload hello = SessionPayload(1, FBroadCast ? 0 : station);
+    TLinkPayload hello = SessionPayload(HelloAddress, FBroadCast ? 0 : station);
     const QDateTime now = FClock ? FClock() : QDateTime::currentDateTime();
-    hello[7] = Bcd(now.date().year() % 100);
-    hello[8] = Bcd(now.date().month());
-    hello[9] = Bcd(now.date().day());
-    hello[10] = Bcd(now.time().hour());
-    hello[11] = Bcd(now.time().minute());
-    hello[12] = Bcd(now.time().second());
-    hello[13] = static_cast<quint8>(FBaudRate);
-    hello[14] = programMode ? 0 : 1;
+    hello[HelloYear] = Bcd(now.date().year() % 100);
+    hello[HelloMonth] = Bcd(now.date().month());
+    hello[HelloDay] = Bcd(now.date().day());
+    hello[HelloHour] = Bcd(now.time().hour());
+    hello[HelloMinute] = Bcd(now.time().minute());
+    hello[HelloSecond] = Bcd(now.time().second());
+    hello[HelloRate] = static_cast<quint8>(FBaudRate);
+    hello[HelloMode] = programMode ? HelloProgramMode : HelloNormalMode;
 
     if (FBroadCast) {
-        hello[14] = FBroadCastScaleType == tbs1024 ? 0x5A : 0xA5;
+        hello[HelloMode] = FBroadCastScaleType == tbs1024 ? BroadCastMarker1024 : BroadCastMarker5120;
         for (int i = 0; i < BroadCastStationCount; ++i) {
             FStations[i].Reached = false;
             const std::array<quint8, 4> b = StationBytes(FStations[i].Number);
-            std::copy(b.begin(), b.end(), hello.begin() + 35 + 4 * i);
+            std::copy(b.begin(), b.end(), hello.begin() + HelloStationTable + StationBytesCount * i);
         }
         StorePayloadChecksum(hello);
         SetPortRate(BaudRateValue(FBaudRate));
@@ -469,7 +497,7 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
         for (int n = 0;; ++n) {
             LogRetry(n);
             emit HelloAttempt(n + 1, HelloAttempts);
-            SetPortRate(n == 0 ? RateTable[0] : RateTable[(n - 1) % 5]);
+            SetPortRate(n == 0 ? LineRates[0] : LineRates[(n - 1) % LineRateCount]);
             SendFrame(hello);
             FReceiver.Expect(exAnswer);
             const TWaitResult r = WaitAnswer(HelloWaitMs);
@@ -485,8 +513,10 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
 
     // The identification read: RAM page 0.
     Block.fill(0);
-    Block[2] = 0x10;
-    return ReadBlock(14, 16);
+    Block[MemoryRequestPage] = quint8(IdentificationPage & 0xFF);
+    Block[MemoryRequestPage + 1] = quint8(IdentificationPage >> 8);
+    Block[MemoryRequestArea] = RamAreaByte;
+    return ReadBlock(ItemCommand, MemoryReadAddress);
 }
 
 bool TVornIBusComm::Disconnect(quint32 station, quint8 code)
@@ -494,8 +524,8 @@ bool TVornIBusComm::Disconnect(quint32 station, quint8 code)
     // Nothing is written to a port that is gone.
     if (!PortWorks())
         return false;
-    TLinkPayload goodbye = SessionPayload(2, station);
-    goodbye[7] = DisconnectCode > 0 ? DisconnectCode : code;
+    TLinkPayload goodbye = SessionPayload(GoodbyeAddress, station);
+    goodbye[GoodbyeCode] = DisconnectCode > 0 ? DisconnectCode : code;
     StorePayloadChecksum(goodbye);
     // After a cancel one attempt: the user wants the program to end now.
     const int attempts = FCancelRequested ? 1 : GoodbyeAttempts;

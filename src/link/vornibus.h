@@ -41,9 +41,6 @@ enum TLinkState { lsIdle, lsSending, lsWaiting, lsDone, lsFailed, lsAborted };
 
 // Line rate of a TBaudRate ordinal (9600 ... 115200 bit/s).
 qint32 BaudRateValue(TBaudRate rate);
-constexpr qint32 WakeUpBaudRate = 4800;
-constexpr int WakeUpBurstSize = 64;
-constexpr quint8 WakeUpByte = 0x66;
 constexpr int BroadCastStationCount = 56;
 
 // The port could not be opened. The link has already shown its error box
@@ -183,7 +180,7 @@ private:
     bool SendWakeUpBurst();
     bool Stopped() const;
     void LogRetry(int attempt);
-    void LogBytes(const char *title, const quint8 *bytes, int count);
+    void LogBytes(const QString &title, const quint8 *bytes, int count);
     void WaitWhile(TLinkState state);
     void EndWait(TLinkState state);
     int Scaled(double ms) const;

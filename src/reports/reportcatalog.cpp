@@ -3,12 +3,10 @@
 #include "base/errors.h"
 #include "base/safefile.h"
 #include "base/textcodec.h"
+#include "base/tracing.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcReports, "qv27k.reports", QtWarningMsg)
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "reports/reportfetch.h"
 
+#include "base/protocol.h"
 #include "base/safefile.h"
+#include "base/tracing.h"
 #include "images/plurec.h"
 #include "items/itemtables.h"
 #include "link/vornibus.h"
@@ -12,16 +14,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Register commands and addresses of the report reads.
-constexpr quint8 ItemCommand = 14;
-constexpr quint16 PLUReadAddress = 3;
-constexpr quint16 DeptReadAddress = 6;
-constexpr quint16 MemoryReadAddress = 16;
-constexpr quint8 RecyReadCommand = 3;
-// The daily block: RAM page 25 (little-endian) in the RAM area 0x10.
-constexpr quint16 DailyPage = 25;
-constexpr quint8 RamArea = 0x10;
 
 const TReportPageInfo Pages[ReportPageCount] = {
     {"plu", rkPLU, "upXPLU"},      {"dept", rkDepartment, "upDepRpt"}, {"recy", rkRecycling, "RecyRpt"},
@@ -36,9 +28,9 @@ void AppendBlock(QByteArray &bytes, const TVornIBusComm &link, int count = LinkD
 bool ReadDaily(TVornIBusComm &link, QByteArray &bytes)
 {
     // The rest of the Block still holds the status block just read.
-    link.Block[0] = quint8(DailyPage & 0xFF);
-    link.Block[1] = quint8(DailyPage >> 8);
-    link.Block[2] = RamArea;
+    link.Block[MemoryRequestPage] = quint8(DailyReportPage & 0xFF);
+    link.Block[MemoryRequestPage + 1] = quint8(DailyReportPage >> 8);
+    link.Block[MemoryRequestArea] = RamAreaByte;
     if (!link.ReadBlock(ItemCommand, MemoryReadAddress))
         return false;
     AppendBlock(bytes, link);
@@ -160,6 +152,8 @@ TFetchResult FetchOne(TReportStore &store, TVornIBusComm &link, TProgressSink &p
         SaveFileWhole(result.Path, bytes);
         result.RecvId = store.Catalog(PageCatalog(page)).Append(result.Path);
     }
+    qCDebug(lcReports) << info.Kind << "report:" << result.Result << bytes.size() << "bytes" << result.Path
+                       << result.Failure;
     return result;
 }
 

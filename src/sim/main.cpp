@@ -169,7 +169,7 @@ int RateOption(const QCommandLineParser &p, const QString &name, bool allowAny)
         return 0;
     bool ok = false;
     const int rate = v.toInt(&ok);
-    const bool known = std::find(std::begin(TSimRegister::Rates), std::end(TSimRegister::Rates), rate) != std::end(TSimRegister::Rates);
+    const bool known = std::find(std::begin(LineRates), std::end(LineRates), rate) != std::end(LineRates);
     if (!ok || (allowAny ? !known : rate <= 0))
         Fail(QStringLiteral("--%1: \"%2\" is not %3").arg(name, v,
              allowAny ? QStringLiteral("9600, 19200, 38400, 57600, 115200 or any") : QStringLiteral("a rate in bit/s")), 2);

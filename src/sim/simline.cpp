@@ -1,5 +1,6 @@
 #include "sim/simline.h"
 
+#include "base/tracing.h"
 #include "link/frame.h"
 
 #include <QDateTime>
@@ -10,47 +11,51 @@
 
 namespace {
 
-constexpr int kWireBitsPerByte = 10;  // start bit, 8 data bits, stop bit
-constexpr quint8 kWakeUpByte = 0x66;
-
 bool IsWrite(int cmd, int addr)
 {
-    return cmd == 1 || cmd == 4 || cmd == 15 || (cmd == 14 && (addr == 5 || addr == 7 || addr == 8));
+    return cmd == ParameterCommand || cmd == RecyWriteCommand || cmd == ProgramFrameCommand
+           || (cmd == ItemCommand && (addr == PLUChangeAddress || addr == DeptWriteAddress || addr == PLUStockAddress));
 }
 
 bool IsRead(int cmd, int addr)
 {
-    return cmd == 0 || cmd == 3 || (cmd == 14 && (addr == 3 || addr == 6 || addr == 16));
+    return cmd == StatusCommand || cmd == RecyReadCommand
+           || (cmd == ItemCommand && (addr == PLUReadAddress || addr == DeptReadAddress || addr == MemoryReadAddress));
 }
 
 // What a request is, in the words of the command table.
 QString Describe(int cmd, int addr, const TLinkPayload &p)
 {
+    const quint8 *d = p.data() + PayloadData;
     switch (cmd) {
-    case 0: return QStringLiteral("status read");
-    case 1: return QStringLiteral("parameter write");
-    case 3: return QStringLiteral("recycling read, block %1").arg(addr);
-    case 4: return QStringLiteral("recycling write, chunk %1").arg(addr);
-    case 14:
+    case StatusCommand: return QStringLiteral("status read");
+    case ParameterCommand: return QStringLiteral("parameter write");
+    case RecyReadCommand: return QStringLiteral("recycling read, block %1").arg(addr);
+    case RecyWriteCommand: return QStringLiteral("recycling write, chunk %1").arg(addr);
+    case ItemCommand:
         switch (addr) {
-        case 1: return QStringLiteral("hello");
-        case 2: return QStringLiteral("goodbye");
-        case 3: return QStringLiteral("PLU read, %1 records").arg(p[3]);
-        case 5: return QStringLiteral("PLU write with change records, %1 records").arg(p[3]);
-        case 6: return QStringLiteral("department read");
-        case 7: return QStringLiteral("department write");
-        case 8: return QStringLiteral("PLU write with stock, %1 records").arg(p[3]);
-        case 16:
+        case HelloAddress: return QStringLiteral("hello");
+        case GoodbyeAddress: return QStringLiteral("goodbye");
+        case PLUReadAddress: return QStringLiteral("PLU read, %1 records").arg(d[ItemRequestCount]);
+        case PLUChangeAddress: return QStringLiteral("PLU write with change records, %1 records").arg(d[ItemRequestCount]);
+        case DeptReadAddress: return QStringLiteral("department read");
+        case DeptWriteAddress: return QStringLiteral("department write");
+        case PLUStockAddress: return QStringLiteral("PLU write with stock, %1 records").arg(d[ItemRequestCount]);
+        case MemoryReadAddress: {
+            const quint8 area = d[MemoryRequestArea];
             return QStringLiteral("memory read, %1 page %2")
-                .arg(p[5] == 0x10 ? QStringLiteral("RAM") : p[5] == 0 ? QStringLiteral("ROM") : QStringLiteral("area %1").arg(p[5]))
-                .arg(p[3] | (p[4] << 8));
+                .arg(area == RamAreaByte   ? QStringLiteral("RAM")
+                     : area == RomAreaByte ? QStringLiteral("ROM")
+                                           : QStringLiteral("area %1").arg(area))
+                .arg(d[MemoryRequestPage] | (d[MemoryRequestPage + 1] << 8));
+        }
         default: break;
         }
         break;
-    case 15:
-        if (addr == 0)
+    case ProgramFrameCommand:
+        if (addr == ProgramBeginAddress)
             return QStringLiteral("program start");
-        if (addr == 1)
+        if (addr == ProgramEndAddress)
             return QStringLiteral("program end");
         return QStringLiteral("program block %1").arg(addr);
     default: break;
@@ -70,8 +75,11 @@ TSimLine::TSimLine(TSimRegister &reg, QObject *parent) : QObject(parent), FRegis
     connect(&FStrayTimer, &QTimer::timeout, this, [this] { FlushStray(FStrayRate); });
 }
 
+bool TSimLine::Journaling() const { return FJournal || lcSim().isDebugEnabled(); }
+
 void TSimLine::Journal(const QString &direction, qint32 rate, const QString &text)
 {
+    qCDebug(lcSim).noquote() << direction << rate << text;
     if (!FJournal)
         return;
     const QString line = QStringLiteral("%1  %2  %3 bit/s  %4\n")
@@ -97,7 +105,7 @@ void TSimLine::HostWrote(const QByteArray &bytes, qint32 baudRate)
         FlushStray(baudRate);
         FPos = 0;
         FTrailerDue = false;
-        const bool wakeUp = bytes.count(char(kWakeUpByte)) == bytes.size();
+        const bool wakeUp = bytes.count(char(WakeUpByte)) == bytes.size();
         Journal(QStringLiteral("host>ECR"), baudRate,
                 QStringLiteral("%1 bytes ignored: the register listens at %2 bit/s%3")
                     .arg(bytes.size())
@@ -116,7 +124,7 @@ void TSimLine::Feed(const QByteArray &bytes, qint32 rate)
         if (FPos == 0)
             fits = c == LinkStartByte;
         else if (FPos < LinkFrameSize - 1)
-            fits = c >= 0x80;
+            fits = c >= LinkCodedBit;
         else
             fits = c == LinkEndByte;
         if (fits) {
@@ -139,7 +147,7 @@ void TSimLine::Feed(const QByteArray &bytes, qint32 rate)
         }
         // Not part of a frame: a broken frame is dropped with its bytes.
         FStray += FPos + 1;
-        FStrayWakeUp = FStrayWakeUp && FPos == 0 && c == kWakeUpByte;
+        FStrayWakeUp = FStrayWakeUp && FPos == 0 && c == WakeUpByte;
         FPos = 0;
         FTrailerDue = false;
         if (c == LinkStartByte) {
@@ -175,14 +183,15 @@ void TSimLine::FrameComplete(qint32 rate)
     ++FFrames;
     TLinkPayload payload{};
     const bool valid = DecodeFrame(FFrame, payload);
-    const int cmd = payload[0];
-    const int addr = payload[1] | (payload[2] << 8);
-    Journal(QStringLiteral("host>ECR"), rate,
-            QStringLiteral("frame cmd %1 addr %2  %3%4")
-                .arg(cmd)
-                .arg(addr)
-                .arg(Describe(cmd, addr, payload))
-                .arg(valid ? QString() : QStringLiteral("  (checksum wrong)")));
+    const int cmd = payload[PayloadCommand];
+    const int addr = payload[PayloadAddress] | (payload[PayloadAddress + 1] << 8);
+    if (Journaling())
+        Journal(QStringLiteral("host>ECR"), rate,
+                QStringLiteral("frame cmd %1 addr %2  %3%4")
+                    .arg(cmd)
+                    .arg(addr)
+                    .arg(Describe(cmd, addr, payload))
+                    .arg(valid ? QString() : QStringLiteral("  (checksum wrong)")));
 
     if (Faults.Silent) {
         Journal(QStringLiteral("ECR>host"), rate, QStringLiteral("no answer (fault: silent register)"));
@@ -195,81 +204,102 @@ void TSimLine::FrameComplete(qint32 rate)
         return;
     }
 
-    TSimReply reply;
-    const bool hello = cmd == 14 && addr == 1;
+    const TSimReply reply = ChooseReply(cmd, addr, valid, payload);
+    QByteArray answer;
+    QString text;
+    if (!EncodeReply(reply, cmd, addr, answer, text)) {
+        Journal(QStringLiteral("ECR>host"), rate, text);
+        return;
+    }
+    AddNoise(answer, text);
+    Schedule(answer, text, rate);
+}
+
+TSimReply TSimLine::ChooseReply(int cmd, int addr, bool valid, const TLinkPayload &payload)
+{
+    const bool hello = cmd == ItemCommand && addr == HelloAddress;
     if (!valid) {
         // A corrupted frame is line noise to the register, as a corrupted
         // answer is to the host: no answer, the sender's time-out retries.
-        reply = {TSimReply::rNone, {}, QStringLiteral("checksum wrong, frame ignored")};
-    } else if (hello && FHellosRefused < Faults.RefuseHellos) {
-        ++FHellosRefused;
-        reply = {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: hello %1 of %2 refused)").arg(FHellosRefused).arg(Faults.RefuseHellos)};
-    } else if (IsWrite(cmd, addr) && FWritesRefused < Faults.RefuseWrites) {
-        ++FWritesRefused;
-        reply = {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: write %1 of %2 refused)").arg(FWritesRefused).arg(Faults.RefuseWrites)};
-    } else {
-        TSimRequest request;
-        request.Command = cmd;
-        request.Address = addr;
-        request.Data = QByteArray(reinterpret_cast<const char *>(payload.data() + 3), LinkDataSize);
-        reply = FRegister.Handle(request);
+        return {TSimReply::rNone, {}, QStringLiteral("checksum wrong, frame ignored")};
     }
+    if (hello && FHellosRefused < Faults.RefuseHellos) {
+        ++FHellosRefused;
+        return {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: hello %1 of %2 refused)").arg(FHellosRefused).arg(Faults.RefuseHellos)};
+    }
+    if (IsWrite(cmd, addr) && FWritesRefused < Faults.RefuseWrites) {
+        ++FWritesRefused;
+        return {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: write %1 of %2 refused)").arg(FWritesRefused).arg(Faults.RefuseWrites)};
+    }
+    TSimRequest request;
+    request.Command = cmd;
+    request.Address = addr;
+    request.Data = QByteArray(reinterpret_cast<const char *>(payload.data() + PayloadData), LinkDataSize);
+    return FRegister.Handle(request);
+}
 
-    QByteArray answer;
-    QString text;
+bool TSimLine::EncodeReply(const TSimReply &reply, int cmd, int addr, QByteArray &answer, QString &text)
+{
     switch (reply.Kind) {
     case TSimReply::rNone:
-        Journal(QStringLiteral("ECR>host"), rate, QStringLiteral("no answer: ") + reply.Note);
-        return;
+        text = QStringLiteral("no answer: ") + reply.Note;
+        return false;
     case TSimReply::rAck:
         answer = QByteArray(1, char(LinkAckByte));
         text = QStringLiteral("ack 02  ") + reply.Note;
-        break;
+        return true;
     case TSimReply::rRefuse:
         answer = QByteArray(1, char(LinkRefuseByte));
         text = QStringLiteral("refused 55  ") + reply.Note;
+        return true;
+    case TSimReply::rFrame:
         break;
-    case TSimReply::rFrame: {
-        int answerAddr = addr;
-        QStringList faults;
-        if (IsRead(cmd, addr) && FWrongHeaders < Faults.WrongHeaders) {
-            ++FWrongHeaders;
-            answerAddr = (addr + 1) & 0xFFFF;
-            faults << QStringLiteral("wrong address %1").arg(answerAddr);
-        }
-        TLinkPayload out = MakePayload(quint8(cmd), quint16(answerAddr),
-                                       reinterpret_cast<const quint8 *>(reply.Data.constData()),
-                                       std::size_t(reply.Data.size()));
-        TLinkFrame frame = EncodeFrame(out);
-        if (FBadChecksums < Faults.BadChecksums) {
-            ++FBadChecksums;
-            frame[LinkFrameSize - 4] ^= 0x01;  // low 7 bits of the checksum's low byte
-            faults << QStringLiteral("checksum corrupted");
-        }
-        answer = QByteArray(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
+    }
+    int answerAddr = addr;
+    QStringList faults;
+    if (IsRead(cmd, addr) && FWrongHeaders < Faults.WrongHeaders) {
+        ++FWrongHeaders;
+        answerAddr = (addr + 1) & 0xFFFF;
+        faults << QStringLiteral("wrong address %1").arg(answerAddr);
+    }
+    TLinkPayload out = MakePayload(quint8(cmd), quint16(answerAddr),
+                                   reinterpret_cast<const quint8 *>(reply.Data.constData()),
+                                   std::size_t(reply.Data.size()));
+    TLinkFrame frame = EncodeFrame(out);
+    if (FBadChecksums < Faults.BadChecksums) {
+        ++FBadChecksums;
+        frame[FrameChecksumLow] ^= 0x01;  // low 7 bits of the checksum's low byte
+        faults << QStringLiteral("checksum corrupted");
+    }
+    answer = QByteArray(reinterpret_cast<const char *>(frame.data()), LinkFrameSize);
+    if (Journaling())
         text = QStringLiteral("frame cmd %1 addr %2  %3").arg(cmd).arg(answerAddr).arg(reply.Note);
-        if (!faults.isEmpty())
-            text += QStringLiteral("  (fault: %1)").arg(faults.join(QStringLiteral(", ")));
-        break;
-    }
-    }
+    if (!faults.isEmpty())
+        text += QStringLiteral("  (fault: %1)").arg(faults.join(QStringLiteral(", ")));
+    return true;
+}
 
-    if (Faults.NoiseBytes > 0) {
-        if (!FNoiseSeeded) {
-            FNoise.seed(Faults.Seed);
-            FNoiseSeeded = true;
-        }
-        // Any byte but the two answer bytes, which would be taken for an answer.
-        QByteArray noise;
-        while (noise.size() < Faults.NoiseBytes) {
-            const quint8 b = quint8(FNoise() & 0xFF);
-            if (b != LinkAckByte && b != LinkRefuseByte)
-                noise.append(char(b));
-        }
-        answer.prepend(noise);
-        text += QStringLiteral("  (fault: %1 noise bytes first)").arg(noise.size());
+void TSimLine::AddNoise(QByteArray &answer, QString &text)
+{
+    if (Faults.NoiseBytes <= 0)
+        return;
+    if (!FNoiseSeeded) {
+        FNoise.seed(Faults.Seed);
+        FNoiseSeeded = true;
     }
+    // Any byte but the two answer bytes, which would be taken for an answer.
+    QByteArray noise;
+    while (noise.size() < Faults.NoiseBytes) {
+        const quint8 b = quint8(FNoise() & 0xFF);
+        if (b != LinkAckByte && b != LinkRefuseByte)
+            noise.append(char(b));
+    }
+    answer.prepend(noise);
+    text += QStringLiteral("  (fault: %1 noise bytes first)").arg(noise.size());
+}
 
+void TSimLine::Schedule(const QByteArray &answer, const QString &text, qint32 rate)
+{
     qint64 delayNs = 0;
     const qint32 lineRate = Faults.LineRate < 0 ? rate : Faults.LineRate;
     if (lineRate > 0) {
@@ -277,7 +307,7 @@ void TSimLine::FrameComplete(qint32 rate)
         // own: the answer is complete at the host that long after the
         // request's first byte.
         const qint64 bytesOnWire = (LinkFrameSize + 1) + answer.size();
-        const qint64 wireNs = bytesOnWire * kWireBitsPerByte * 1000000000LL / lineRate;
+        const qint64 wireNs = bytesOnWire * WireBitsPerByte * 1000000000LL / lineRate;
         delayNs = FFrameStartNs + wireNs - FClock.nsecsElapsed();
     }
     if (delayNs <= 0) {

@@ -4,6 +4,7 @@
 // asked for, and sends the answer back after the line time, if any. Every
 // frame and stray byte is written to the journal.
 
+#include "link/frame.h"
 #include "link/serialservice.h"
 #include "sim/simregister.h"
 
@@ -41,6 +42,9 @@ public:
 
     // The journal goes to this device (not owned; nullptr: no journal).
     void SetJournal(QIODevice *device) { FJournal = device; }
+    // Whether the journal lines go anywhere (the journal or tracing): the
+    // texts of a frame are made only then.
+    bool Journaling() const;
     // Host bytes at the given rate; 0 means the rate is not known and the
     // bytes are taken at whatever rate the register listens at.
     void HostWrote(const QByteArray &bytes, qint32 baudRate) override;
@@ -58,7 +62,19 @@ signals:
 
 private:
     void Feed(const QByteArray &bytes, qint32 rate);
+    // A whole frame has arrived: its reply is chosen, encoded with the
+    // faults asked for, given noise and sent when the line would deliver it.
     void FrameComplete(qint32 rate);
+    // The register's reply to a decoded frame, or a fault's instead.
+    TSimReply ChooseReply(int cmd, int addr, bool valid, const TLinkPayload &payload);
+    // The answer bytes of a reply with the answer faults applied; text gets
+    // what the journal says of it. False when nothing is sent.
+    bool EncodeReply(const TSimReply &reply, int cmd, int addr, QByteArray &answer, QString &text);
+    // Noise bytes before the answer (fault), reported in text.
+    void AddNoise(QByteArray &answer, QString &text);
+    // Sends the answer when the line would have delivered it: after the
+    // request's and the answer's wire time at the emulated rate.
+    void Schedule(const QByteArray &answer, const QString &text, qint32 rate);
     void FlushStray(qint32 rate);
     void Send(const QByteArray &bytes, const QString &text, qint32 rate);
     void Journal(const QString &direction, qint32 rate, const QString &text);
@@ -67,11 +83,11 @@ private:
     QPointer<QIODevice> FJournal;
 
     // frame assembly
-    std::array<quint8, 301> FFrame{};
+    TLinkFrame FFrame{};
     int FPos = 0;
     bool FTrailerDue = false;  // the 0xFF the host sends after each frame
     int FStray = 0;
-    bool FStrayWakeUp = true;  // every stray byte so far was 0x66
+    bool FStrayWakeUp = true;  // every stray byte so far was the wake-up byte
     qint64 FFrameStartNs = 0;
     QTimer FStrayTimer;
     qint32 FStrayRate = 0;

@@ -2,12 +2,15 @@
 
 #include "base/errors.h"
 #include "images/codecs.h"
+#include "images/deptrec.h"
+#include "images/paraimage.h"
+#include "images/plurec.h"
 #include "sim/simrecords.h"
 
 namespace {
 
-constexpr int kBlock = 256;
-constexpr int kRecyBlocks = 7;
+constexpr int kBlock = LinkDataSize;
+constexpr int kRecyBlocks = RecyReadBlocks;
 constexpr int kPLUWriteForm = 25;      // name .. flag
 constexpr int kPLUStockWriteForm = 29; // with the stock field
 constexpr int kPLUChangeText = 98;
@@ -65,6 +68,9 @@ QByteArray DefaultRam(int page)
 
 int Bcd2(int value) { return Int64ToBcd(2, value)[0]; }
 
+// Where a payload offset lies in the request's data block.
+constexpr int InData(int payloadOffset) { return payloadOffset - PayloadData; }
+
 } // namespace
 
 TSimRegister::TSimRegister()
@@ -74,7 +80,7 @@ TSimRegister::TSimRegister()
     // Departments without a name carry tax 10 ("no VAT index"), as the
     // manager writes them.
     for (int d = 1; d <= DeptCount; ++d)
-        FDepartments[(d - 1) * DeptSize + 13] = 10;
+        FDepartments[(d - 1) * DeptSize + DeptTaxOffset] = NoTax;
 }
 
 QByteArray TSimRegister::PLU(int no) const { return FPLUs.mid((no - 1) * PLUSize, PLUSize); }
@@ -104,29 +110,29 @@ QByteArray TSimRegister::StatusBlock() const
     QByteArray block(kBlock, '\0');
     unsigned char *s = U(block);
     const TSimStatus &st = Status;
-    s[0] = static_cast<unsigned char>(st.Decimals);
-    s[1] = static_cast<unsigned char>(st.ReportState);
-    s[3] = static_cast<unsigned char>((st.StatusWord >> 8) & 0xFF);
-    s[4] = static_cast<unsigned char>(st.StatusWord & 0xFF);
-    for (int k = 0; k < 8; ++k)
-        PutBcd(s + 5 + 2 * k, RateDigits, st.VatRates[k]);
-    for (int d = 0; d < 8; ++d)
-        CounterToWire(st.TaxChangeCount[d], s + 21 + 2 * d);
-    s[37] = static_cast<unsigned char>(st.TaxFreeIndex);
-    s[38] = st.ChangesReportPending ? 1 : 0;
-    s[39] = st.StockMode ? 1 : 0;
+    s[StatusDecimals] = static_cast<unsigned char>(st.Decimals);
+    s[StatusReportState] = static_cast<unsigned char>(st.ReportState);
+    s[StatusWordHigh] = static_cast<unsigned char>((st.StatusWord >> 8) & 0xFF);
+    s[StatusWordLow] = static_cast<unsigned char>(st.StatusWord & 0xFF);
+    for (int k = 0; k < StatusVatRateCount; ++k)
+        PutBcd(s + StatusVatRates + 2 * k, RateDigits, st.VatRates[k]);
+    for (int d = 0; d < DeptCount; ++d)
+        CounterToWire(st.TaxChangeCount[d], s + StatusTaxChanges + 2 * d);
+    s[StatusTaxFreeIndex] = static_cast<unsigned char>(st.TaxFreeIndex);
+    s[StatusChangesReport] = st.ChangesReportPending ? 1 : 0;
+    s[StatusStockMode] = st.StockMode ? 1 : 0;
     if (st.ReportDate.isValid()) {
-        s[40] = static_cast<unsigned char>(Bcd2(st.ReportDate.year() % 100));
-        s[41] = static_cast<unsigned char>(Bcd2(st.ReportDate.month()));
-        s[42] = static_cast<unsigned char>(Bcd2(st.ReportDate.day()));
+        s[StatusReportDate] = static_cast<unsigned char>(Bcd2(st.ReportDate.year() % 100));
+        s[StatusReportDate + 1] = static_cast<unsigned char>(Bcd2(st.ReportDate.month()));
+        s[StatusReportDate + 2] = static_cast<unsigned char>(Bcd2(st.ReportDate.day()));
     }
     if (st.ReportTime.isValid()) {
-        s[43] = static_cast<unsigned char>(Bcd2(st.ReportTime.hour()));
-        s[44] = static_cast<unsigned char>(Bcd2(st.ReportTime.minute()));
-        s[45] = static_cast<unsigned char>(Bcd2(st.ReportTime.second()));
+        s[StatusReportTime] = static_cast<unsigned char>(Bcd2(st.ReportTime.hour()));
+        s[StatusReportTime + 1] = static_cast<unsigned char>(Bcd2(st.ReportTime.minute()));
+        s[StatusReportTime + 2] = static_cast<unsigned char>(Bcd2(st.ReportTime.second()));
     }
-    PutBcd(s + 46, 6, st.ReportNo);
-    s[49] = static_cast<unsigned char>(st.FooterLetter);
+    PutBcd(s + StatusReportNo, 6, st.ReportNo);
+    s[StatusFooterLetter] = static_cast<unsigned char>(st.FooterLetter);
     return block;
 }
 
@@ -144,46 +150,46 @@ TSimReply TSimRegister::Handle(const TSimRequest &request)
     r.Data = Block256(r.Data);
     const int cmd = r.Command, addr = r.Address;
 
-    if (cmd == 14 && addr == 1)
+    if (cmd == ItemCommand && addr == HelloAddress)
         return Hello(r);
-    if (cmd == 14 && addr == 2)
+    if (cmd == ItemCommand && addr == GoodbyeAddress)
         return Goodbye(r);
     if (!FConnected)
         return Refuse(QStringLiteral("no session (hello first)"));
     if (FProgramMode) {
         // The hello's identification read (a memory page) is answered in
         // program mode too; everything else but the program frames is refused.
-        if (cmd == 14 && addr == 16)
+        if (cmd == ItemCommand && addr == MemoryReadAddress)
             return ReadMemory(r);
-        if (cmd != 15)
+        if (cmd != ProgramFrameCommand)
             return Refuse(QStringLiteral("register is in program mode"));
         return Program(r);
     }
     switch (cmd) {
-    case 0:
-        if (addr != 0)
+    case StatusCommand:
+        if (addr != StatusAddress)
             break;
         return Frame(StatusBlock(), QStringLiteral("status block"));
-    case 1:
-        if (addr != 0)
+    case ParameterCommand:
+        if (addr != ParameterAddress)
             break;
         return WriteParameters(r);
-    case 3:
+    case RecyReadCommand:
         return ReadRecycling(r);
-    case 4:
+    case RecyWriteCommand:
         return WriteRecycling(r);
-    case 14:
+    case ItemCommand:
         switch (addr) {
-        case 3: return ReadPLUs(r);
-        case 5: return WritePLUs(r);
-        case 6: return ReadDepartments();
-        case 7: return WriteDepartment(r);
-        case 8: return WriteStockPLUs(r);
-        case 16: return ReadMemory(r);
+        case PLUReadAddress: return ReadPLUs(r);
+        case PLUChangeAddress: return WritePLUs(r);
+        case DeptReadAddress: return ReadDepartments();
+        case DeptWriteAddress: return WriteDepartment(r);
+        case PLUStockAddress: return WriteStockPLUs(r);
+        case MemoryReadAddress: return ReadMemory(r);
         default: break;
         }
         break;
-    case 15:
+    case ProgramFrameCommand:
         return Refuse(QStringLiteral("program frame outside program mode"));
     default:
         break;
@@ -195,31 +201,32 @@ TSimReply TSimRegister::Hello(const TSimRequest &r)
 {
     const unsigned char *d = U(r.Data);
     quint64 station = 0;
-    const unsigned char be[4] = {d[3], d[2], d[1], d[0]};
+    const unsigned char *st = d + InData(HelloStation);
+    const unsigned char be[StationBytesCount] = {st[3], st[2], st[1], st[0]};
     sim::GetBcd(be, 8, station);
-    const int ordinal = d[10];
-    if (ordinal > 4)
+    const int ordinal = d[InData(HelloRate)];
+    if (ordinal >= LineRateCount)
         return Refuse(QStringLiteral("hello asks for rate ordinal %1").arg(ordinal));
-    const bool program = d[11] == 0;
+    const bool program = d[InData(HelloMode)] == HelloProgramMode;
     Drop();
     FConnected = true;
     FProgramMode = program;
-    FSessionRate = Rates[ordinal];
+    FSessionRate = LineRates[ordinal];
     return Ack(QStringLiteral("hello from station %1, date %2.%3.%4 %5:%6:%7, session at %8 bit/s%9")
                    .arg(station)
-                   .arg(d[6], 2, 16, QLatin1Char('0'))
-                   .arg(d[5], 2, 16, QLatin1Char('0'))
-                   .arg(d[4], 2, 16, QLatin1Char('0'))
-                   .arg(d[7], 2, 16, QLatin1Char('0'))
-                   .arg(d[8], 2, 16, QLatin1Char('0'))
-                   .arg(d[9], 2, 16, QLatin1Char('0'))
+                   .arg(d[InData(HelloDay)], 2, 16, QLatin1Char('0'))
+                   .arg(d[InData(HelloMonth)], 2, 16, QLatin1Char('0'))
+                   .arg(d[InData(HelloYear)], 2, 16, QLatin1Char('0'))
+                   .arg(d[InData(HelloHour)], 2, 16, QLatin1Char('0'))
+                   .arg(d[InData(HelloMinute)], 2, 16, QLatin1Char('0'))
+                   .arg(d[InData(HelloSecond)], 2, 16, QLatin1Char('0'))
                    .arg(FSessionRate)
                    .arg(program ? QStringLiteral(", program mode") : QString()));
 }
 
 TSimReply TSimRegister::Goodbye(const TSimRequest &r)
 {
-    const int code = U(r.Data)[4];
+    const int code = U(r.Data)[InData(GoodbyeCode)];
     const bool was = FConnected;
     Drop();
     LastGoodbyeCode = code;
@@ -228,14 +235,14 @@ TSimReply TSimRegister::Goodbye(const TSimRequest &r)
 
 TSimReply TSimRegister::ReadPLUs(const TSimRequest &r)
 {
-    const int n = U(r.Data)[0];
-    const int most = Status.StockMode ? 6 : 7;
+    const int n = U(r.Data)[ItemRequestCount];
+    const int most = PLUsPerRequest(Status.StockMode);
     if (n < 1 || n > most)
         return Refuse(QStringLiteral("PLU read of %1 records (1..%2)").arg(n).arg(most));
     QByteArray answer;
     QStringList numbers;
     for (int j = 0; j < n; ++j) {
-        const int index = Word(r.Data, 1 + 2 * j);
+        const int index = Word(r.Data, ItemRequestFirst + PLUIndexBytes * j);
         if (index >= PLUCount)
             return Refuse(QStringLiteral("PLU index %1 (PLU numbers 1..%2)").arg(index).arg(PLUCount));
         QByteArray rec = PLU(index + 1);
@@ -251,29 +258,29 @@ TSimReply TSimRegister::WritePLUs(const TSimRequest &r)
 {
     if (Status.StockMode)
         return Refuse(QStringLiteral("PLU write with change records in stock mode"));
-    return WritePLUEntries(r, 2, kPLUEntry, kPLUWriteForm, QStringLiteral("with change records"));
+    return WritePLUEntries(r, PLUChangeEntries, kPLUEntry, kPLUWriteForm, QStringLiteral("with change records"));
 }
 
 TSimReply TSimRegister::WriteStockPLUs(const TSimRequest &r)
 {
     if (!Status.StockMode)
         return Refuse(QStringLiteral("stock PLU write outside stock mode"));
-    return WritePLUEntries(r, 8, kStockEntry, kPLUStockWriteForm, QStringLiteral("with stock"));
+    return WritePLUEntries(r, PLUStockEntries, kStockEntry, kPLUStockWriteForm, QStringLiteral("with stock"));
 }
 
 // Entries of an index, the write form and, where the entry has room for it,
 // the change record text; the sales counters of the records stay.
 TSimReply TSimRegister::WritePLUEntries(const TSimRequest &r, int most, int entrySize, int formSize, const QString &how)
 {
-    const int n = U(r.Data)[0];
+    const int n = U(r.Data)[ItemRequestCount];
     if (n < 1 || n > most)
         return Refuse(QStringLiteral("PLU write of %1 records (1..%2)").arg(n).arg(most));
     for (int k = 0; k < n; ++k)
-        if (Word(r.Data, 1 + entrySize * k) >= PLUCount)
-            return Refuse(QStringLiteral("PLU index %1").arg(Word(r.Data, 1 + entrySize * k)));
+        if (Word(r.Data, ItemRequestFirst + entrySize * k) >= PLUCount)
+            return Refuse(QStringLiteral("PLU index %1").arg(Word(r.Data, ItemRequestFirst + entrySize * k)));
     QStringList numbers;
     for (int k = 0; k < n; ++k) {
-        const int at = 1 + entrySize * k;
+        const int at = ItemRequestFirst + entrySize * k;
         const int no = Word(r.Data, at) + 1;
         QByteArray rec = PLU(no);
         rec.replace(0, formSize, r.Data.mid(at + 2, formSize));
@@ -294,21 +301,25 @@ TSimReply TSimRegister::ReadDepartments()
 TSimReply TSimRegister::WriteDepartment(const TSimRequest &r)
 {
     const unsigned char *d = U(r.Data);
-    if (d[0] != 1)
-        return Refuse(QStringLiteral("department write of %1 records (1)").arg(d[0]));
-    const int no = d[1] + 1;
+    if (d[ItemRequestCount] != 1)
+        return Refuse(QStringLiteral("department write of %1 records (1)").arg(d[ItemRequestCount]));
+    const int no = d[ItemRequestFirst] + 1;
     if (no > DeptCount)
-        return Refuse(QStringLiteral("department index %1").arg(d[1]));
+        return Refuse(QStringLiteral("department index %1").arg(d[ItemRequestFirst]));
     int counter = 0;
-    if (!sim::GetBcdCounter(d + 141, counter))
-        return Refuse(QStringLiteral("change counter %1 %2 is not BCD").arg(d[141], 2, 16, QLatin1Char('0')).arg(d[142], 2, 16, QLatin1Char('0')));
+    if (!sim::GetBcdCounter(d + DeptBlockCounter, counter))
+        return Refuse(QStringLiteral("change counter %1 %2 is not BCD")
+                          .arg(d[DeptBlockCounter], 2, 16, QLatin1Char('0'))
+                          .arg(d[DeptBlockCounter + 1], 2, 16, QLatin1Char('0')));
     QByteArray rec = Department(no);
-    const bool taxChanged = U(rec)[13] != d[2 + 13];
-    rec.replace(0, kDeptWriteForm, r.Data.mid(2, kDeptWriteForm));
+    // The record follows its index byte.
+    constexpr int form = DeptBlockRecord + 1;
+    const bool taxChanged = U(rec)[DeptTaxOffset] != d[form + DeptTaxOffset];
+    rec.replace(0, kDeptWriteForm, r.Data.mid(form, kDeptWriteForm));
     SetDepartment(no, rec);
     if (taxChanged)
         Status.TaxChangeCount[no - 1] = counter;
-    Changes.append({QStringLiteral("department"), no, counter, r.Data.mid(21, kDeptChangeText)});
+    Changes.append({QStringLiteral("department"), no, counter, r.Data.mid(DeptBlockText, kDeptChangeText)});
     return Ack(QStringLiteral("department %1 written, change counter %2%3")
                    .arg(no)
                    .arg(counter)
@@ -324,7 +335,7 @@ TSimReply TSimRegister::ReadRecycling(const TSimRequest &r)
 
 TSimReply TSimRegister::WriteRecycling(const TSimRequest &r)
 {
-    if (r.Address > 4)
+    if (r.Address >= RecyWriteChunks)
         return Refuse(QStringLiteral("recycling chunk %1 (0..4)").arg(r.Address));
     // Chunk c carries the 23-byte slots 10c .. 10c+9; a slot lands on the
     // first 23 bytes of its memory entry, the sales counters stay.
@@ -343,15 +354,16 @@ TSimReply TSimRegister::WriteRecycling(const TSimRequest &r)
 TSimReply TSimRegister::WriteParameters(const TSimRequest &r)
 {
     const unsigned char *d = U(r.Data);
-    const int taxFree = d[177];
+    const int taxFree = d[ParaTaxFree];
     std::array<int, 8> rates{};
     if (taxFree >= 1 && taxFree <= 9) {
         for (int k = 0; k < 8; ++k) {
             quint64 v = 0;
-            if (!sim::GetBcd(d + 178 + 2 * k, 4, v))
+            const unsigned char *rate = d + ParaVatRates + RateSize * k;
+            if (!sim::GetBcd(rate, RateDigits, v))
                 return Refuse(QStringLiteral("VAT rate bytes %1 %2 are not BCD")
-                                  .arg(d[178 + 2 * k], 2, 16, QLatin1Char('0'))
-                                  .arg(d[179 + 2 * k], 2, 16, QLatin1Char('0')));
+                                  .arg(rate[0], 2, 16, QLatin1Char('0'))
+                                  .arg(rate[1], 2, 16, QLatin1Char('0')));
             rates[k] = int(v);
         }
         Status.TaxFreeIndex = taxFree;
@@ -366,19 +378,20 @@ TSimReply TSimRegister::WriteParameters(const TSimRequest &r)
 TSimReply TSimRegister::ReadMemory(const TSimRequest &r)
 {
     const unsigned char *d = U(r.Data);
-    const int page = d[0] | (d[1] << 8);
-    if (d[2] == 0x00)
+    const int page = d[MemoryRequestPage] | (d[MemoryRequestPage + 1] << 8);
+    const quint8 area = d[MemoryRequestArea];
+    if (area == RomAreaByte)
         return Frame(RomPage(page), QStringLiteral("ROM page %1 read").arg(page));
-    if (d[2] == 0x10)
+    if (area == RamAreaByte)
         return Frame(RamPage(page), page == DailyPage ? QStringLiteral("RAM page %1 (daily block) read").arg(page)
                                                        : QStringLiteral("RAM page %1 read").arg(page));
-    return Refuse(QStringLiteral("memory area %1 (00 ROM, 10 RAM)").arg(d[2], 2, 16, QLatin1Char('0')));
+    return Refuse(QStringLiteral("memory area %1 (00 ROM, 10 RAM)").arg(area, 2, 16, QLatin1Char('0')));
 }
 
 TSimReply TSimRegister::Program(const TSimRequest &r)
 {
     const quint16 word = quint16(Word(r.Data, 0));
-    if (r.Address == 0) {
+    if (r.Address == ProgramBeginAddress) {
         FProgramStarted = true;
         FPendingWord = word;
         FProgramBlocks.clear();
@@ -386,7 +399,7 @@ TSimReply TSimRegister::Program(const TSimRequest &r)
     }
     if (!FProgramStarted)
         return Refuse(QStringLiteral("program frame before the program start"));
-    if (r.Address == 1) {
+    if (r.Address == ProgramEndAddress) {
         // The last block carries the image checksum in its bytes 254-255;
         // the end frame must announce the same.
         if (!FProgramBlocks.isEmpty()) {

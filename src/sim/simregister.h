@@ -4,6 +4,8 @@
 // to every request the manager sends, at the level of the frame payload
 // (command, address, 256 data bytes). TSimLine puts it on a line.
 
+#include "base/protocol.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QJsonObject>
@@ -66,8 +68,7 @@ public:
     static constexpr int RecySize = 32;
     static constexpr int RamPages = 256;     // 64 KiB of RAM
     static constexpr int RomPages = 2048;    // 512 KiB of ROM
-    static constexpr int DailyPage = 25;     // RAM page of the daily block
-    static constexpr int Rates[5] = {9600, 19200, 38400, 57600, 115200};
+    static constexpr int DailyPage = DailyReportPage;  // RAM page of the daily block
 
     TSimRegister();
 

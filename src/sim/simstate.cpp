@@ -192,7 +192,7 @@ void PagesFromJson(const QJsonObject &json, const QString &key, int count, const
         if (!ok || page < 0 || page >= count)
             Bad(key, QStringLiteral("page \"%1\" is not a page number 0..%2").arg(it.key()).arg(count - 1));
         const QByteArray bytes = sim::FromHexText(it.value().toString(), key + QLatin1Char(' ') + it.key());
-        if (bytes.size() != 256)
+        if (bytes.size() != LinkDataSize)
             Bad(key, QStringLiteral("page %1 has %2 bytes instead of 256").arg(page).arg(bytes.size()));
         set(page, bytes);
     }
@@ -259,7 +259,7 @@ void TSimRegister::FromJson(const QJsonObject &json)
     const QJsonValue rate = json.value(QStringLiteral("listenRate"));
     if (!rate.isUndefined()) {
         const int v = rate.toInt(-1);
-        if (v != 0 && std::find(std::begin(Rates), std::end(Rates), v) == std::end(Rates))
+        if (v != 0 && std::find(std::begin(LineRates), std::end(LineRates), v) == std::end(LineRates))
             Bad(QStringLiteral("listenRate"), QStringLiteral("9600, 19200, 38400, 57600, 115200 or 0 (any rate) is needed"));
         r.HomeRate = v;
     }
@@ -288,7 +288,7 @@ void TSimRegister::FromJson(const QJsonObject &json)
     }
     if (json.contains(QStringLiteral("parameters"))) {
         r.Parameters = sim::FromHexText(json.value(QStringLiteral("parameters")).toString(), QStringLiteral("parameters"));
-        if (r.Parameters.size() != 256)
+        if (r.Parameters.size() != LinkDataSize)
             Bad(QStringLiteral("parameters"), QStringLiteral("256 bytes are needed"));
     }
     const QJsonObject program = json.value(QStringLiteral("program")).toObject();

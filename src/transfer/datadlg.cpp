@@ -4,10 +4,10 @@
 
 #include "base/dialogbuttons.h"
 #include "base/errors.h"
-#include "app/mainform.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
 #include "transfer/exchange.h"
+#include "transfer/commandhost.h"
 #include "transfer/progressform.h"
 
 #include <QApplication>
@@ -165,28 +165,28 @@ void OpenInTextEditor(const QString &path, QWidget *parent)
     viewer->ShowFile(path);
 }
 
-void MemoryRangeActionClick(TMainForm &form)
+void MemoryRangeActionClick(const TCommandHost &host, TDataDlg &dlg)
 {
     TMemoryRange range;
-    if (!form.DataDlg->Run(QStringLiteral("Upload data range"), range))
+    if (!dlg.Run(QStringLiteral("Upload data range"), range))
         return;
     try {
         TMemoryRangeUpload upload(range);
-        TExchange exchange(*form.VornIBusComm1, *form.ProgressForm, MemoryRangePlan);
+        TExchange exchange(*host.Link, *host.Progress, MemoryRangePlan);
         upload.AddSteps(exchange);
         if (exchange.Run() != erDone)
             return;
         upload.WriteListing();
-        form.ShowMessage(QObject::tr("Memory dump: %1 pages in %2")
+        host.ShowResult(QObject::tr("Memory dump: %1 pages in %2")
                              .arg(upload.PagesRead())
                              .arg(QDir::toNativeSeparators(MemoryLogFile())));
-        OpenInTextEditor(MemoryLogFile(), &form);
+        OpenInTextEditor(MemoryLogFile(), host.Window);
     } catch (const EAppError &e) {
-        form.Prompter->Error(e.Message());
+        host.Prompter->Error(e.Message());
     }
 }
 
-void ConnectMemoryRange(TMainForm &form)
+void ConnectMemoryRange(const TCommandHost &host, QAction *memoryRangeAction, TDataDlg &dlg)
 {
-    form.ConnectCommand(form.MemoryRangeAction, &MemoryRangeActionClick);
+    host.Connect(memoryRangeAction, [&host, &dlg] { MemoryRangeActionClick(host, dlg); });
 }

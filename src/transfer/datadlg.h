@@ -11,7 +11,7 @@
 #include <functional>
 
 class QButtonGroup;
-class TMainForm;
+struct TCommandHost;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -51,9 +51,9 @@ private:
 // The memory range upload of the main window (Ctrl+Alt+F6): the range from
 // DataDlg, the exchange, TEMP.BIN and TEMP.LOG, then the listing in the text
 // editor.
-void MemoryRangeActionClick(TMainForm &form);
+void MemoryRangeActionClick(const TCommandHost &host, TDataDlg &dlg);
 // Connects MemoryRangeAction to it and enables the action.
-void ConnectMemoryRange(TMainForm &form);
+void ConnectMemoryRange(const TCommandHost &host, QAction *memoryRangeAction, TDataDlg &dlg);
 
 // Opens a file in the text editor without waiting: notepad.exe on Windows,
 // the desktop's default opener elsewhere; started with an argument list,

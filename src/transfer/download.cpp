@@ -1,6 +1,7 @@
 #include "transfer/download.h"
 
 #include "base/errors.h"
+#include "base/protocol.h"
 #include "base/settings.h"
 #include "images/codecs.h"
 #include "images/deptrec.h"
@@ -20,16 +21,6 @@ const QString InvalidTaxText = QStringLiteral("Invalid tax");
 const QString ParameterItemName = QStringLiteral("parameters");
 
 namespace {
-
-// Command and addresses of the download blocks.
-constexpr quint8 ItemCommand = 14;
-constexpr quint16 PLUReadAddress = 3;
-constexpr quint16 PLUChangeAddress = 5;
-constexpr quint16 DeptReadAddress = 6;
-constexpr quint16 DeptWriteAddress = 7;
-constexpr quint16 PLUStockAddress = 8;
-constexpr quint8 RecyWriteCommand = 4;
-constexpr quint8 ParameterCommand = 1;
 
 constexpr int EndCodeChecked = 3;  // a PLU or department table was chosen
 constexpr int EndCodeWritten = 2;  // changed records were written
@@ -265,7 +256,7 @@ bool DownloadRecycling(TExchange &exchange, const TRecyTable &table)
 bool DownloadParameters(TVornIBusComm &link)
 {
     BuildParameterBlock(ReadParaSettings(SettingsFile()), link.Block.data());
-    return link.WriteBlock(ParameterCommand, 0);
+    return link.WriteBlock(ParameterCommand, ParameterAddress);
 }
 
 TDownload::TDownload(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const TDownloadSource &source,

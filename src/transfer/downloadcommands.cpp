@@ -1,8 +1,8 @@
 #include "transfer/downloadcommands.h"
 
-#include "app/mainform.h"
 #include "images/paradlg.h"
 #include "items/itemgrid.h"
+#include "transfer/commandhost.h"
 #include "transfer/downloaddlg.h"
 #include "transfer/exchangecommands.h"
 #include "transfer/progressform.h"
@@ -34,14 +34,14 @@ bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &prog
 
 namespace {
 
-TDownloadSource Source(TMainForm &form) { return {*form.PLUTable, *form.DeptmentTable, RecyTable}; }
+TDownloadSource Source(const TCommandHost &host) { return {*host.PLUTable, *host.DeptTable, RecyTable}; }
 
 // After a name clash or an invalid tax the cursor goes to the row named.
-void ShowInputFault(TMainForm &form, const TInputFault &fault)
+void ShowInputFault(const TCommandHost &host, const TInputFault &fault)
 {
     if (fault.Row <= 0 || (fault.Kind != ikPLU && fault.Kind != ikDepartment))
         return;
-    TItemGrid *grid = fault.Kind == ikPLU ? form.PLUGrid : form.DeptmentGrid;
+    TItemGrid *grid = fault.Kind == ikPLU ? host.PLUGrid : host.DeptGrid;
     const QModelIndex cell = grid->model()->index(fault.Row - 1, 0);
     grid->setCurrentIndex(cell);
     grid->scrollTo(cell);
@@ -50,32 +50,31 @@ void ShowInputFault(TMainForm &form, const TInputFault &fault)
 
 } // namespace
 
-void DownloadItemClick(TMainForm &form)
+void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg)
 {
-    RunCommand(form, [&form] {
+    RunCommand(host, [&host, &dlg] {
         TInputFault fault;
         QString summary;
-        RunDownloadCommand(*form.DownloadDlg, *form.VornIBusComm1, *form.ProgressForm, *form.Prompter,
-                           Source(form), &fault, &summary);
-        ShowInputFault(form, fault);
+        RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, Source(host), &fault, &summary);
+        ShowInputFault(host, fault);
         if (!summary.isEmpty())
-            form.ShowMessage(summary);
+            host.ShowResult(summary);
     });
 }
 
-void ParameterItemClick(TMainForm &form)
+void ParameterItemClick(const TCommandHost &host, TParaDlg &dlg)
 {
-    RunCommand(form, [&form] {
+    RunCommand(host, [&host, &dlg] {
         QString summary;
-        RunParameterCommand(*form.ParaDlg, *form.VornIBusComm1, *form.ProgressForm, *form.Prompter,
-                            Source(form), &summary);
+        RunParameterCommand(dlg, *host.Link, *host.Progress, *host.Prompter, Source(host), &summary);
         if (!summary.isEmpty())
-            form.ShowMessage(summary);
+            host.ShowResult(summary);
     });
 }
 
-void ConnectDownloadCommands(TMainForm &form)
+void ConnectDownloadCommands(const TCommandHost &host, QAction *downloadItem, QAction *parameterItem,
+                             TDownloadDlg &downloadDlg, TParaDlg &paraDlg)
 {
-    form.ConnectCommand(form.DownloadItem, &DownloadItemClick);
-    form.ConnectCommand(form.ParameterItem, &ParameterItemClick);
+    host.Connect(downloadItem, [&host, &downloadDlg] { DownloadItemClick(host, downloadDlg); });
+    host.Connect(parameterItem, [&host, &paraDlg] { ParameterItemClick(host, paraDlg); });
 }

@@ -5,9 +5,10 @@
 
 #include "transfer/download.h"
 
+class QAction;
 class TDownloadDlg;
-class TMainForm;
 class TParaDlg;
+struct TCommandHost;
 
 // Empties DownloadSelection, shows the dialog and, when it is accepted,
 // runs the download body. Returns false when the dialog was cancelled.
@@ -23,9 +24,10 @@ bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &prog
                          TPrompter &prompter, const TDownloadSource &source,
                          QString *summary = nullptr);
 
-void DownloadItemClick(TMainForm &form);
-void ParameterItemClick(TMainForm &form);
+void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg);
+void ParameterItemClick(const TCommandHost &host, TParaDlg &dlg);
 
 // Connects DownloadItem (and DownLoadBtn) and ParameterItem (and
 // PreferencesBtn) to their handlers and enables them.
-void ConnectDownloadCommands(TMainForm &form);
+void ConnectDownloadCommands(const TCommandHost &host, QAction *downloadItem, QAction *parameterItem,
+                             TDownloadDlg &downloadDlg, TParaDlg &paraDlg);

@@ -1,5 +1,7 @@
 #include "transfer/ecrstatus.h"
 
+#include "base/protocol.h"
+
 TEcrStatus EcrStatus;
 QByteArray StatusStream;
 
@@ -16,30 +18,30 @@ void DecodeEcrStatus(const QByteArray &block, TEcrStatus &status)
     const auto byte = [&block](int i) -> int {
         return i < block.size() ? static_cast<quint8>(block.at(i)) : 0;
     };
-    status.Decimals = static_cast<std::uint8_t>(byte(0));
-    status.ReportsCleared = byte(1) == 0;
+    status.Decimals = static_cast<std::uint8_t>(byte(StatusDecimals));
+    status.ReportsCleared = byte(StatusReportState) == 0;
     status.VatEnabled[0] = false;
-    status.TaxFreeIndex = static_cast<std::uint8_t>(byte(37));
-    status.ChangesReportPending = byte(38) == 1;
-    status.StockEnabled = byte(39) == 1;
+    status.TaxFreeIndex = static_cast<std::uint8_t>(byte(StatusTaxFreeIndex));
+    status.ChangesReportPending = byte(StatusChangesReport) == 1;
+    status.StockEnabled = byte(StatusStockMode) == 1;
 
     // The tax-free index uses no rate pair; the other indices take the pairs
-    // at bytes 3.. in order. A pair 99 99 marks a rate not in use.
+    // from StatusVatRates on, in order. A pair 99 99 marks a rate not in use.
     const int taxFree = status.TaxFreeIndex;
     for (int i = 1; i <= 9; ++i) {
         status.VatEnabled[i] = true;
         if (i == taxFree)
             continue;
-        const int k = i < taxFree ? i : i - 1;
-        if (byte(2 * k + 3) == 0x99 && byte(2 * k + 4) == 0x99)
+        const int k = i < taxFree ? i - 1 : i - 2;
+        if (byte(StatusVatRates + 2 * k) == StatusUnusedRate && byte(StatusVatRates + 2 * k + 1) == StatusUnusedRate)
             status.VatEnabled[i] = false;
     }
 
     // Two bytes of packed BCD per department, the low pair of digits first.
     // The nibbles are taken as they are, digits above 9 included.
     for (int d = 1; d <= 8; ++d) {
-        const int lo = byte(19 + 2 * d);
-        const int hi = byte(20 + 2 * d);
+        const int lo = byte(StatusTaxChanges + 2 * (d - 1));
+        const int hi = byte(StatusTaxChanges + 2 * (d - 1) + 1);
         status.TaxChangeCount[d] =
             ((hi >> 4) * 10 + (hi & 0x0F)) * 100 + (lo >> 4) * 10 + (lo & 0x0F);
     }

@@ -3,6 +3,8 @@
 // record TEcrStatus filled from it, and the program-wide status stream that
 // collects every status block read.
 
+#include "base/protocol.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -44,7 +46,7 @@ struct TEcrStatus {
     std::int64_t PriceScale() const;
 };
 
-constexpr int EcrStatusBlockSize = 256;
+constexpr int EcrStatusBlockSize = LinkDataSize;
 
 // The current register status, refreshed by every successful status check.
 extern TEcrStatus EcrStatus;

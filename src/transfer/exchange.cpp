@@ -1,6 +1,8 @@
 #include "transfer/exchange.h"
 
+#include "base/protocol.h"
 #include "base/settings.h"
+#include "base/tracing.h"
 #include "link/prompter.h"
 #include "link/serialservice.h"
 #include "link/vornibus.h"
@@ -19,7 +21,7 @@ void SendGoodbyes(TVornIBusComm &link, int count)
     if (link.CancelRequested())
         count = qMin(count, 1);
     for (int i = 0; i < count && link.LineError().isEmpty(); ++i)
-        link.Disconnect(ExchangeStation, 1);
+        link.Disconnect(ExchangeStation, GoodbyeAbandoned);
 }
 
 // A failure text, and on a line of its own why the port failed, if it did.
@@ -45,7 +47,7 @@ bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
 {
     progress.ShowStatus(RunningText(CheckEcrStatusText()));
     progress.SetMargin(0);
-    if (!link.ReadBlock(0, 0)) {
+    if (!link.ReadBlock(StatusCommand, StatusAddress)) {
         SendGoodbyes(link, 4);
         progress.ShowStatus(WithLineError(FailedText(CheckEcrStatusText()), link.LineError()), true);
         progress.WaitUntilClosed();
@@ -67,6 +69,7 @@ TExchange::~TExchange() { FProgress.SetCancelHandler(nullptr); }
 void TExchange::ShowStep(const QString &text)
 {
     FCurrent = text;
+    qCDebug(lcExchange) << "step" << text;
     FProgress.ShowStatus(RunningText(text));
 }
 
@@ -148,7 +151,7 @@ TExchangeResult TExchange::Run()
         }
 
         ShowStep(StepTexts.Disconnect);
-        if (!(Goodbye ? Goodbye(*this) : FLink.Disconnect(ExchangeStation, 0)))
+        if (!(Goodbye ? Goodbye(*this) : FLink.Disconnect(ExchangeStation, GoodbyeNormal)))
             return Fail(0);
         FProgress.Close();
         return Finish(erDone);
@@ -176,6 +179,7 @@ TExchangeResult TExchange::Fail(int goodbyes)
 
 TExchangeResult TExchange::Finish(TExchangeResult result)
 {
+    qCDebug(lcExchange) << "ended:" << result << FFailure << FLineError;
     FProgress.Close();
     FProgress.SetCancelHandler(nullptr);
     FLink.DisconnectCode = 0;

@@ -21,7 +21,7 @@
 //         for (int b = 0; b < blocks; ++b) {
 //             e.Link().Block.fill(0);
 //             ...
-//             if (!e.Link().ReadBlock(14, 3))
+//             if (!e.Link().ReadBlock(ItemCommand, PLUReadAddress))
 //                 return false;            // shown as "Upload PLU...Error!"
 //             e.Progress().SetProgress(b + 1);
 //         }

@@ -2,10 +2,10 @@
 
 #include "base/dialoglook.h"
 #include "base/errors.h"
-#include "app/mainform.h"
 #include "base/settings.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
+#include "transfer/commandhost.h"
 #include "transfer/commdlg.h"
 #include "transfer/detectportdlg.h"
 #include "transfer/exchange.h"
@@ -13,44 +13,45 @@
 
 #include <QAction>
 
-void RunCommand(TMainForm &form, const std::function<void()> &body)
+void RunCommand(const TCommandHost &host, const std::function<void()> &body)
 {
     try {
         body();
     } catch (const EAppError &e) {
-        form.setEnabled(true);
-        ShowMessageBox(&form, QMessageBox::Critical, QObject::tr("Error"), e.Message());
+        host.Window->setEnabled(true);
+        ShowMessageBox(host.Window, QMessageBox::Critical, QObject::tr("Error"), e.Message());
     }
 }
 
-void TestItemClick(TMainForm &form)
+void TestItemClick(const TCommandHost &host)
 {
-    RunCommand(form, [&form] {
-        TExchange exchange(*form.VornIBusComm1, *form.ProgressForm, TestPlan);
+    RunCommand(host, [&host] {
+        TExchange exchange(*host.Link, *host.Progress, TestPlan);
         if (exchange.Run() == erDone)
-            form.ShowMessage(QObject::tr("Test OK on %1").arg(exchange.LineDescription()));
+            host.ShowResult(QObject::tr("Test OK on %1").arg(exchange.LineDescription()));
     });
 }
 
-void CommsetItemClick(TMainForm &form)
+void CommsetItemClick(const TCommandHost &host, TCommDlg &dlg)
 {
-    RunCommand(form, [&form] {
-        if (form.CommDlg->Execute())
-            form.ShowPortStatus();
+    RunCommand(host, [&host, &dlg] {
+        if (dlg.Execute())
+            host.ShowPortStatus();
     });
 }
 
-void DetectportItemClick(TMainForm &form)
+void DetectportItemClick(const TCommandHost &host, TDetectPortDlg &dlg)
 {
-    RunCommand(form, [&form] {
-        form.DetectPortDlg->Execute();
-        form.ShowPortStatus();
+    RunCommand(host, [&host, &dlg] {
+        dlg.Execute();
+        host.ShowPortStatus();
     });
 }
 
-void ConnectExchangeCommands(TMainForm &form)
+void ConnectExchangeCommands(const TCommandHost &host, QAction *testItem, QAction *commsetItem,
+                             QAction *detectportItem, TCommDlg &commDlg, TDetectPortDlg &detectPortDlg)
 {
-    form.ConnectCommand(form.TestItem, &TestItemClick);
-    form.ConnectCommand(form.CommsetItem, &CommsetItemClick);
-    form.ConnectCommand(form.DetectportItem, &DetectportItemClick);
+    host.Connect(testItem, [&host] { TestItemClick(host); });
+    host.Connect(commsetItem, [&host, &commDlg] { CommsetItemClick(host, commDlg); });
+    host.Connect(detectportItem, [&host, &detectPortDlg] { DetectportItemClick(host, detectPortDlg); });
 }

@@ -5,22 +5,26 @@
 
 #include <functional>
 
+class QAction;
+class TCommDlg;
+class TDetectPortDlg;
 class TExchange;
-class TMainForm;
+struct TCommandHost;
 
 // Connects TestItem (and TestBtn), CommsetItem (and CommBtn) and
 // DetectportItem to their handlers and enables them.
-void ConnectExchangeCommands(TMainForm &form);
+void ConnectExchangeCommands(const TCommandHost &host, QAction *testItem, QAction *commsetItem,
+                             QAction *detectportItem, TCommDlg &commDlg, TDetectPortDlg &detectPortDlg);
 
 // Test: hello, identification read, goodbye through the progress dialog.
-void TestItemClick(TMainForm &form);
+void TestItemClick(const TCommandHost &host);
 // Communication setting: on OK the status bar shows the new port and rate.
-void CommsetItemClick(TMainForm &form);
+void CommsetItemClick(const TCommandHost &host, TCommDlg &dlg);
 // Detect port: the detection dialog; the status bar follows a stored port.
-void DetectportItemClick(TMainForm &form);
+void DetectportItemClick(const TCommandHost &host, TDetectPortDlg &dlg);
 
-// Runs body (a command handler that builds and runs its exchange on
-// form.VornIBusComm1 and form.ProgressForm) the way the manager runs every
-// command: a file, conversion or other EAppError it throws is shown in an
-// error box, and the main window is usable again afterwards.
-void RunCommand(TMainForm &form, const std::function<void()> &body);
+// Runs body (a command handler that builds and runs its exchange on the
+// host's link and progress sink) the way the manager runs every command: a
+// file, conversion or other EAppError it throws is shown in an error box,
+// and the main window is usable again afterwards.
+void RunCommand(const TCommandHost &host, const std::function<void()> &body);

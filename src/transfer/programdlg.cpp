@@ -1,10 +1,10 @@
 #include "transfer/programdlg.h"
 
 #include "base/errors.h"
-#include "app/mainform.h"
 #include "base/settings.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
+#include "transfer/commandhost.h"
 #include "transfer/exchange.h"
 #include "transfer/programdownload.h"
 #include "transfer/progressform.h"
@@ -18,11 +18,11 @@ namespace {
 
 // The main window's open dialog of program images, made at first use and
 // kept, so that it comes back in the folder used last.
-QFileDialog *OpenDialog2(TMainForm &form)
+QFileDialog *OpenDialog2(QWidget &window)
 {
-    auto *dialog = form.findChild<QFileDialog *>(QStringLiteral("OpenDialog2"), Qt::FindDirectChildrenOnly);
+    auto *dialog = window.findChild<QFileDialog *>(QStringLiteral("OpenDialog2"), Qt::FindDirectChildrenOnly);
     if (!dialog) {
-        dialog = new QFileDialog(&form);
+        dialog = new QFileDialog(&window);
         dialog->setObjectName(QStringLiteral("OpenDialog2"));
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
@@ -36,36 +36,36 @@ QFileDialog *OpenDialog2(TMainForm &form)
 
 } // namespace
 
-void ProgramDownloadFile(TMainForm &form, const QString &path)
+void ProgramDownloadFile(const TCommandHost &host, const QString &path)
 {
     try {
         TProgramImage image;
         if (!image.Open(path)) {
             QApplication::beep();
-            form.Prompter->Error(NotValidFileText());
+            host.Prompter->Error(NotValidFileText());
             return;
         }
         TProgramDownload download(image, FirstProgramBlock);
-        TExchange exchange(*form.VornIBusComm1, *form.ProgressForm, ProgramPlan);
+        TExchange exchange(*host.Link, *host.Progress, ProgramPlan);
         download.Prepare(exchange);
         if (exchange.Run() == erDone)
-            form.ShowMessage(QObject::tr("Program download: %1 blocks sent on %2")
+            host.ShowResult(QObject::tr("Program download: %1 blocks sent on %2")
                                  .arg(download.BlocksSent())
                                  .arg(exchange.LineDescription()));
     } catch (const EAppError &e) {
-        form.Prompter->Error(e.Message());
+        host.Prompter->Error(e.Message());
     }
 }
 
-void ProgramDownloadClick(TMainForm &form)
+void ProgramDownloadClick(const TCommandHost &host)
 {
-    QFileDialog *dialog = OpenDialog2(form);
+    QFileDialog *dialog = OpenDialog2(*host.Window);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    ProgramDownloadFile(form, dialog->selectedFiles().first());
+    ProgramDownloadFile(host, dialog->selectedFiles().first());
 }
 
-void ConnectProgramDownload(TMainForm &form)
+void ConnectProgramDownload(const TCommandHost &host, QAction *programDownloadAction)
 {
-    form.ConnectCommand(form.ProgramDownloadAction, &ProgramDownloadClick);
+    host.Connect(programDownloadAction, [&host] { ProgramDownloadClick(host); });
 }

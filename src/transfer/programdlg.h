@@ -4,12 +4,13 @@
 
 #include <QString>
 
-class TMainForm;
+class QAction;
+struct TCommandHost;
 
 // Asks for the file with OpenDialog2 and sends it; nothing when cancelled.
-void ProgramDownloadClick(TMainForm &form);
+void ProgramDownloadClick(const TCommandHost &host);
 // Sends the image file path: an invalid file gives a beep and the box
 // "Not a valid file!", and nothing is sent.
-void ProgramDownloadFile(TMainForm &form, const QString &path);
+void ProgramDownloadFile(const TCommandHost &host, const QString &path);
 // Connects ProgramDownloadAction to ProgramDownloadClick and enables it.
-void ConnectProgramDownload(TMainForm &form);
+void ConnectProgramDownload(const TCommandHost &host, QAction *programDownloadAction);

@@ -1,5 +1,6 @@
 #include "transfer/programdownload.h"
 
+#include "base/protocol.h"
 #include "link/vornibus.h"
 #include "transfer/exchange.h"
 
@@ -28,7 +29,7 @@ bool TProgramDownload::SendBlocks(TExchange &e)
         e.Progress().SetProgress(i + 1);
         const int b = FFirst + i;
         e.Link().Block = FImage.Block(b);
-        if (!e.Link().WriteBlock(15, quint16(b)))
+        if (!e.Link().WriteBlock(ProgramFrameCommand, quint16(b)))
             return false;
         ++FSent;
         QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "transfer/upload.h"
 
+#include "base/protocol.h"
 #include "images/deptrec.h"
 #include "images/plurec.h"
 #include "items/itemtables.h"
@@ -11,16 +12,6 @@
 #include <vector>
 
 TItemKinds UploadSelection;
-
-namespace {
-
-// Commands and addresses of the reads.
-constexpr quint8 ItemCommand = 14;
-constexpr quint16 PLUReadAddress = 3;
-constexpr quint16 DeptReadAddress = 6;
-constexpr quint8 RecyReadCommand = 3;
-
-}  // namespace
 
 QString UploadStepText(TItemKind kind)
 {

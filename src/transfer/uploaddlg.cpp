@@ -1,7 +1,7 @@
 #include "transfer/uploaddlg.h"
 
-#include "app/mainform.h"
 #include "items/itemtables.h"
+#include "transfer/commandhost.h"
 #include "transfer/exchangecommands.h"
 #include "transfer/progressform.h"
 #include "transfer/upload.h"
@@ -48,19 +48,19 @@ void TUploadDlg::CheckListBox1ClickCheck()
     PLURangeGroupBox->setVisible(plu != nullptr && plu->checkState() == Qt::Checked);
 }
 
-void UploadItemClick(TMainForm &form)
+void UploadItemClick(const TCommandHost &host, TUploadDlg &dlg)
 {
-    RunCommand(form, [&form] {
-        if (!form.UploadDlg->Execute())
+    RunCommand(host, [&host, &dlg] {
+        if (!dlg.Execute())
             return;
-        if (UploadData(*form.VornIBusComm1, *form.ProgressForm, UploadSelection, form.UploadDlg->RangeFrom,
-                       form.UploadDlg->RangeTo, TUploadTarget{*form.PLUTable, *form.DeptmentTable, RecyTable})
+        if (UploadData(*host.Link, *host.Progress, UploadSelection, dlg.RangeFrom, dlg.RangeTo,
+                       TUploadTarget{*host.PLUTable, *host.DeptTable, RecyTable})
             == erDone)
-            form.ShowMessage(UploadSummary(UploadSelection, form.UploadDlg->RangeFrom, form.UploadDlg->RangeTo));
+            host.ShowResult(UploadSummary(UploadSelection, dlg.RangeFrom, dlg.RangeTo));
     });
 }
 
-void ConnectUploadCommands(TMainForm &form)
+void ConnectUploadCommands(const TCommandHost &host, QAction *uploadItem, TUploadDlg &dlg)
 {
-    form.ConnectCommand(form.UploadItem, &UploadItemClick);
+    host.Connect(uploadItem, [&host, &dlg] { UploadItemClick(host, dlg); });
 }

@@ -6,7 +6,8 @@
 
 #include "transfer/downloaddlg.h"
 
-class TMainForm;
+class QAction;
+struct TCommandHost;
 
 class TUploadDlg : public TDownloadDlg {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
 
 // "Upload data..." (F6, UploadBtn): the dialog, then one exchange that reads
 // the chosen tables into the main window's grids and RecyTable.
-void UploadItemClick(TMainForm &form);
+void UploadItemClick(const TCommandHost &host, TUploadDlg &dlg);
 // Connects UploadItem (and with it UploadBtn) to UploadItemClick and
 // enables it.
-void ConnectUploadCommands(TMainForm &form);
+void ConnectUploadCommands(const TCommandHost &host, QAction *uploadItem, TUploadDlg &dlg);

@@ -11,9 +11,9 @@
 std::array<quint8, MemoryPageSize> MemoryPageRequest(quint32 page, TMemoryArea area)
 {
     std::array<quint8, MemoryPageSize> block{};
-    block[0] = quint8(page & 0xFF);
-    block[1] = quint8((page >> 8) & 0xFF);
-    block[2] = quint8(area * 0x10);
+    block[MemoryRequestPage] = quint8(page & 0xFF);
+    block[MemoryRequestPage + 1] = quint8((page >> 8) & 0xFF);
+    block[MemoryRequestArea] = area == maRAM ? RamAreaByte : RomAreaByte;
     return block;
 }
 
@@ -60,7 +60,7 @@ bool TMemoryRangeUpload::ReceiveData(TExchange &e)
         e.Progress().SetProgress(k + 1);
         const quint64 page = quint64(FRange.StartPage) + quint64(k);
         link.Block = MemoryPageRequest(quint32(page), FRange.Area);
-        if (!link.ReadBlock(14, 16)) {
+        if (!link.ReadBlock(ItemCommand, MemoryReadAddress)) {
             FListing.clear();
             SaveFileWhole(MemoryBinFile(), bin);
             return false;

@@ -3,6 +3,8 @@
 // page into TEMP.BIN (the raw pages) and TEMP.LOG (a hex listing) in the
 // program folder.
 
+#include "base/protocol.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -11,9 +13,7 @@
 
 class TExchange;
 
-constexpr int MemoryPageSize = 256;
-
-// Memory areas of the memory page read (Block byte 2 is area x 16).
+// Memory areas of the memory page read (the area byte: RomAreaByte, RamAreaByte).
 enum TMemoryArea { maROM = 0, maRAM = 1 };
 
 // What the dialog or the command line asks for.

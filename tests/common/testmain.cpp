@@ -1,5 +1,6 @@
-// Test entry: a QApplication (offscreen when no platform is set) so that
-// model, widget and event-loop tests all run in one kind of program.
+// Test entry of the tests that need widgets (windows, dialogs, grids): a
+// QApplication, offscreen when no platform is set. Core tests have their
+// own entry, coremain.cpp.
 #include <QApplication>
 #include <gtest/gtest.h>
 

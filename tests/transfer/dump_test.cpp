@@ -239,8 +239,7 @@ TEST_F(MemoryRange, FailedHelloSaysOneGoodbye)
 TEST_F(MemoryRange, MainWindowCommandOpensTheListing)
 {
     TMainForm form;
-    TVornIBusComm *own = form.VornIBusComm1;
-    form.VornIBusComm1 = Sim.Link.get();
+    form.CommandHost().Link = Sim.Link.get();
     EXPECT_TRUE(form.MemoryRangeAction->isEnabled());
     QStringList opened;
     SetTextEditorOpener([&opened](const QString &path) { opened << path; });
@@ -248,7 +247,6 @@ TEST_F(MemoryRange, MainWindowCommandOpensTheListing)
     QTimer::singleShot(0, form.DataDlg, [&form] { form.DataDlg->OKBtn->click(); });
     form.MemoryRangeAction->trigger();
     SetTextEditorOpener(nullptr);
-    form.VornIBusComm1 = own;
     EXPECT_EQ(opened, QStringList(MemoryLogFile()));
     EXPECT_EQ(form.DataDlg->windowTitle(), QStringLiteral("Upload data range"));
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.BIN")).size(), 512);

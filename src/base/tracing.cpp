@@ -1,0 +1,8 @@
+#include "base/tracing.h"
+
+// Warnings and worse only, unless a logging rule turns a category on.
+Q_LOGGING_CATEGORY(lcLink, "qv27k.link", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcLinkBytes, "qv27k.link.bytes", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcExchange, "qv27k.exchange", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcReports, "qv27k.reports", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcSim, "qv27k.sim", QtWarningMsg)

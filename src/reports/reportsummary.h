@@ -32,13 +32,13 @@ struct TSelectedReport {
 // --- the summary dataset dxShowSelect ----------------------------------
 
 enum TSummaryField {
-    sfRptID,
-    sfRptDate,
-    sfRptTime,
-    sfNoTAXA,                      // NoTAXA..NoTAXH: GroupNet[1..8]
-    sfTotTAXA = sfNoTAXA + 8,      // TotTAXA..TotTAXH: GroupTax[1..8]
-    sfClerkACnt = sfTotTAXA + 8,   // ClerkACnt, ClerkAAmt .. ClerkDCnt, ClerkDAmt
-    sfCASHID = sfClerkACnt + 2 * CashierCount,
+    sfRptID, sfRptDate, sfRptTime,
+    // GroupNet[1..8] and GroupTax[1..8]
+    sfNoTAXA, sfNoTAXB, sfNoTAXC, sfNoTAXD, sfNoTAXE, sfNoTAXF, sfNoTAXG, sfNoTAXH,
+    sfTotTAXA, sfTotTAXB, sfTotTAXC, sfTotTAXD, sfTotTAXE, sfTotTAXF, sfTotTAXG, sfTotTAXH,
+    // Clerks[0..3]: Count, Amount
+    sfClerkACnt, sfClerkAAmt, sfClerkBCnt, sfClerkBAmt, sfClerkCCnt, sfClerkCAmt, sfClerkDCnt, sfClerkDAmt,
+    sfCASHID,
 };
 static_assert(sfCASHID + 1 == SummaryFieldCount);
 

@@ -225,6 +225,14 @@ QVariant TSummaryProxy::data(const QModelIndex &index, int role) const
     }
 }
 
+QVariant TSummaryProxy::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // the columns are the model's; rows have no titles (a group row maps to no model row)
+    if (!FModel || orientation != Qt::Horizontal)
+        return QVariant();
+    return FModel->headerData(section, orientation, role);
+}
+
 Qt::ItemFlags TSummaryProxy::flags(const QModelIndex &index) const
 {
     if (!index.isValid())

@@ -226,6 +226,7 @@ TEST_F(Summary, GroupedByDateWithGroupFooters)
     EXPECT_EQ(p.index(0, 0).data().toString(), QStringLiteral("Date : 15-03-2024"));
     EXPECT_EQ(p.index(1, 0).data().toString(), QStringLiteral("Date : 16-03-2024"));
     EXPECT_EQ(p.index(0, 0).data(SummaryRowKindRole).toInt(), int(srGroup));
+    EXPECT_EQ(p.headerData(dateCol, Qt::Horizontal).toString(), QStringLiteral("Date"));  // not a row's title
     const QModelIndex first = p.index(0, 0);
     ASSERT_EQ(p.rowCount(first), 3);  // reports 4 and 9, then the footer
     EXPECT_EQ(Column(p, 0, first), (QStringList{"4", "9", ""}));

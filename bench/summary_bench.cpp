@@ -3,7 +3,7 @@
 // 100 ms), and 100 full PLU reports summed item by item into the grid's
 // rows (goal under 1 s). The files are read from disk in each run.
 
-#include "images/plurec.h"
+#include "common/benchsupport.h"
 #include "reports/reportsummary.h"
 #include "reports/summaryproxy.h"
 
@@ -63,20 +63,7 @@ BENCHMARK(BM_Sum365DailyReports)->Unit(benchmark::kMillisecond);  // goal: under
 void BM_Sum100PLUReports(benchmark::State &state)
 {
     QTemporaryDir dir;
-    QByteArray bytes(ReportStatusSize, '\0');
-    bytes[0] = 2;
-    for (int j = 1; j <= 3003; ++j) {
-        TPLURec rec;
-        const QByteArray name = QByteArray("PLU ") + QByteArray::number(j);
-        std::copy(name.begin(), name.end(), rec.Name.begin());
-        rec.Department = 1 + j % 8;
-        rec.Price = 100 + j;
-        quint8 record[34] = {};
-        EncodePLU(rec, record, false, false);
-        record[27] = 0x10;              // quantity 1.000
-        record[33] = quint8(j % 10);    // total: a digit
-        bytes.append(reinterpret_cast<const char *>(record), 34);
-    }
+    const QByteArray bytes = BenchPLUReport(0x10);  // 1.000 of each PLU sold
     const QList<TSelectedReport> selection = WriteReports(dir, 100, bytes);
     for (auto _ : state) {
         QString label;

@@ -191,20 +191,7 @@ struct TBenchPage {
 void BM_ShowPLUReportOf3000(benchmark::State &state)
 {
     TBenchPage<TfrmXPLURpt> page;
-    // a usual-mode report: every PLU named, priced and sold
-    QByteArray bytes(ReportStatusSize, '\0');
-    bytes[0] = 2;
-    for (int j = 1; j <= 3003; ++j) {
-        TPLURec rec;
-        const QByteArray name = QByteArray("PLU ") + QByteArray::number(j);
-        std::copy(name.begin(), name.end(), rec.Name.begin());
-        rec.Department = 1 + j % 8;
-        rec.Price = 100 + j;
-        quint8 record[34] = {};
-        EncodePLU(rec, record, false, false);
-        record[33] = quint8(j % 10);  // total: a digit
-        bytes.append(reinterpret_cast<const char *>(record), 34);
-    }
+    const QByteArray bytes = BenchPLUReport();
     page.Show(bytes);
     for (auto _ : state)
         page.Form.btnShowClick();

@@ -2,8 +2,8 @@
 // cashier and cash reports, the item table of the PLU, department and
 // recycling reports, or either as JSON; the item tables also as CSV.
 
-#include "base/textcodec.h"
 #include "cli/cli.h"
+#include "cli/reportoutput.h"
 #include "images/codecs.h"
 #include "reports/itemreport.h"
 #include "reports/reportstore.h"
@@ -17,12 +17,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <cmath>
 
 namespace {
-
-// A money or quantity figure as the grids show it: rounded to its places.
-double Rounded(double value, double scale) { return std::round(value * scale) / scale; }
 
 QJsonArray Numbers(const double *values, int count)
 {
@@ -99,95 +95,20 @@ QJsonArray ItemsJson(TReportPage page, const TReportBuffer &buf, const TEcrStatu
     switch (page) {
     case rpPLU:
         for (const TPLURec &p : DecodePLUReport(buf, s))
-            items.append(QJsonObject{{QStringLiteral("No"), p.No},
-                                     {QStringLiteral("Name"), NameFromWire(p.Name.data())},
-                                     {QStringLiteral("Department"), p.Department},
-                                     {QStringLiteral("Price"), p.Price / scale},
-                                     {QStringLiteral("Barcode"), p.Barcode},
-                                     {QStringLiteral("Flag"), p.Flag},
-                                     {QStringLiteral("Stock"), Rounded(p.Stock, 1000)},
-                                     {QStringLiteral("Quantity"), Rounded(p.Quantity, 1000)},
-                                     {QStringLiteral("Total"), p.Total / scale}});
+            items.append(PLUJson(p, scale, p.Total));
         break;
     case rpDepartment:
         for (const TDeptRec &d : DecodeDeptReport(buf))
-            items.append(QJsonObject{{QStringLiteral("No"), d.No},
-                                     {QStringLiteral("Name"), NameFromWire(d.Name.data())},
-                                     {QStringLiteral("Limitation"), d.Limitation},
-                                     {QStringLiteral("Tax"), d.Tax == NoTax ? QJsonValue() : QJsonValue(d.Tax)},
-                                     {QStringLiteral("Flag"), d.Flag},
-                                     {QStringLiteral("Price"), d.Price / scale},
-                                     {QStringLiteral("Quantity"), Rounded(d.Quantity, 1000)},
-                                     {QStringLiteral("Total"), d.Total / scale}});
+            items.append(DeptJson(d, scale, d.Total));
         break;
     case rpRecycling:
-        for (const TRecy &r : DecodeRecyReport(buf, s)) {
-            QString price = r.PkgPrice;
-            price.replace(DecimalSeparator(), QLatin1Char('.'));
-            items.append(QJsonObject{{QStringLiteral("PLUNo"), r.PLUNo.toInt()},
-                                     {QStringLiteral("PkgPrice"), price.toDouble()},
-                                     {QStringLiteral("BCode"), r.BCode.toLongLong()},
-                                     {QStringLiteral("SoldQty"), r.SoldQty},
-                                     {QStringLiteral("SoldTotal"), Rounded(r.SoldTotal, scale)},
-                                     {QStringLiteral("RtnQty"), r.RtnQty},
-                                     {QStringLiteral("RtnTotal"), Rounded(r.RtnTotal, scale)}});
-        }
+        for (const TRecy &r : DecodeRecyReport(buf, s))
+            items.append(RecyJson(r, scale));
         break;
     default:
         break;
     }
     return items;
-}
-
-// A table in columns wide enough for every cell, left-aligned.
-void PrintTable(QTextStream &out, const QStringList &titles, const QList<QStringList> &rows)
-{
-    QList<int> widths;
-    for (const QString &t : titles)
-        widths.append(int(t.size()));
-    for (const QStringList &row : rows)
-        for (int c = 0; c < row.size() && c < widths.size(); ++c)
-            widths[c] = qMax(widths[c], int(row.at(c).size()));
-    const auto line = [&](const QStringList &cells) {
-        QString text;
-        for (int c = 0; c < cells.size() && c < widths.size(); ++c)
-            text += (c ? QStringLiteral("  ") : QString()) + cells.at(c).leftJustified(widths[c]);
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        out << text << '\n';
-    };
-    line(titles);
-    for (const QStringList &row : rows)
-        line(row);
-}
-
-QString CsvField(const QString &text)
-{
-    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
-    if (!text.contains(special))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
-void PrintCsv(QTextStream &out, const QStringList &titles, const QList<QStringList> &rows)
-{
-    const auto line = [&](const QStringList &cells) {
-        QStringList fields;
-        for (const QString &c : cells)
-            fields << CsvField(c);
-        out << fields.join(QLatin1Char(',')) << "\r\n";
-    };
-    line(titles);
-    for (const QStringList &row : rows)
-        line(row);
-}
-
-TReportPage KindOption(const QString &word)
-{
-    TReportPage page = rpDaily;
-    if (!FindReportPage(word, page))
-        throw ECliUsage(QStringLiteral("show: unknown report kind \"%1\" (daily, cashier, cash, plu, dept, recy)").arg(word));
-    return page;
 }
 
 TTillReport TillOf(TReportPage page)
@@ -230,7 +151,7 @@ extern const TCliCommand ShowCommand = {
         bool known = false;
         TReportPage page = rpDaily;
         if (args.isSet(QStringLiteral("kind"))) {
-            page = KindOption(args.value(QStringLiteral("kind")));
+            page = KindOption("show", args.value(QStringLiteral("kind")));
             known = true;
         }
         static const QRegularExpression rowRef(QStringLiteral("^([A-Za-z]+):([0-9]+)$"));
@@ -238,8 +159,7 @@ extern const TCliCommand ShowCommand = {
         TReportPage rowPage = rpDaily;
         if (!QFileInfo::exists(path) && m.hasMatch() && FindReportPage(m.captured(1), rowPage)) {
             const qint32 id = m.captured(2).toInt();
-            const TReportCatalog &catalog = ReportStore().OpenReportCatalog(
-                PageCatalog(rowPage), [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); });
+            const TReportCatalog &catalog = OpenCliCatalog(cli, rowPage);
             const int index = catalog.IndexOf(id);
             if (index < 0)
                 throw ECliUsage(QStringLiteral("show: the %1 catalogue has no report ID %2 (see \"qv27k reports %1\")")

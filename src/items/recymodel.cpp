@@ -30,11 +30,13 @@ void TRecyGridModel::SetCell(int col, int row, const QString &text)
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }
 
-void TRecyGridModel::FillFromRecyTable()
+void TRecyGridModel::FillFromRecyTable() { Fill(RecyTable); }
+
+void TRecyGridModel::Fill(const std::array<TRecy, RecyCount> &table)
 {
     beginResetModel();
     for (int row = 1; row <= RecyCount; ++row) {
-        const TRecy &r = RecyTable[size_t(row - 1)];
+        const TRecy &r = table[size_t(row - 1)];
         FRows[size_t(row - 1)] = {r.PLUNo,
                                   r.PkgPrice,
                                   r.BCode,

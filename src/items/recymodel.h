@@ -24,6 +24,8 @@ public:
     // Every row from RecyTable: the texts as they are, the quantities in
     // decimal, the totals with two decimals.
     void FillFromRecyTable();
+    // Every row from that table, as above.
+    void Fill(const std::array<TRecy, RecyCount> &table);
     // Every row back into RecyTable: the texts as they stand, the counters
     // converted (0 when a text does not convert). Returns whether RecyTable
     // changed.

@@ -31,3 +31,8 @@ void TfrmDepRpt::ShowFile(const QString &path, const QString &label)
         rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals));
     DeptmentTable->SetRows(1, std::move(rows));
 }
+
+void TfrmDepRpt::WriteItemSums(const TItemSums &sums)
+{
+    DeptmentTable->SetRows(1, sums.ValueRows());
+}

@@ -21,4 +21,5 @@ protected:
     // Up to 512 bytes of the file; departments past its end read as zeros.
     // An empty file changes nothing.
     void ShowFile(const QString &path, const QString &label) override;
+    void WriteItemSums(const TItemSums &sums) override;
 };

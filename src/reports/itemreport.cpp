@@ -25,6 +25,12 @@ int FullReportSize(TReportPage page, const TEcrStatus &status)
     }
 }
 
+QStringList RecyRowTexts(const TRecy &r)
+{
+    return {r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty), FormatFloat(r.SoldTotal, 2),
+            QString::number(r.RtnQty), FormatFloat(r.RtnTotal, 2)};
+}
+
 QList<QStringList> ItemReportRows(TReportPage page, const TReportBuffer &buf, const TEcrStatus &status)
 {
     QList<QStringList> rows;
@@ -39,8 +45,7 @@ QList<QStringList> ItemReportRows(TReportPage page, const TReportBuffer &buf, co
         break;
     case rpRecycling:
         for (const TRecy &r : DecodeRecyReport(buf, status))
-            rows.append({r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty), FormatFloat(r.SoldTotal, 2),
-                         QString::number(r.RtnQty), FormatFloat(r.RtnTotal, 2)});
+            rows.append(RecyRowTexts(r));
         break;
     default:
         break;

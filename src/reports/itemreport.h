@@ -15,6 +15,9 @@ QStringList ItemReportTitles(TReportPage page);
 // The rows of the grid: 3000 PLUs (fewer when the file is short), 8
 // departments or 50 recycling entries.
 QList<QStringList> ItemReportRows(TReportPage page, const TReportBuffer &buf, const TEcrStatus &status);
+// One row of the recycling grid: PLUNo, PkgPrice, BCode, the quantities in
+// decimal and the totals with two decimals.
+QStringList RecyRowTexts(const TRecy &r);
 // Whether the page shows an item grid (PLU, department, recycling).
 bool IsItemReport(TReportPage page);
 // The size of a whole report file of the page, by its status block (the

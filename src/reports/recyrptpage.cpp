@@ -35,3 +35,9 @@ void TfrmRecyRpt::ShowFile(const QString &path, const QString &label)
     RecyTable = DecodeRecyReport(buf, EcrStatus);
     RecyModel->FillFromRecyTable();
 }
+
+void TfrmRecyRpt::WriteItemSums(const TItemSums &sums)
+{
+    // the summed rows; RecyTable keeps the last report's entries
+    RecyModel->Fill(sums.Recys);
+}

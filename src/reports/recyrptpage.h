@@ -21,4 +21,5 @@ public:
 
 protected:
     void ShowFile(const QString &path, const QString &label) override;
+    void WriteItemSums(const TItemSums &sums) override;
 };

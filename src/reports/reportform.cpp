@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lcReports)
 
 namespace {
@@ -49,22 +51,6 @@ constexpr int ListWidth = 185;
 
 TWaitCursorScope::TWaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 TWaitCursorScope::~TWaitCursorScope() { QApplication::restoreOverrideCursor(); }
-
-QByteArray ReadReportBytes(const QString &path, qint64 offset, qint64 max)
-{
-    QFile file(path);
-    const auto fail = [&file, &path] {
-        return EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        throw fail();
-    if (offset > 0 && !file.seek(offset))
-        return QByteArray();  // the file ends before offset
-    const QByteArray bytes = max < 0 ? file.readAll() : file.read(max);
-    if (file.error() != QFileDevice::NoError)
-        throw fail();
-    return bytes;
-}
 
 TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     : QWidget(parent), FHost(host), FPage(page)
@@ -142,8 +128,6 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     btnShow = AddButton(buttons, "btnShow", t.sbtnShow);
     btnDelete = AddButton(buttons, "btnDelete", t.sbtnDelete);
     btnShowSelect = AddButton(buttons, "btnShowSelect", t.sShowSelect);
-    // Show selected report comes with the summary of several reports.
-    btnShowSelect->setEnabled(false);
     btnUpload = AddButton(buttons, "btnUpload", t.sbtnUpload);
     btnPrint = IsItemReport(page) ? nullptr : AddButton(buttons, "btnPrint", t.sbtnPrint);
     auto *buttonLayout = new QHBoxLayout(buttons);
@@ -157,6 +141,7 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
         buttonLayout->addWidget(btnPrint);
     connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+    connect(btnShowSelect, &QPushButton::clicked, this, [this] { btnShowSelectClick(); });
     connect(btnUpload, &QPushButton::clicked, this, [this] { btnUploadClick(); });
     if (btnPrint)
         connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
@@ -273,4 +258,51 @@ void TReportForm::btnUploadClick()
         const int row = result.RecvId > 0 ? FModel->Catalog().IndexOf(result.RecvId) : -1;
         SetCurrentRow(row >= 0 ? row : before);
     });
+}
+
+QList<int> TReportForm::SelectedRows() const
+{
+    QList<int> listRows;
+    for (const QModelIndex &index : dxDBGrid1->selectionModel()->selectedRows())
+        listRows << index.row();
+    std::sort(listRows.begin(), listRows.end());
+    QList<int> rows;
+    for (int r : listRows)
+        rows << FSorted->mapToSource(FSorted->index(r, 0)).row();
+    return rows;
+}
+
+bool TReportForm::ShowSelected(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit)
+{
+    if (selection.isEmpty())
+        return true;
+    const std::optional<TItemSums> sums = SumItemReports(FPage, selection, label, visit);
+    if (!sums)
+        return false;  // an empty file: the grid stays as it was
+    WriteItemSums(*sums);
+    return true;
+}
+
+void TReportForm::btnShowSelectClick()
+{
+    const QList<int> rows = SelectedRows();
+    QList<TSelectedReport> selection;
+    for (int r : rows) {
+        const TCatalogRow &entry = FModel->Catalog().Row(r);
+        selection << TSelectedReport{entry.RecvId, entry.RecvFile};
+    }
+    // each row in turn becomes the list's current row; the selection stays
+    const auto visit = [this, &rows](int k) {
+        const QModelIndex index = FSorted->mapFromSource(FModel->index(rows.at(k), TCatalogModel::ColRecvId));
+        dxDBGrid1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    };
+    QString label = lblFile->text();
+    bool done = false;
+    FHost.RunCommand([&] {
+        const TWaitCursorScope wait;  // restored before an error is shown
+        done = ShowSelected(selection, label, visit);
+    });
+    lblFile->setText(label);
+    if (done)
+        dxDBGrid1->clearSelection();
 }

@@ -11,6 +11,8 @@
 
 #include "reports/catalogmodel.h"
 #include "reports/reportfetch.h"
+#include "reports/reportrecords.h"
+#include "reports/reportsummary.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -78,6 +80,12 @@ public:
     void btnDeleteClick();
     void btnUploadClick();
     virtual void btnPrintClick() {}
+    // Show selected report: the selected rows in list order combined (the
+    // summary table, or the item grid summed), the file label "first -----
+    // last", the selection cleared after. The hourglass cursor shows meanwhile.
+    void btnShowSelectClick();
+    // The catalogue rows selected in the list, in list order.
+    QList<int> SelectedRows() const;
 
 protected:
     // Shows the report file (it exists); label: the RECV_ID text, two
@@ -85,6 +93,12 @@ protected:
     virtual void ShowFile(const QString &path, const QString &label) = 0;
     // The page's content widget, placed once by the page's constructor.
     void SetContent(QWidget *content);
+    // Show selected report's part of the page: the selection walked (visit
+    // tells each row's index as it is reached). False when the walk ended
+    // early and the selection is to stay. The item pages sum their reports
+    // (nothing happens without a selection) and write WriteItemSums.
+    virtual bool ShowSelected(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit);
+    virtual void WriteItemSums(const TItemSums &) {}
 
     TReportHost &FHost;
 
@@ -105,7 +119,3 @@ public:
     TWaitCursorScope(const TWaitCursorScope &) = delete;
     TWaitCursorScope &operator=(const TWaitCursorScope &) = delete;
 };
-
-// Reads the file's bytes from offset (at most max bytes; -1 for all);
-// throws EFileError naming the file when it cannot be opened or read.
-QByteArray ReadReportBytes(const QString &path, qint64 offset = 0, qint64 max = -1);

@@ -2,6 +2,8 @@
 
 #include "base/errors.h"
 
+#include <QFile>
+
 #include <cmath>
 
 namespace {
@@ -215,4 +217,20 @@ TRecyTable DecodeRecyReport(const TReportBuffer &buf, const TEcrStatus &status)
     TRecyTable table{};
     DecodeRecyMemory(buf.Bytes.mid(ReportStatusSize, RecyMemorySize), table, status.Decimals);
     return table;
+}
+
+QByteArray ReadReportBytes(const QString &path, qint64 offset, qint64 max)
+{
+    QFile file(path);
+    const auto fail = [&file, &path] {
+        return EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        throw fail();
+    if (offset > 0 && !file.seek(offset))
+        return QByteArray();  // the file ends before offset
+    const QByteArray bytes = max < 0 ? file.readAll() : file.read(max);
+    if (file.error() != QFileDevice::NoError)
+        throw fail();
+    return bytes;
 }

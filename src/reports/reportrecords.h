@@ -109,3 +109,7 @@ QList<TPLURec> DecodePLUReport(const TReportBuffer &buf, const TEcrStatus &statu
 std::array<TDeptRec, DeptmentCount> DecodeDeptReport(const TReportBuffer &buf);
 // The 50 recycling entries, as the recycling upload decodes them.
 TRecyTable DecodeRecyReport(const TReportBuffer &buf, const TEcrStatus &status);
+
+// Reads the file's bytes from offset (at most max bytes; -1 for all);
+// throws EFileError naming the file when it cannot be opened or read.
+QByteArray ReadReportBytes(const QString &path, qint64 offset = 0, qint64 max = -1);

@@ -1,11 +1,14 @@
 #include "reports/tillrollpage.h"
 
+#include "reports/summaryview.h"
 #include "reports/tillrollpainter.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 TRollSurface::TRollSurface(TTillRollPage &page, QWidget *parent) : QWidget(parent), FPage(page)
 {
@@ -35,6 +38,22 @@ TTillRollPage::TTillRollPage(TReportPage page, TTillReport report, TReportHost &
     pbCnt->setGeometry(10, 10, 450, 2000);
     ScrollBox1->setWidget(holder);
     SetContent(ScrollBox1);
+
+    dxShowSelect = new TSummaryModel(page, this);
+    dxShowSelect->setObjectName(QStringLiteral("dxShowSelect"));
+    SummaryView = new TSummaryView(dxShowSelect, pnlShowSelect);
+    auto *summaryLayout = new QVBoxLayout(pnlShowSelect);
+    summaryLayout->setContentsMargins(0, 0, 0, 0);
+    summaryLayout->addWidget(SummaryView);
+}
+
+bool TTillRollPage::ShowSelected(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit)
+{
+    pnlContent->setCurrentWidget(pnlShowSelect);
+    dxShowSelect->Clear();
+    dxShowSelect->SetRows(SumDailyReports(selection, label, visit));
+    SummaryView->BestFitAll();
+    return true;
 }
 
 void TTillRollPage::ShowFile(const QString &path, const QString &label)

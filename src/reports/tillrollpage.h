@@ -9,6 +9,8 @@
 #include <QWidget>
 
 class QScrollArea;
+class TSummaryModel;
+class TSummaryView;
 class TTillRollPage;
 class TRollCanvas;
 
@@ -34,6 +36,9 @@ public:
 
     QScrollArea *ScrollBox1;
     TRollSurface *pbCnt;
+    // Show selected report: the summary dataset and its table on pnlShowSelect.
+    TSummaryModel *dxShowSelect;
+    TSummaryView *SummaryView;
 
     // The report last read (8192 bytes, zeros past the file's end) and
     // whether one has been read.
@@ -53,6 +58,9 @@ public:
 
 protected:
     void ShowFile(const QString &path, const QString &label) override;
+    // The summary panel shown, dxShowSelect emptied and filled with a row
+    // for each selected report.
+    bool ShowSelected(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit) override;
 
 private:
     TTillReport FReport;

@@ -31,3 +31,8 @@ void TfrmXPLURpt::ShowFile(const QString &path, const QString &label)
         rows.push_back(PLURecToTexts(rec, EcrStatus.Decimals));
     PLUTable->SetRows(1, std::move(rows));
 }
+
+void TfrmXPLURpt::WriteItemSums(const TItemSums &sums)
+{
+    PLUTable->SetRows(1, sums.ValueRows());
+}

@@ -21,4 +21,5 @@ protected:
     // Rows 1.. from the records of the file (3000 at most); rows beyond the
     // records read keep what they showed.
     void ShowFile(const QString &path, const QString &label) override;
+    void WriteItemSums(const TItemSums &sums) override;
 };

@@ -5,15 +5,21 @@
 // canvas that records what the drawing asks for.
 
 #include "base/errors.h"
+#include "base/textcodec.h"
 #include "common/testsupport.h"
+#include "items/itemtables.h"
 #include "reports/reportform.h"
 #include "reports/tillrollpainter.h"
+#include "transfer/ecrstatus.h"
 #include "transfer/exchangesupport.h"
 
 #include <QPrinter>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <memory>
 #include <ostream>
 
 // Readable failures: texts as texts.
@@ -125,3 +131,42 @@ inline QList<TTillLine> NumberedLines(int n)
     }
     return lines;
 }
+
+// A program folder, a host around it, the decimal point and a fresh status
+// and recycling table for each test; AddRow puts a report file (or none)
+// in a page's catalogue and makes it the current row.
+class TReportPageTest : public ::testing::Test {
+protected:
+    TTempProgramDir Dir;
+    TTestReportHost Host{Dir.Path()};
+
+    void SetUp() override
+    {
+        SetDecimalSeparator(QLatin1Char('.'));
+        EcrStatus = TEcrStatus();
+    }
+    void TearDown() override
+    {
+        ResetDecimalSeparator();
+        EcrStatus = TEcrStatus();
+        ResetRecyTable();
+    }
+
+    QString AddRow(TReportForm &page, const QString &name, const QByteArray *bytes = nullptr)
+    {
+        const QString path = Dir.File(name);
+        if (bytes)
+            Dir.Write(name, *bytes);
+        Host.Store().Catalog(PageCatalog(page.Page())).Append(path);
+        page.Catalog()->Reload();
+        page.SetCurrentRow(page.Catalog()->rowCount() - 1);
+        return path;
+    }
+    template <class Page>
+    std::unique_ptr<Page> Open()
+    {
+        auto page = std::make_unique<Page>(Host);
+        page->OpenCatalog();
+        return page;
+    }
+};

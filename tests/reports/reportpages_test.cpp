@@ -45,41 +45,7 @@ QByteArray ReadFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-class ReportPages : public ::testing::Test {
-protected:
-    TTempProgramDir Dir;
-    TTestReportHost Host{Dir.Path()};
-
-    void SetUp() override
-    {
-        SetDecimalSeparator(QLatin1Char('.'));
-        EcrStatus = TEcrStatus();
-    }
-    void TearDown() override
-    {
-        ResetDecimalSeparator();
-        EcrStatus = TEcrStatus();
-        ResetRecyTable();
-    }
-
-    QString AddRow(TReportForm &page, const QString &name, const QByteArray *bytes = nullptr)
-    {
-        const QString path = Dir.File(name);
-        if (bytes)
-            Dir.Write(name, *bytes);
-        Host.Store().Catalog(PageCatalog(page.Page())).Append(path);
-        page.Catalog()->Reload();
-        page.SetCurrentRow(page.Catalog()->rowCount() - 1);
-        return path;
-    }
-    template <class Page>
-    std::unique_ptr<Page> Open()
-    {
-        auto page = std::make_unique<Page>(Host);
-        page->OpenCatalog();
-        return page;
-    }
-};
+using ReportPages = TReportPageTest;
 
 TEST_F(ReportPages, LayoutCaptionsAndOwnCatalogues)
 {
@@ -108,7 +74,7 @@ TEST_F(ReportPages, LayoutCaptionsAndOwnCatalogues)
         EXPECT_EQ(page->btnShow->text(), QStringLiteral("Show"));
         EXPECT_EQ(page->btnDelete->text(), QStringLiteral("Delete"));
         EXPECT_EQ(page->btnShowSelect->text(), QStringLiteral("Show selected report"));
-        EXPECT_FALSE(page->btnShowSelect->isEnabled());
+        EXPECT_TRUE(page->btnShowSelect->isEnabled());
         EXPECT_EQ(page->btnUpload->text(), QStringLiteral("Upload"));
         EXPECT_EQ(page->Label1->text(), QStringLiteral("Receive file list"));
         EXPECT_EQ(page->Label2->text(), QStringLiteral("Content"));

@@ -1,0 +1,112 @@
+#include "cli/reportoutput.h"
+
+#include "base/textcodec.h"
+#include "cli/cli.h"
+#include "images/codecs.h"
+#include "reports/reportstore.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+double Rounded(double value, double scale) { return std::round(value * scale) / scale; }
+
+// A table in columns wide enough for every cell, left-aligned.
+void PrintTable(QTextStream &out, const QStringList &titles, const QList<QStringList> &rows)
+{
+    QList<int> widths;
+    for (const QString &t : titles)
+        widths.append(int(t.size()));
+    for (const QStringList &row : rows)
+        for (int c = 0; c < row.size() && c < widths.size(); ++c)
+            widths[c] = qMax(widths[c], int(row.at(c).size()));
+    const auto line = [&](const QStringList &cells) {
+        QString text;
+        for (int c = 0; c < cells.size() && c < widths.size(); ++c)
+            text += (c ? QStringLiteral("  ") : QString()) + cells.at(c).leftJustified(widths[c]);
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        out << text << '\n';
+    };
+    line(titles);
+    for (const QStringList &row : rows)
+        line(row);
+}
+
+namespace {
+
+QString CsvField(const QString &text)
+{
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    if (!text.contains(special))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+}  // namespace
+
+void PrintCsv(QTextStream &out, const QStringList &titles, const QList<QStringList> &rows)
+{
+    const auto line = [&](const QStringList &cells) {
+        QStringList fields;
+        for (const QString &c : cells)
+            fields << CsvField(c);
+        out << fields.join(QLatin1Char(',')) << "\r\n";
+    };
+    line(titles);
+    for (const QStringList &row : rows)
+        line(row);
+}
+
+TReportPage KindOption(const char *command, const QString &word)
+{
+    TReportPage page = rpDaily;
+    if (!FindReportPage(word, page))
+        throw ECliUsage(QStringLiteral("%1: unknown report kind \"%2\" (daily, cashier, cash, plu, dept, recy)")
+                            .arg(QLatin1String(command), word));
+    return page;
+}
+
+const TReportCatalog &OpenCliCatalog(TCli &cli, TReportPage page)
+{
+    return ReportStore().OpenReportCatalog(
+        PageCatalog(page), [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); });
+}
+
+QJsonObject PLUJson(const TPLURec &p, double scale, qint64 total)
+{
+    return {{QStringLiteral("No"), p.No},
+            {QStringLiteral("Name"), NameFromWire(p.Name.data())},
+            {QStringLiteral("Department"), p.Department},
+            {QStringLiteral("Price"), p.Price / scale},
+            {QStringLiteral("Barcode"), p.Barcode},
+            {QStringLiteral("Flag"), p.Flag},
+            {QStringLiteral("Stock"), Rounded(p.Stock, 1000)},
+            {QStringLiteral("Quantity"), Rounded(p.Quantity, 1000)},
+            {QStringLiteral("Total"), double(total) / scale}};
+}
+
+QJsonObject DeptJson(const TDeptRec &d, double scale, qint64 total)
+{
+    return {{QStringLiteral("No"), d.No},
+            {QStringLiteral("Name"), NameFromWire(d.Name.data())},
+            {QStringLiteral("Limitation"), d.Limitation},
+            {QStringLiteral("Tax"), d.Tax == NoTax ? QJsonValue() : QJsonValue(d.Tax)},
+            {QStringLiteral("Flag"), d.Flag},
+            {QStringLiteral("Price"), d.Price / scale},
+            {QStringLiteral("Quantity"), Rounded(d.Quantity, 1000)},
+            {QStringLiteral("Total"), double(total) / scale}};
+}
+
+QJsonObject RecyJson(const TRecy &r, double scale)
+{
+    QString price = r.PkgPrice;
+    price.replace(DecimalSeparator(), QLatin1Char('.'));
+    return {{QStringLiteral("PLUNo"), r.PLUNo.toInt()},
+            {QStringLiteral("PkgPrice"), price.toDouble()},
+            {QStringLiteral("BCode"), r.BCode.toLongLong()},
+            {QStringLiteral("SoldQty"), r.SoldQty},
+            {QStringLiteral("SoldTotal"), Rounded(r.SoldTotal, scale)},
+            {QStringLiteral("RtnQty"), r.RtnQty},
+            {QStringLiteral("RtnTotal"), Rounded(r.RtnTotal, scale)}};
+}

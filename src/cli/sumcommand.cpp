@@ -1,0 +1,184 @@
+// qv27k sum: Show selected report on the command line. The daily, cashier
+// and cash reports give one line per report with the page's summary
+// columns and a line of sums; the PLU, department and recycling reports
+// give the item table summed item by item.
+
+#include "cli/cli.h"
+#include "cli/reportoutput.h"
+#include "images/codecs.h"
+#include "reports/itemreport.h"
+#include "reports/reportstore.h"
+#include "reports/reportsummary.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// A field's value as a table cell: currency with two decimals.
+QString CellText(const TSummaryRow &row, int field)
+{
+    if (SummaryFieldType(field) == ftCurrency)
+        return FormatFloat(static_cast<long double>(row.Numbers[size_t(field)]) / CurrencyScale, 2);
+    return row.Value(field).toString();
+}
+
+// The sums of the page's summed fields, in a row of the columns.
+TSummaryRow SumRow(TReportPage page, const QList<TSummaryRow> &rows)
+{
+    TSummaryRow sum;
+    for (const TSummaryRow &row : rows)
+        for (int field : SummaryColumns(page))
+            if (SummedField(page, field))
+                sum.Numbers[size_t(field)] += row.Numbers[size_t(field)];
+    return sum;
+}
+
+void PrintDaily(QTextStream &out, TReportPage page, const QList<TSummaryRow> &rows, bool json, bool csv)
+{
+    const QList<int> fields = SummaryColumns(page);
+    const TSummaryRow sum = SumRow(page, rows);
+    if (json) {
+        const auto object = [&fields](const TSummaryRow &row, bool sums) {
+            QJsonObject o;
+            for (int field : fields)
+                if (!sums || field > sfRptTime)
+                    o.insert(SummaryFieldName(field), QJsonValue::fromVariant(row.Value(field)));
+            return o;
+        };
+        QJsonArray reports;
+        for (const TSummaryRow &row : rows)
+            reports.append(object(row, false));
+        const QJsonObject o{{QStringLiteral("kind"), QString::fromLatin1(ReportPageInfo(page).Kind)},
+                            {QStringLiteral("reports"), reports},
+                            {QStringLiteral("sums"), object(sum, true)}};
+        out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+        return;
+    }
+    QStringList titles;
+    for (int field : fields)
+        titles << SummaryFieldLabel(field);
+    QList<QStringList> lines;
+    for (const TSummaryRow &row : rows) {
+        QStringList cells;
+        for (int field : fields)
+            cells << CellText(row, field);
+        lines << cells;
+    }
+    QStringList sums{SummaryTexts.Sum};
+    for (int field : fields.mid(1))
+        sums << (SummedField(page, field) ? CellText(sum, field) : QString());
+    lines << sums;
+    if (csv)
+        PrintCsv(out, titles, lines);
+    else
+        PrintTable(out, titles, lines);
+}
+
+QJsonArray ItemSumsJson(const TItemSums &sums)
+{
+    const double scale = double(PriceScale(sums.Decimals));
+    QJsonArray items;
+    switch (sums.Page) {
+    case rpPLU:
+        for (int j = 0; j < PLUCount; ++j) {
+            TPLURec rec = sums.PLUs[size_t(j)];
+            rec.No = j + 1;
+            items.append(PLUJson(rec, scale, sums.PLUTotals[size_t(j)]));
+        }
+        break;
+    case rpDepartment:
+        for (int i = 0; i < DeptmentCount; ++i) {
+            TDeptRec rec = sums.Depts[size_t(i)];
+            rec.No = i + 1;
+            items.append(DeptJson(rec, scale, sums.DeptTotals[size_t(i)]));
+        }
+        break;
+    default:
+        for (const TRecy &r : sums.Recys)
+            items.append(RecyJson(r, scale));
+        break;
+    }
+    return items;
+}
+
+}  // namespace
+
+extern const TCliCommand SumCommand = {
+    "sum",
+    "KIND [ID...] [--json|--csv]",
+    "sum stored reports of a kind, as Show selected report does",
+    "Combines the stored reports of the catalogue rows given by their report\n"
+    "IDs (see \"qv27k reports KIND\"), in the order given; all rows of the\n"
+    "catalogue when no ID is given. Rows whose file is missing are skipped\n"
+    "(with a note on stderr), and so are empty daily, cashier, cash and\n"
+    "department reports.\n"
+    "daily, cashier, cash: one line per report with its summary columns and a\n"
+    "line of sums. plu, dept, recy: the item table with the quantities and\n"
+    "totals summed and the other columns from the last report read; an empty\n"
+    "PLU or recycling report ends the command (exit status 2).\n"
+    "--json prints one object (amounts in currency units), --csv a table for\n"
+    "a spreadsheet.",
+    [](QCommandLineParser &parser) {
+        parser.addOption({QStringLiteral("json"), QStringLiteral("Print the summary as JSON.")});
+        parser.addOption({QStringLiteral("csv"), QStringLiteral("Print the summary as CSV.")});
+        parser.addPositionalArgument(QStringLiteral("KIND"),
+                                     QStringLiteral("daily, cashier, cash, plu, dept or recy."));
+        parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("Report IDs of the catalogue."),
+                                     QStringLiteral("[ID...]"));
+    },
+    [](TCli &cli, const QCommandLineParser &args) -> int {
+        QStringList words = args.positionalArguments();
+        if (words.isEmpty())
+            throw ECliUsage(QStringLiteral("sum: name the report kind (daily, cashier, cash, plu, dept, recy)"));
+        const bool json = args.isSet(QStringLiteral("json"));
+        const bool csv = args.isSet(QStringLiteral("csv"));
+        if (json && csv)
+            throw ECliUsage(QStringLiteral("sum: give --json or --csv, not both"));
+        const TReportPage page = KindOption("sum", words.takeFirst());
+        const TReportCatalog &catalog = OpenCliCatalog(cli, page);
+
+        QList<TSelectedReport> selection;
+        if (words.isEmpty())
+            for (const TCatalogRow &row : catalog.Rows())
+                selection << TSelectedReport{row.RecvId, row.RecvFile};
+        for (const QString &word : words) {
+            bool ok = false;
+            const qint32 id = word.toInt(&ok);
+            const int index = ok ? catalog.IndexOf(id) : -1;
+            if (index < 0)
+                throw ECliUsage(QStringLiteral("sum: the %1 catalogue has no report ID %2 (see \"qv27k reports %1\")")
+                                    .arg(QString::fromLatin1(ReportPageInfo(page).Kind), word));
+            selection << TSelectedReport{id, catalog.Row(index).RecvFile};
+        }
+        for (const TSelectedReport &sel : selection)
+            if (!QFileInfo(sel.RecvFile).isFile())
+                cli.Message(QStringLiteral("qv27k: sum: skipped report ID %1, its file \"%2\" does not exist")
+                                .arg(sel.RecvId)
+                                .arg(sel.RecvFile));
+
+        QTextStream &out = cli.Out();
+        QString label;
+        if (!IsItemReport(page)) {
+            PrintDaily(out, page, SumDailyReports(selection, label), json, csv);
+        } else {
+            int reached = -1;
+            const std::optional<TItemSums> sums =
+                SumItemReports(page, selection, label, [&reached](int k) { reached = k; });
+            if (!sums)
+                throw ECliUsage(QStringLiteral("sum: report file \"%1\" is empty").arg(selection.at(reached).RecvFile));
+            if (json) {
+                const QJsonObject o{{QStringLiteral("kind"), QString::fromLatin1(ReportPageInfo(page).Kind)},
+                                    {QStringLiteral("items"), ItemSumsJson(*sums)}};
+                out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+            } else if (csv) {
+                PrintCsv(out, ItemReportTitles(page), sums->Rows());
+            } else {
+                PrintTable(out, ItemReportTitles(page), sums->Rows());
+            }
+        }
+        out.flush();
+        return ceOk;
+    }};

@@ -39,6 +39,8 @@ std::shared_ptr<TIniFile::TPending> TIniFile::Contents() const
 {
     if (FPending)
         return FPending;
+    if (FLoaded)
+        return FLoaded;
     auto contents = std::make_shared<TPending>();
     Load(FFileName, contents->Ini);
     return contents;
@@ -58,6 +60,14 @@ void TIniFile::EndUpdate()
     FPending.reset();
     Save(*contents);
 }
+
+void TIniFile::BeginRead()
+{
+    if (!FLoaded)
+        FLoaded = Contents();
+}
+
+void TIniFile::EndRead() { FLoaded.reset(); }
 
 void TIniFile::Save(TPending &contents)
 {

@@ -41,6 +41,12 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // Between BeginRead and EndRead every read looks at the file as it was
+    // at BeginRead: one load for many reads (a language file at start-up).
+    // Nothing is written by either.
+    void BeginRead();
+    void EndRead();
+
 private:
     struct TPending;
     // The file's contents, loaded for one read or write, or the pending ones.
@@ -49,6 +55,7 @@ private:
 
     QString FFileName;
     std::shared_ptr<TPending> FPending;
+    std::shared_ptr<TPending> FLoaded;
 };
 
 // Parses an integer value the way profile reads do: optional sign and

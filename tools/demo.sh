@@ -18,6 +18,8 @@ if [ ! -x "$sim" ]; then
 fi
 mkdir -p "$demo"
 cp "$tools/sample-state.json" "$demo/register.json"
+# The English language file beside the manager (lang/ has the Polish one).
+cp "$tools/../lang/qv27k-manager.LNG" "$demo/qv27k-manager.LNG"
 rm -f "$demo/sim.out"
 
 "$sim" --pty --state "$demo/register.json" --journal "$demo/line.log" >"$demo/sim.out" </dev/null &

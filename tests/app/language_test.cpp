@@ -334,9 +334,7 @@ TEST_F(LanguageTest, ThePolishFileCoversEveryKeyInWindows1250)
     const QString text = cp1250.decode(bytes);
     const QString source = QString::fromUtf8(ReadWhole(LangDir() + "qv27k-manager.pl.utf8"));
     EXPECT_EQ(text, source) << "lang/qv27k-manager.pl.LNG is not the windows-1250 form of its source";
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
-    EXPECT_TRUE(utf8.hasError()) << "the Polish file must not be UTF-8";
+    EXPECT_TRUE(QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter)) << "the Polish file must not be UTF-8";
     for (const QChar letter : QStringLiteral("\u0105\u0119\u0142\u0144\u00f3\u015b\u017a\u017c"))
         EXPECT_TRUE(text.contains(letter)) << QString(letter).toStdString();
 

@@ -22,6 +22,10 @@ void Load(const QString &fileName, CSimpleIniA &ini)
     ini.SetUnicode(false);
     ini.SetSpaces(false);
     ini.SetMultiKey(false);
+    // A value in double quotes is read without them, so that it can keep
+    // blanks at its ends (the profile functions do the same); such a value
+    // is written quoted.
+    ini.SetQuotes(true);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;

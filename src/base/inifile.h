@@ -6,6 +6,8 @@
 //  - a missing file, section or key gives the caller's default;
 //  - an integer value that does not parse gives the default;
 //  - an empty value is the empty text (not the default);
+//  - blanks around a value are dropped; a value in double quotes is read
+//    without them, and a value with blanks at its ends is written quoted;
 //  - a write changes one key and keeps every other key and comment; the file
 //    is replaced whole, so a failed write leaves the earlier file intact.
 //

@@ -6,6 +6,13 @@
 namespace {
 // The longest value a read returns, as a 2048-character buffer holds.
 constexpr qsizetype MaxValueLength = 2047;
+
+bool IsQuoted(const QString &value)
+{
+    return value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"'));
+}
+
+QString Unquoted(const QString &value) { return IsQuoted(value) ? value.mid(1, value.size() - 2) : value; }
 } // namespace
 
 QString LanguageFileName() { return ProgramFile(QStringLiteral("qv27k-manager.LNG")); }
@@ -46,6 +53,8 @@ QByteArray LanguageFileText(const QList<TLanguageKey> &keys)
         }
         QString value = key.Value;
         value.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        if (value != value.trimmed() || IsQuoted(value))
+            value = QLatin1Char('"') + value + QLatin1Char('"');
         text += key.Key + QLatin1Char('=') + value + QLatin1String("\r\n");
     }
     return ToAnsi(text);
@@ -69,7 +78,7 @@ QList<TLanguageKey> ParseLanguageFileText(const QByteArray &text)
         if (eq < 0)
             keys.append({section, trimmed, QString()});
         else
-            keys.append({section, line.left(eq).trimmed(), line.mid(eq + 1)});
+            keys.append({section, line.left(eq).trimmed(), Unquoted(line.mid(eq + 1).trimmed())});
     }
     return keys;
 }

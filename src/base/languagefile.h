@@ -55,9 +55,10 @@ struct TLanguageKey {
 
 // The keys as language file text: a "[Section]" line before each run of keys
 // of one section, "Key=Value" lines, CR LF line ends, in the code page. A
-// line break inside a value is written as the two characters "\n".
+// value with blanks at its ends is written in double quotes; a line break
+// inside a value is written as the two characters "\n".
 QByteArray LanguageFileText(const QList<TLanguageKey> &keys);
 // The keys of a language file's text in file order (comments and blank lines
-// skipped), decoded from the code page; for checking files against the
-// program.
+// skipped), decoded from the code page, each value as a read gives it; for
+// checking files against the program.
 QList<TLanguageKey> ParseLanguageFileText(const QByteArray &text);

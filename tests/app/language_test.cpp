@@ -37,7 +37,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <ostream>
+
+// Readable failures for lists of keys.
+void PrintTo(const TLanguageKey &key, std::ostream *os)
+{
+    *os << "[" << key.Section.toStdString() << "] " << key.Key.toStdString() << "=" << key.Value.toStdString();
+}
 
 namespace {
 
@@ -96,8 +104,8 @@ private:
 
 TEST_F(LanguageTest, ReaderGivesDefaultsForWhatIsMissingAndEmptyForEmptyValues)
 {
-    WriteLanguage("[String]\r\nsCfm=\r\nSINFO=Informacja\r\n[Long]\r\nText=" + QByteArray(3000, 'x')
-                  + "\r\n");
+    WriteLanguage("[String]\r\nsCfm=\r\nSINFO=Informacja\r\nDownload=\"Wysy\xb3" "anie \"\r\n"
+                  "Upload=  Odbi\xf3r  \r\nsInfo2=\"\"\r\n[Long]\r\nText=" + QByteArray(3000, 'x') + "\r\n");
     const TLanguageFile file(LanguageFileName());
     struct Case {
         const char *Section, *Key;
@@ -105,6 +113,9 @@ TEST_F(LanguageTest, ReaderGivesDefaultsForWhatIsMissingAndEmptyForEmptyValues)
     } cases[] = {
         {"String", "sCfm", QString()},                  // present, empty: empty
         {"string", "sInfo", QStringLiteral("Informacja")},  // names compared without case
+        {"String", "Download", QStringLiteral("Wysy\u0142anie ")},  // quotes keep the blank
+        {"String", "Upload", QStringLiteral("Odbi\u00f3r")},  // blanks around dropped
+        {"String", "sInfo2", QString()},
         {"String", "sNoSuchKey", QStringLiteral("def")},
         {"NoSuchSection", "sCfm", QStringLiteral("def")},
         {"Long", "Text", QString(2047, QLatin1Char('x'))},  // cut to 2047 characters
@@ -140,8 +151,13 @@ TEST_F(LanguageTest, FileTextRoundTripsAndIsWindowsIniText)
                                       {"String", "sCfm", ""}};
     const QByteArray text = LanguageFileText(keys);
     EXPECT_EQ(text, QByteArray("[MainForm]\r\nCaption=Mened\xbf" "er\r\nN3.Caption=-\r\n\r\n"
-                               "[String]\r\nDownload=Download \r\nsCfm=\r\n"));
+                               "[String]\r\nDownload=\"Download \"\r\nsCfm=\r\n"));
     EXPECT_EQ(ParseLanguageFileText(text), keys);
+    // and the reader reads back what was written
+    WriteLanguage(text);
+    const TLanguageFile file(LanguageFileName());
+    for (const TLanguageKey &key : keys)
+        EXPECT_EQ(file.Read(key.Section, key.Key, QStringLiteral("def")), key.Value) << key.Key.toStdString();
 }
 
 // ------------------------------------------------------------ the first showing
@@ -325,6 +341,17 @@ TEST_F(LanguageTest, TheEnglishFileRepeatsEveryBuiltInText)
     EXPECT_EQ(file, program);
 }
 
+TEST_F(LanguageTest, TheEnglishFileGivesTheBuiltInAppearance)
+{
+    auto builtIn = std::make_unique<TMainForm>();
+    const QList<TLanguageKey> expected = LanguageKeys(*builtIn);
+    builtIn.reset();
+    WriteLanguage(ReadWhole(LangDir() + "qv27k-manager.LNG"));
+    auto form = ShowForm();
+    EXPECT_EQ(LanguageKeys(*form), expected);
+    EXPECT_EQ(StepTexts.Download, "Download ");
+}
+
 TEST_F(LanguageTest, ThePolishFileCoversEveryKeyInWindows1250)
 {
     const QByteArray bytes = ReadWhole(LangDir() + "qv27k-manager.pl.LNG");
@@ -340,7 +367,23 @@ TEST_F(LanguageTest, ThePolishFileCoversEveryKeyInWindows1250)
 
     SetCodePage(QStringLiteral("windows-1250"));
     TMainForm form;
-    ExpectSameKeys(ParseLanguageFileText(bytes), LanguageKeys(form), QStringLiteral("Polish"));
+    const QList<TLanguageKey> program = LanguageKeys(form);
+    const QList<TLanguageKey> polish = ParseLanguageFileText(bytes);
+    ExpectSameKeys(polish, program, QStringLiteral("Polish"));
+    // a text the program puts a word after ("Download " + "PLU") keeps its
+    // blank; a separator stays one
+    for (const TLanguageKey &key : program) {
+        const auto translated = std::find_if(polish.begin(), polish.end(),
+                                             [&key](const TLanguageKey &k) { return Id(k) == Id(key); });
+        if (translated == polish.end())
+            continue;
+        if (key.Value.endsWith(QLatin1Char(' '))) {
+            EXPECT_TRUE(translated->Value.endsWith(QLatin1Char(' '))) << Id(key).toStdString();
+        }
+        if (key.Value == QLatin1String("-")) {
+            EXPECT_EQ(translated->Value, "-") << Id(key).toStdString();
+        }
+    }
 }
 
 } // namespace

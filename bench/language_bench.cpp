@@ -7,12 +7,8 @@
 #include "base/languagefile.h"
 #include "base/safefile.h"
 #include "base/settings.h"
-#include "items/itemtables.h"
-#include "reports/reporttexts.h"
-#include "transfer/downloadkinds.h"
-#include "transfer/steptexts.h"
+#include "common/showwindow.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,12 +18,10 @@
 namespace {
 
 // A program folder with a language file made from the built-in texts, each
-// changed by change; the built-in texts are put back by Restore.
+// changed by change; Restore puts the built-in texts back.
 class TLanguageFixture {
 public:
-    explicit TLanguageFixture(QString (*change)(const QString &))
-        : FPrevious(ProgramDir()), FPLU(PLUTitles), FDept(DeptmentTitles), FRecy(RecyTitles),
-          FDown(DownloadItemNames), FUp(UploadItemNames), FSteps(StepTexts), FReports(ReportTexts)
+    explicit TLanguageFixture(QString (*change)(const QString &)) : FPrevious(ProgramDir())
     {
         SetProgramDir(FDir.path());
         TMainForm form;
@@ -41,23 +35,12 @@ public:
         Restore();
         SetProgramDir(FPrevious);
     }
-    void Restore()
-    {
-        PLUTitles = FPLU;
-        DeptmentTitles = FDept;
-        RecyTitles = FRecy;
-        DownloadItemNames = FDown;
-        UploadItemNames = FUp;
-        StepTexts = FSteps;
-        ReportTexts = FReports;
-    }
+    void Restore() const { FTexts.Restore(); }
 
 private:
     QTemporaryDir FDir;
     QString FPrevious;
-    QStringList FPLU, FDept, FRecy, FDown, FUp;
-    TStepTexts FSteps;
-    TReportTexts FReports;
+    TProgramTextsBackup FTexts;
 };
 
 QString Translated(const QString &text) { return text.isEmpty() ? text : text + QStringLiteral(" \u0105\u0119\u0142"); }
@@ -86,26 +69,12 @@ BENCHMARK(BM_ApplyLanguageFileChangingEveryText)->Unit(benchmark::kMillisecond)-
 void BM_ApplyLanguageFileOfBuiltInTexts(benchmark::State &state) { ApplyToFreshWindows(state, Same); }
 BENCHMARK(BM_ApplyLanguageFileOfBuiltInTexts)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The main window from creation until shown and idle, with every text
-// translated: compare with BM_MainWindowShownAndIdle (no language file).
+// The main window until shown and idle with every text translated: compare
+// with BM_MainWindowShownAndIdle of bench_tables_bench (no language file).
 void BM_MainWindowShownWithLanguageFile(benchmark::State &state)
 {
     TLanguageFixture fixture(Translated);
-    for (auto _ : state) {
-        state.PauseTiming();
-        fixture.Restore();
-        state.ResumeTiming();
-        TMainForm form;
-        form.resize(1280, 800);
-        form.show();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form.isVisible());
-        state.PauseTiming();
-        form.close();
-        state.ResumeTiming();
-    }
+    TimeMainWindowShownAndIdle(state, [&fixture] { fixture.Restore(); });
 }
 BENCHMARK(BM_MainWindowShownWithLanguageFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -242,6 +242,30 @@ QList<TLanguageKey> LanguageKeys(TMainForm &form)
     return keys;
 }
 
+TProgramTextsBackup::TProgramTextsBackup()
+{
+    for (const TTextArray &array : TextArrays())
+        FArrays.append(*array.Array);
+    for (const auto &[key, text] : StringKeys())
+        FTexts.append(*text);
+    for (const TGridTextKey &key : GridTextKeys())
+        if (key.Text)
+            FTexts.append(*key.Text);
+}
+
+void TProgramTextsBackup::Restore() const
+{
+    qsizetype i = 0;
+    for (const TTextArray &array : TextArrays())
+        *array.Array = FArrays.at(i++);
+    i = 0;
+    for (const auto &[key, text] : StringKeys())
+        *text = FTexts.at(i++);
+    for (const TGridTextKey &key : GridTextKeys())
+        if (key.Text)
+            *key.Text = FTexts.at(i++);
+}
+
 QStringList UnnamedTextControls(QWidget *window)
 {
     QStringList found;

@@ -36,6 +36,19 @@ void ApplyLanguageFile(TMainForm &form);
 // English texts: what --dump-language writes.
 QList<TLanguageKey> LanguageKeys(TMainForm &form);
 
+// The program-wide texts the file replaces (title and item name arrays, step
+// and report texts), kept when made and put back by Restore: for tests and
+// benchmarks that apply files one after another.
+class TProgramTextsBackup {
+public:
+    TProgramTextsBackup();
+    void Restore() const;
+
+private:
+    QList<QStringList> FArrays;
+    QList<QString> FTexts;
+};
+
 // Controls of the window that show a text but have no name, so that no key
 // can reach them ("CLASS 'text'" each); radio group items and Qt's own parts
 // are not counted.

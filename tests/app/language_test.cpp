@@ -68,13 +68,7 @@ protected:
     void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
     void TearDown() override
     {
-        PLUTitles = FPLUTitles;
-        DeptmentTitles = FDeptmentTitles;
-        RecyTitles = FRecyTitles;
-        DownloadItemNames = FDownloadItemNames;
-        UploadItemNames = FUploadItemNames;
-        StepTexts = FStepTexts;
-        ReportTexts = FReportTexts;
+        FTexts.Restore();
         SetCodePage(FCodePage);
         ResetDecimalSeparator();
     }
@@ -93,10 +87,7 @@ protected:
     TTempProgramDir Dir;
 
 private:
-    const QStringList FPLUTitles = PLUTitles, FDeptmentTitles = DeptmentTitles, FRecyTitles = RecyTitles,
-                      FDownloadItemNames = DownloadItemNames, FUploadItemNames = UploadItemNames;
-    const TStepTexts FStepTexts = StepTexts;
-    const TReportTexts FReportTexts = ReportTexts;
+    const TProgramTextsBackup FTexts;
     const QString FCodePage = CodePage();
 };
 

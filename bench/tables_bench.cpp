@@ -1,6 +1,7 @@
 // Item tables and start-up: ResetTable and FillSampleData of the PLU table,
 // and the main window from creation until it is shown and idle.
 #include "app/mainform.h"
+#include "common/showwindow.h"
 #include "items/itemtables.h"
 
 #include <QApplication>
@@ -50,21 +51,7 @@ BENCHMARK(BM_FillSampleDataOnShownWindow)->Unit(benchmark::kMillisecond);
 
 // From the start of the main window's creation until it is shown and the
 // event queue is empty.
-void BM_MainWindowShownAndIdle(benchmark::State &state)
-{
-    for (auto _ : state) {
-        TMainForm form;
-        form.resize(1280, 800);
-        form.show();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(form.isVisible());
-        state.PauseTiming();
-        form.close();
-        state.ResumeTiming();
-    }
-}
+void BM_MainWindowShownAndIdle(benchmark::State &state) { TimeMainWindowShownAndIdle(state); }
 BENCHMARK(BM_MainWindowShownAndIdle)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -4,7 +4,7 @@
 # manager writes to it is saved in BUILD_DIR/demo/register.json and every
 # frame is journalled in BUILD_DIR/demo/line.log. Closing the manager stops
 # the simulated register.
-# Usage: tools/demo.sh BUILD_DIR
+# Usage: [QV27K_LANG=en|pl] tools/demo.sh BUILD_DIR
 set -e
 build=${1:-build}
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +18,12 @@ if [ ! -x "$sim" ]; then
 fi
 mkdir -p "$demo"
 cp "$tools/sample-state.json" "$demo/register.json"
+# The language file beside the manager: English, or Polish with QV27K_LANG=pl.
+case "${QV27K_LANG:-en}" in
+    en) cp "$tools/../lang/qv27k-manager.LNG" "$demo/qv27k-manager.LNG" ;;
+    pl) cp "$tools/../lang/qv27k-manager.pl.LNG" "$demo/qv27k-manager.LNG" ;;
+    *) echo "demo: QV27K_LANG is en or pl" >&2; exit 2 ;;
+esac
 rm -f "$demo/sim.out"
 
 "$sim" --pty --state "$demo/register.json" --journal "$demo/line.log" >"$demo/sim.out" </dev/null &

@@ -1,6 +1,7 @@
 #include "app/aboutbox.h"
 
 #include "base/dialoglook.h"
+#include "base/languagefile.h"
 #include "app/icons.h"
 #include "base/settings.h"
 
@@ -40,6 +41,9 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     ownerFont.setBold(true);
     Label3D1->setFont(ownerFont);
     Label3D1->setStyleSheet(QStringLiteral("color: darkblue"));
+    // the program's name and the owner from SYSTEM.CFG are not translated
+    MarkRuntimeText(NameLabel);
+    MarkRuntimeText(Label3D1);
 
     // The X server keeps Ctrl+Alt+F1..F12 for switching consoles, so on
     // Linux the service keys only arrive with Shift added.

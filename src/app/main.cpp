@@ -1,5 +1,8 @@
 // qv27k-manager: the desktop manager of the register's tables and reports.
+#include "app/language.h"
 #include "app/mainform.h"
+#include "base/errors.h"
+#include "base/safefile.h"
 #include "base/settings.h"
 #include "items/filecommands.h"
 
@@ -32,8 +35,13 @@ int main(int argc, char *argv[])
         QStringLiteral("Open DEVICE for port COMn in this run, e.g. --com 2=/dev/ttyUSB0. "
                        "May be given more than once."),
         QStringLiteral("N=DEVICE"));
+    const QCommandLineOption dumpLanguage(
+        QStringLiteral("dump-language"),
+        QStringLiteral("Write the built-in English texts as a language file to FILE and end."),
+        QStringLiteral("FILE"));
     parser.addOption(programDir);
     parser.addOption(com);
+    parser.addOption(dumpLanguage);
     parser.addPositionalArgument(QStringLiteral("FILE.PLU"),
                                  QStringLiteral("Item file set to open at start."),
                                  QStringLiteral("[FILE.PLU]"));
@@ -55,6 +63,15 @@ int main(int argc, char *argv[])
     LoadStartSettings();
     EditionCode = 2;
     TMainForm form;
+    if (parser.isSet(dumpLanguage)) {
+        try {
+            SaveFileWhole(parser.value(dumpLanguage), LanguageFileText(LanguageKeys(form)));
+        } catch (const EAppError &e) {
+            std::fprintf(stderr, "qv27k-manager: %s\n", qPrintable(e.Message()));
+            return 1;
+        }
+        return 0;
+    }
     // A set named on the command line (a desktop's file association) opens
     // as Open does.
     if (!parser.positionalArguments().isEmpty())

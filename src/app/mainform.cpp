@@ -1,6 +1,8 @@
 #include "app/mainform.h"
 
 #include "app/aboutbox.h"
+#include "app/language.h"
+#include "base/languagefile.h"
 #include "base/protocol.h"
 #include "base/settings.h"
 #include "images/paradlg.h"
@@ -153,6 +155,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Status1->setObjectName(QStringLiteral("Status1"));
     PortLabel = new QLabel(this);
     PortLabel->setObjectName(QStringLiteral("PortLabel"));
+    MarkRuntimeText(PortLabel);
     Status1->addPermanentWidget(PortLabel);
     ShowPortStatus();
 
@@ -440,8 +443,9 @@ void TMainForm::showEvent(QShowEvent *event)
 
 void TMainForm::FormShow()
 {
-    // The language file is applied here once it exists; then the columns are
-    // fitted to the (possibly translated) titles.
+    // The language file replaces the texts of every window, then the columns
+    // are fitted to the (possibly translated) titles.
+    ApplyLanguageFile(*this);
     PLUGrid->FitColumns();
     DeptmentGrid->FitColumns();
     FitGridPanes();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFormLayout>
+#include <QLabel>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLayout>
@@ -80,4 +82,22 @@ QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon ic
         grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());
     return QMessageBox::StandardButton(box.exec());
+}
+
+void NameFormLabels(QWidget *dialog)
+{
+    for (QFormLayout *form : dialog->findChildren<QFormLayout *>()) {
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem *labelItem = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem *fieldItem = form->itemAt(row, QFormLayout::FieldRole);
+            auto *label = labelItem ? qobject_cast<QLabel *>(labelItem->widget()) : nullptr;
+            if (!label || !label->objectName().isEmpty())
+                continue;
+            const QWidget *field = label->buddy();
+            if (!field && fieldItem)
+                field = fieldItem->widget();
+            if (field && !field->objectName().isEmpty())
+                label->setObjectName(field->objectName() + QLatin1String("Lbl"));
+        }
+    }
 }

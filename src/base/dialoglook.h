@@ -14,6 +14,11 @@ class QWidget;
 // that no window manager offers to maximize it.
 void SetDialogLook(QDialog *dialog, bool resizable = false);
 
+// Names every unnamed caption label of the dialog's form layouts after its
+// field (or the label's buddy) with "Lbl" added, e.g. "RangeBeginEditLbl",
+// so that the language file reaches it.
+void NameFormLabels(QWidget *dialog);
+
 // A message box with that look; returns the button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                            const QString &text,

@@ -22,6 +22,10 @@ void Load(const QString &fileName, CSimpleIniA &ini)
     ini.SetUnicode(false);
     ini.SetSpaces(false);
     ini.SetMultiKey(false);
+    // A value in double quotes is read without them, so that it can keep
+    // blanks at its ends (the profile functions do the same); such a value
+    // is written quoted.
+    ini.SetQuotes(true);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -39,6 +43,8 @@ std::shared_ptr<TIniFile::TPending> TIniFile::Contents() const
 {
     if (FPending)
         return FPending;
+    if (FLoaded)
+        return FLoaded;
     auto contents = std::make_shared<TPending>();
     Load(FFileName, contents->Ini);
     return contents;
@@ -58,6 +64,14 @@ void TIniFile::EndUpdate()
     FPending.reset();
     Save(*contents);
 }
+
+void TIniFile::BeginRead()
+{
+    if (!FLoaded)
+        FLoaded = Contents();
+}
+
+void TIniFile::EndRead() { FLoaded.reset(); }
 
 void TIniFile::Save(TPending &contents)
 {

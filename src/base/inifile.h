@@ -6,6 +6,8 @@
 //  - a missing file, section or key gives the caller's default;
 //  - an integer value that does not parse gives the default;
 //  - an empty value is the empty text (not the default);
+//  - blanks around a value are dropped; a value in double quotes is read
+//    without them, and a value with blanks at its ends is written quoted;
 //  - a write changes one key and keeps every other key and comment; the file
 //    is replaced whole, so a failed write leaves the earlier file intact.
 //
@@ -41,6 +43,12 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // Between BeginRead and EndRead every read looks at the file as it was
+    // at BeginRead: one load for many reads (a language file at start-up).
+    // Nothing is written by either.
+    void BeginRead();
+    void EndRead();
+
 private:
     struct TPending;
     // The file's contents, loaded for one read or write, or the pending ones.
@@ -49,6 +57,7 @@ private:
 
     QString FFileName;
     std::shared_ptr<TPending> FPending;
+    std::shared_ptr<TPending> FLoaded;
 };
 
 // Parses an integer value the way profile reads do: optional sign and

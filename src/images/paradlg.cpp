@@ -2,6 +2,7 @@
 
 #include "base/dialoglook.h"
 #include "base/inifile.h"
+#include "base/languagefile.h"
 #include "base/settings.h"
 #include "base/textcodec.h"
 
@@ -35,6 +36,7 @@ TParaDlg::TParaDlg(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout(body);
 
     ClerkGB = new QGroupBox(tr("&Clerk"));
+    ClerkGB->setObjectName(QStringLiteral("ClerkGB"));
     auto *clerks = new QFormLayout(ClerkGB);
     for (int n = 1; n <= ClerkCount; ++n) {
         QLineEdit *edit = new QLineEdit;
@@ -45,6 +47,7 @@ TParaDlg::TParaDlg(QWidget *parent) : QDialog(parent)
     }
 
     HeaderGB = new QGroupBox(tr("&Header message"));
+    HeaderGB->setObjectName(QStringLiteral("HeaderGB"));
     auto *headers = new QFormLayout(HeaderGB);
     for (int n = 1; n <= HeaderCount; ++n) {
         QLineEdit *edit = new QLineEdit;
@@ -56,6 +59,7 @@ TParaDlg::TParaDlg(QWidget *parent) : QDialog(parent)
     }
 
     OtherGB = new QGroupBox;
+    OtherGB->setObjectName(QStringLiteral("OtherGB"));
     auto *other = new QFormLayout(OtherGB);
     DecRateME = NewRateEdit("DecRateME");
     IncRateME = NewRateEdit("IncRateME");
@@ -79,6 +83,7 @@ TParaDlg::TParaDlg(QWidget *parent) : QDialog(parent)
     PaperTypeRG->setVisible(false);
 
     BCodeGB = new QGroupBox(tr("&Barcode type"));
+    BCodeGB->setObjectName(QStringLiteral("BCodeGB"));
     auto *bcodes = new QFormLayout(BCodeGB);
     for (int n = 1; n <= BCodeCount; ++n) {
         auto *spin = new TArrowSpinEdit(0, BCodeMax);
@@ -88,13 +93,16 @@ TParaDlg::TParaDlg(QWidget *parent) : QDialog(parent)
     }
 
     VatGB = new QGroupBox(tr("&VAT Rate"));
+    VatGB->setObjectName(QStringLiteral("VatGB"));
     auto *vats = new QFormLayout(VatGB);
     for (int n = 1; n <= VatCount; ++n) {
         QLineEdit *edit = NewRateEdit(qPrintable(QStringLiteral("VATME%1").arg(n)));
         VATME[n - 1] = edit;
         auto *row = new QHBoxLayout;
         row->addWidget(edit);
-        row->addWidget(new QLabel(QStringLiteral("%")));
+        auto *percent = new QLabel(QStringLiteral("%"));
+        percent->setObjectName(QStringLiteral("VATPctLbl%1").arg(n));
+        row->addWidget(percent);
         row->addStretch();
         auto *label = new QLabel(QStringLiteral("%1:").arg(QChar(char16_t('A' + n - 1))));
         label->setBuddy(edit);
@@ -134,6 +142,7 @@ TParaDlg::TParaDlg(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ScrollBox1);
     layout->addLayout(buttons);
+    NameFormLabels(this);
 
     FormCreate();
 }
@@ -143,6 +152,8 @@ QLineEdit *TParaDlg::NewRateEdit(const char *name)
     auto *edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+    // its text is a rate from the settings, in the locale's decimal format
+    MarkRuntimeText(edit);
     return edit;
 }
 

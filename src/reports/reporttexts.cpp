@@ -58,7 +58,7 @@ const TGridTextKey ViewTextKeys[] = {
 
 }  // namespace
 
-QList<int> GridTextKeys()
+QList<int> SummaryGridTextKeys()
 {
     QList<int> keys{UploadAllKey};
     for (int f = 0; f < SummaryFieldCount; ++f)

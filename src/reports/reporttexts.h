@@ -97,6 +97,6 @@ extern TSummaryTexts SummaryTexts;
 // The keys of section "cxGrid" that have a text here, in increasing order:
 // 20100 (ReportTexts.UploadAllDone), 20101..20128 (the field labels) and
 // those of 30101.. that the table view has a counterpart for.
-QList<int> GridTextKeys();
+QList<int> SummaryGridTextKeys();
 // The text that the key replaces; nullptr for a key without one.
 QString *GridText(int key);

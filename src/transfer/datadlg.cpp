@@ -44,8 +44,10 @@ TDataDlg::TDataDlg(QWidget *parent) : QDialog(parent)
     Edit2 = new QLineEdit(QStringLiteral("8"), this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Label1 = new QLabel(tr("&Base addr(hex):"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setBuddy(Edit1);
     Label2 = new QLabel(tr("&Package count::"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setBuddy(Edit2);
 
     RadioGroup1 = new QGroupBox(this);

@@ -48,6 +48,7 @@ TDownloadDlg::TDownloadDlg(QWidget *parent, TPrompter *prompter) : QDialog(paren
     layout->addLayout(top);
     layout->addWidget(buttons);
     PLURangeGroupBox->setVisible(false);
+    NameFormLabels(this);
 }
 
 bool TDownloadDlg::Execute()

@@ -1,6 +1,7 @@
 #include "transfer/progressform.h"
 
 #include "base/dialoglook.h"
+#include "base/languagefile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,6 +35,8 @@ TProgressForm::TProgressForm(QWidget *mainWindow) : QDialog(nullptr), FMainWindo
     StatusLabel->setMargin(2);
     CurLabel = caption("CurLabel", QStringLiteral("0"));
     TotalLabel = caption("TotalLabel", QStringLiteral("0"));
+    MarkRuntimeText(CurLabel);
+    MarkRuntimeText(TotalLabel);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);

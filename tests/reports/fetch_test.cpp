@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,9 @@ TEST_F(Fetch, PLUReportRequests)
 
 TEST_F(Fetch, DailyCashierAndCashSendTheSameRequests)
 {
+    // the hello carries the clock's time: a fixed clock keeps the three
+    // exchanges comparable when they cross a second
+    Sim.Link->SetClock([] { return QDateTime(QDate(2026, 12, 12), QTime(18, 30, 0)); });
     QList<QList<TLinkPayload>> sent;
     QList<QByteArray> files;
     for (TReportPage page : {rpDaily, rpCashier, rpCash}) {

@@ -216,3 +216,15 @@ TCellPos EnterTarget(TCellPos from, int colCount, int rowCount, int wrapCol)
         return {wrapCol, from.Row + 1};
     return from;
 }
+
+// Text that a key press types: no control characters (Backspace, Enter,
+// Escape, Delete, Ctrl combinations).
+bool IsPrintableText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar ch : text)
+        if (ch.unicode() < 32 || ch.unicode() == 127)
+            return false;
+    return true;
+}

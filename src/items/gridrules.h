@@ -42,6 +42,10 @@ TColumnRule RecyColumnRule(int col);
 // characters" (numbers with the locale's decimal separator).
 QString RuleHint(const TColumnRule &rule);
 
+// Text that a key press types: no control characters (Backspace, Enter,
+// Escape, Delete, Ctrl combinations).
+bool IsPrintableText(const QString &text);
+
 // Whether ch is a decimal digit 0..9.
 bool IsDigitKey(QChar ch);
 // Whether ch may be added to the number cellText: a digit, the minus sign

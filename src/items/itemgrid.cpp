@@ -7,161 +7,16 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QStyleOptionHeader>
 #include <QTimer>
 
 #include <climits>
 
 namespace {
 
-// Text that a key press types: no control characters (Backspace, Enter,
-// Escape, Delete, Ctrl combinations).
-bool IsPrintableText(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar ch : text)
-        if (ch.unicode() < 32 || ch.unicode() == 127)
-            return false;
-    return true;
-}
-
 // The grid that is taking the focus back after a failed check.
 QPointer<TItemGrid> gReclaiming;
 
 } // namespace
-
-void TCellEditor::SetRefused(bool refused)
-{
-    if (refused == FRefused)
-        return;
-    FRefused = refused;
-    setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 2px solid red; }") : QString());
-}
-
-TCellEditor::TCellEditor(const TColumnRule &rule, QWidget *parent)
-    : QLineEdit(parent), FRule(rule)
-{
-    setFrame(false);
-    // A refused entry is framed in red until the user changes it.
-    connect(this, &QLineEdit::textEdited, this, [this] { SetRefused(false); });
-    // Pasted text may bring line breaks and TABs, which no cell can hold:
-    // the item files separate fields and lines with them.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (std::any_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 32; })) {
-            QString clean = text;
-            clean.removeIf([](QChar ch) { return ch.unicode() < 32; });
-            setText(clean);
-            emit textEdited(clean);
-        }
-    });
-}
-
-void TCellEditor::TypeText(const QString &text)
-{
-    const QString before = this->text();
-    for (QChar ch : text)
-        if (CharAllowed(FRule, this->text(), ch, hasSelectedText()))
-            insert(QString(ch));
-    if (this->text() != before)
-        emit textEdited(this->text());
-}
-
-void TCellEditor::keyPressEvent(QKeyEvent *event)
-{
-    const QString typed = event->text();
-    if (!IsPrintableText(typed)) {
-        QLineEdit::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (typed.size() == 1) {
-        if (CharAllowed(FRule, text(), typed.at(0), hasSelectedText()))
-            QLineEdit::keyPressEvent(event);
-        return;  // a refused character is dropped without a sound
-    }
-    TypeText(typed);
-}
-
-void TCellEditor::inputMethodEvent(QInputMethodEvent *event)
-{
-    // A composed character passes the same filter as a typed one.
-    const QString commit = event->commitString();
-    if (!commit.isEmpty()) {
-        QString taken, text = this->text();
-        bool selection = hasSelectedText();
-        for (QChar ch : commit)
-            if (CharAllowed(FRule, text, ch, selection)) {
-                taken += ch;
-                text += ch;
-                selection = false;
-            }
-        event->setCommitString(taken, event->replacementStart(), event->replacementLength());
-    }
-    QLineEdit::inputMethodEvent(event);
-}
-
-TCellDelegate::TCellDelegate(TItemGrid *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
-
-QWidget *TCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem & /*option*/,
-                                     const QModelIndex &index) const
-{
-    auto *editor = new TCellEditor(FGrid->Rule(index.column()), parent);
-    FEditor = editor;
-    FOriginal = index.data(Qt::EditRole).toString();
-    // Every keystroke updates the cell.
-    auto *self = const_cast<TCellDelegate *>(this);
-    connect(editor, &QLineEdit::textEdited, self, [self, editor] { emit self->commitData(editor); });
-    return editor;
-}
-
-void TCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
-    auto *line = static_cast<QLineEdit *>(editor);
-    const QString text = index.data(Qt::EditRole).toString();
-    if (line->text() != text)  // keeps the caret while the cell follows the editor
-        line->setText(text);
-}
-
-void TCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                 const QModelIndex &index) const
-{
-    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
-}
-
-bool TCellDelegate::eventFilter(QObject *watched, QEvent *event)
-{
-    if (!FGrid || watched != FEditor)
-        return QStyledItemDelegate::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return true;  // Tab does not move between cells
-        case Qt::Key_Enter:
-        case Qt::Key_Return:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            FGrid->EditorKey(static_cast<QKeyEvent *>(event)->key());
-            return true;
-        case Qt::Key_Escape:
-            FGrid->CancelEdit();
-            return true;
-        default:
-            return false;
-        }
-    case QEvent::FocusOut:
-        FGrid->EditorFocusOut(static_cast<QFocusEvent *>(event)->reason());
-        return false;
-    default:
-        return false;
-    }
-}
-
-void TCellDelegate::SetOriginalText(const QString &text) { FOriginal = text; }
-
-void TCellDelegate::ForgetEditor() { FEditor = nullptr; }
 
 TGridSelectionModel::TGridSelectionModel(QAbstractItemModel *model, TItemGrid *grid)
     : QItemSelectionModel(model, grid), FGrid(grid)
@@ -175,31 +30,6 @@ void TGridSelectionModel::setCurrentIndex(const QModelIndex &index,
         return;
     QItemSelectionModel::setCurrentIndex(index, command);
 }
-
-Qt::Alignment HeaderTextAlignment(int textWidth, int cellWidth)
-{
-    return textWidth <= cellWidth ? Qt::AlignHCenter : Qt::AlignLeft;
-}
-
-void DrawHeaderCell(QPainter *painter, const QRect &rect, const QString &text,
-                    const QPalette &palette)
-{
-    painter->save();
-    painter->fillRect(rect, palette.button());
-    painter->setPen(palette.mid().color());
-    painter->drawLine(rect.topRight(), rect.bottomRight());
-    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    const QRect textRect = rect.adjusted(2, 0, -2, 0);
-    const int textWidth = painter->fontMetrics().horizontalAdvance(text);
-    painter->setPen(QColor(Qt::darkBlue));
-    painter->setClipRect(rect);
-    painter->drawText(textRect,
-                      int(HeaderTextAlignment(textWidth, textRect.width()) | Qt::AlignVCenter)
-                          | Qt::TextSingleLine,
-                      text);
-    painter->restore();
-}
-
 QVector<int> FitColumnWidths(int averageCharWidth, const QVector<int> &factors,
                              const QVector<int> &titleWidths)
 {
@@ -210,15 +40,6 @@ QVector<int> FitColumnWidths(int averageCharWidth, const QVector<int> &factors,
         widths << std::max(width, title);
     }
     return widths;
-}
-
-void TGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
-{
-    if (!rect.isValid())
-        return;
-    const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString()
-                                 : QString();
-    DrawHeaderCell(painter, rect, text, palette());
 }
 
 TItemGrid::TItemGrid(QWidget *parent) : QTableView(parent)

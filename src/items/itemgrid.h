@@ -10,70 +10,18 @@
 // open the editor; the column's rules (gridrules.h) filter the typed
 // characters and check the cell whenever the cursor leaves it.
 
+#include "items/celleditor.h"
+#include "items/gridheader.h"
 #include "items/gridrules.h"
 #include "items/itemtables.h"
 
-#include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QLineEdit>
 #include <QPointer>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
 
-class QPainter;
 class TItemGrid;
-
-// The in-place cell editor: typed characters pass the column's CharAllowed.
-class TCellEditor : public QLineEdit {
-    Q_OBJECT
-public:
-    TCellEditor(const TColumnRule &rule, QWidget *parent);
-    // Types text as keystrokes would, each character through the filter.
-    void TypeText(const QString &text);
-    const TColumnRule &Rule() const { return FRule; }
-    // The red frame of an entry that failed its check.
-    void SetRefused(bool refused);
-    bool Refused() const { return FRefused; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
-
-private:
-    TColumnRule FRule;
-    bool FRefused = false;
-};
-
-// Creates the cell editors and routes their keys and focus changes to the
-// grid.
-class TCellDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    explicit TCellDelegate(TItemGrid *grid);
-    TCellEditor *Editor() const { return FEditor; }
-    // The cell's text when the editor opened (Escape brings it back).
-    QString OriginalText() const { return FOriginal; }
-    void SetOriginalText(const QString &text);
-    void ForgetEditor();
-    // The grid is going away: its editor's events are no longer routed.
-    void Detach() { FGrid = nullptr; }
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override;
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    TItemGrid *FGrid;
-    mutable QPointer<TCellEditor> FEditor;
-    mutable QString FOriginal;
-};
 
 // The cursor of the grid leaves a cell only when the cell passes its check.
 class TGridSelectionModel : public QItemSelectionModel {
@@ -87,31 +35,13 @@ private:
     TItemGrid *FGrid;
 };
 
-// Horizontal alignment of a header text of the given width in a cell of the
-// given width: centred when it fits, else left-aligned.
-Qt::Alignment HeaderTextAlignment(int textWidth, int cellWidth);
-
-// Draws a title or row-number cell: navy text on the fixed-cell background,
-// one line, vertically centred, centred when it fits, else left-aligned.
-void DrawHeaderCell(QPainter *painter, const QRect &rect, const QString &text,
-                    const QPalette &palette);
-
 // Column widths from the average character width of the font, the width
 // factors and the widths of the title texts (both in pixels).
+QVector<int> FitColumnWidths(int averageCharWidth, const QVector<int> &factors,
+                             const QVector<int> &titleWidths);
 // Fitted column widths grown in proportion to fill available pixels (a
 // narrower width leaves them as they are).
 QVector<int> FillColumnWidths(const QVector<int> &fitted, int available);
-QVector<int> FitColumnWidths(int averageCharWidth, const QVector<int> &factors,
-                             const QVector<int> &titleWidths);
-
-class TGridHeader : public QHeaderView {
-    Q_OBJECT
-public:
-    using QHeaderView::QHeaderView;
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
-};
 
 class TItemGrid : public QTableView {
     Q_OBJECT

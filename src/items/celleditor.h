@@ -1,0 +1,61 @@
+#pragma once
+// The item grids' in-place cell editor and the delegate that makes it and
+// routes its keys and focus changes to the grid.
+
+#include "items/gridrules.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+class TItemGrid;
+
+// The in-place cell editor: typed characters pass the column's CharAllowed.
+class TCellEditor : public QLineEdit {
+    Q_OBJECT
+public:
+    TCellEditor(const TColumnRule &rule, QWidget *parent);
+    // Types text as keystrokes would, each character through the filter.
+    void TypeText(const QString &text);
+    const TColumnRule &Rule() const { return FRule; }
+    // The red frame of an entry that failed its check.
+    void SetRefused(bool refused);
+    bool Refused() const { return FRefused; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    TColumnRule FRule;
+    bool FRefused = false;
+};
+
+// Creates the cell editors and routes their keys and focus changes to the
+// grid.
+class TCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TCellDelegate(TItemGrid *grid);
+    TCellEditor *Editor() const { return FEditor; }
+    // The cell's text when the editor opened (Escape brings it back).
+    QString OriginalText() const { return FOriginal; }
+    void SetOriginalText(const QString &text);
+    void ForgetEditor();
+    // The grid is going away: its editor's events are no longer routed.
+    void Detach() { FGrid = nullptr; }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TItemGrid *FGrid;
+    mutable QPointer<TCellEditor> FEditor;
+    mutable QString FOriginal;
+};

@@ -24,6 +24,14 @@
 
 #include <random>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QV27K_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV27K_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 // The host's line joined to the simulated register's line of the current
@@ -286,5 +294,11 @@ TEST_F(ExchangeSoak, TwoHundredExchangesWithRandomFaults)
     EXPECT_GT(done, runs / 4);
     EXPECT_GT(failed, runs / 10);
     EXPECT_EQ(OpenDescriptors(), fds);
+#ifndef QV27K_UNDER_ASAN
     EXPECT_LT(ResidentKiB() - memory, 4096) << "KiB grown over " << runs - warm << " exchanges";
+#else
+    // AddressSanitizer keeps freed memory in quarantine, so the resident size
+    // grows without a leak; its leak checker covers this build instead.
+    (void)memory;
+#endif
 }

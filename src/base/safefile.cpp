@@ -66,30 +66,26 @@ std::unique_ptr<QSaveFile> WriteTemporary(const QString &path, const QByteArray 
         Fail(path, kNoSpace);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail(path, SystemReason(*file));
+    // Any failure from here on: the temporary file is dropped, the target kept.
+    const auto abandon = [&](const QString &reason) {
+        file->cancelWriting();
+        Fail(path, reason);
+    };
     for (qint64 at = 0; at < bytes.size(); at += kPieceSize) {
         const qint64 size = qMin(kPieceSize, bytes.size() - at);
-        if (Injected(wsWrite, path)) {
-            file->cancelWriting();
-            Fail(path, kNoSpace);
-        }
-        if (file->write(bytes.constData() + at, size) != size) {
-            const QString reason = SystemReason(*file);
-            file->cancelWriting();
-            Fail(path, reason);
-        }
+        if (Injected(wsWrite, path))
+            abandon(kNoSpace);
+        if (file->write(bytes.constData() + at, size) != size)
+            abandon(SystemReason(*file));
     }
-    const bool flushFault = Injected(wsFlush, path);
-    if (flushFault || !file->flush()) {
-        const QString reason = flushFault ? kNoSpace : SystemReason(*file);
-        file->cancelWriting();
-        Fail(path, reason);
-    }
-    const bool syncFault = Injected(wsSync, path);
-    if (syncFault || !SyncToDisk(*file)) {
-        const QString reason = syncFault ? kNoSpace : qt_error_string();
-        file->cancelWriting();
-        Fail(path, reason);
-    }
+    if (Injected(wsFlush, path))
+        abandon(kNoSpace);
+    if (!file->flush())
+        abandon(SystemReason(*file));
+    if (Injected(wsSync, path))
+        abandon(kNoSpace);
+    if (!SyncToDisk(*file))
+        abandon(qt_error_string());
     return file;
 }
 

@@ -1,22 +1,13 @@
 #include "reports/reportrecords.h"
 
 #include "base/errors.h"
+#include "base/protocol.h"
 
 #include <QFile>
 
 #include <cmath>
 
 namespace {
-
-// Status block bytes.
-constexpr int StDecimals = 0;
-constexpr int StStatusWord = 3;
-constexpr int StRates = 5;
-constexpr int StDate = 40;
-constexpr int StTime = 43;
-constexpr int StReportNo = 46;
-constexpr int StFooterLetter = 49;
-constexpr int RateSlots = 8;
 
 // Daily block bytes skipped after the cash in drawer.
 constexpr int DailyUnread = 77;
@@ -119,17 +110,17 @@ TEcrStatus DecodeEcrStatus(const TReportBuffer &buf, int pos)
         block[i] = char(buf.At(pos + i));
     DecodeEcrStatus(block, s);
 
-    s.StatusWord = qint32(DecodeField(dkSigned, buf, pos + StStatusWord, 2, 0).toDouble());
-    const double scale = Power10(buf.At(pos + StDecimals));
+    s.StatusWord = qint32(DecodeField(dkSigned, buf, pos + StatusWordHigh, 2, 0).toDouble());
+    const double scale = Power10(buf.At(pos + StatusDecimals));
     s.VatRate[0] = 0;
-    for (int k = 1; k <= RateSlots; ++k)
-        s.VatRate[k] = double(DecodeDigits(buf, pos + StRates + 2 * (k - 1), 2)) / scale;
-    s.ReportDate = Hex2(buf.At(pos + StDate + 2)) + QLatin1Char('-') + Hex2(buf.At(pos + StDate + 1))
-                   + QStringLiteral("-20") + Hex2(buf.At(pos + StDate));
-    s.ReportTime = Hex2(buf.At(pos + StTime)) + QLatin1Char(':') + Hex2(buf.At(pos + StTime + 1))
-                   + QLatin1Char(':') + Hex2(buf.At(pos + StTime + 2));
-    s.ReportNo = qint32(DecodeDigits(buf, pos + StReportNo, 3));
-    s.FooterLetter = buf.At(pos + StFooterLetter);
+    for (int k = 1; k <= StatusVatRateCount; ++k)
+        s.VatRate[k] = double(DecodeDigits(buf, pos + StatusVatRates + 2 * (k - 1), 2)) / scale;
+    s.ReportDate = Hex2(buf.At(pos + StatusReportDate + 2)) + QLatin1Char('-') + Hex2(buf.At(pos + StatusReportDate + 1))
+                   + QStringLiteral("-20") + Hex2(buf.At(pos + StatusReportDate));
+    s.ReportTime = Hex2(buf.At(pos + StatusReportTime)) + QLatin1Char(':') + Hex2(buf.At(pos + StatusReportTime + 1))
+                   + QLatin1Char(':') + Hex2(buf.At(pos + StatusReportTime + 2));
+    s.ReportNo = qint32(DecodeDigits(buf, pos + StatusReportNo, 3));
+    s.FooterLetter = buf.At(pos + StatusFooterLetter);
     return s;
 }
 

@@ -6,7 +6,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages for building, testing and the demo.
 PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev \
            libsimpleini-dev libicu-dev libgtest-dev libbenchmark-dev libgl-dev \
-           xvfb xauth imagemagick poppler-utils
+           libcsv-dev libxlsxwriter-dev \
+           xvfb xauth imagemagick poppler-utils python3-openpyxl
 # ... and for `make fuzz` (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES = clang libclang-rt-dev
 

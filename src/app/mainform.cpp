@@ -35,6 +35,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -166,6 +167,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     DownloadDlg = new TDownloadDlg(this, Prompter);
     FileCommands = new TItemFileCommands(this, PLUGrid, DeptmentGrid);
     FileCommands->Connect(NewItem, OpenItem, SaveItem, SaveasItem, RecyItem);
+    ConnectEditCommands();
     DetectPortDlg = new TDetectPortDlg(this);
     DataDlg = new TDataDlg(this);
     ParaDlg = new TParaDlg(this);
@@ -239,6 +241,14 @@ void TMainForm::BuildMenus()
     N10 = AddSeparator(FileMenu, "N10");
     ExitItem = AddItem(FileMenu, "ExitItem", tr("E&xit"));
 
+    EditMenu = bar->addMenu(tr("&Edit"));
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+    UndoItem = AddItem(EditMenu, "UndoItem", tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    RedoItem = AddItem(EditMenu, "RedoItem", tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    N21 = AddSeparator(EditMenu, "N21");
+    CopyItem = AddItem(EditMenu, "CopyItem", tr("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    PasteItem = AddItem(EditMenu, "PasteItem", tr("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+
     ReportMenu = bar->addMenu(tr("&Report"));
     ReportMenu->setObjectName(QStringLiteral("ReportMenu"));
     mnuPLURpt = AddItem(ReportMenu, "mnuPLURpt", tr("&PLU report"));
@@ -272,7 +282,8 @@ void TMainForm::BuildMenus()
 
     // Commands whose handlers are connected by their own subsystems stay
     // disabled until then.
-    for (QAction *a : {NewItem, OpenItem, SaveItem, SaveasItem, RecyItem, ParameterItem, mnuPLURpt,
+    for (QAction *a : {NewItem, OpenItem, SaveItem, SaveasItem, RecyItem, ParameterItem, UndoItem,
+                       RedoItem, CopyItem, PasteItem, mnuPLURpt,
                        mnuDeptRpt, mnuRecyRpt, mnuDailyRpt, mnuClerkRpt, mnuCashRpt,
                        mnuUploadallRpt, CommsetItem, DetectportItem, TestItem, DownloadItem,
                        UploadItem, MemoryRangeAction, ProgramDownloadAction})
@@ -303,6 +314,40 @@ QToolButton *TMainForm::AddButton(const char *name, TGlyph glyph, const QString 
         button->setEnabled(false);
     }
     return button;
+}
+
+void TMainForm::ConnectEditCommands()
+{
+    TTableHistory *history = FileCommands->History;
+    connect(UndoItem, &QAction::triggered, FileCommands, &TItemFileCommands::UndoClick);
+    connect(RedoItem, &QAction::triggered, FileCommands, &TItemFileCommands::RedoClick);
+    connect(history->Stack(), &QUndoStack::canUndoChanged, UndoItem, &QAction::setEnabled);
+    connect(history->Stack(), &QUndoStack::canRedoChanged, RedoItem, &QAction::setEnabled);
+    connect(CopyItem, &QAction::triggered, this, [this] {
+        if (TItemGrid *grid = FocusedGrid())
+            grid->CopySelection();
+    });
+    connect(PasteItem, &QAction::triggered, this, [this] {
+        if (TItemGrid *grid = FocusedGrid())
+            grid->Paste();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        // an open menu takes the focus for a while: the grid keeps its commands
+        if (now && now->window()->windowType() == Qt::Popup)
+            return;
+        const bool onGrid = FocusedGrid() != nullptr;
+        CopyItem->setEnabled(onGrid);
+        PasteItem->setEnabled(onGrid);
+    });
+}
+
+TItemGrid *TMainForm::FocusedGrid() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    for (TItemGrid *grid : {PLUGrid, DeptmentGrid})
+        if (focus && (focus == grid || grid->isAncestorOf(focus)))
+            return grid;
+    return nullptr;
 }
 
 void TMainForm::BuildToolbar()

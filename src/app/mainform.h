@@ -78,9 +78,10 @@ public:
     ~TMainForm() override;
 
     // Menus and their items, named as the language file addresses them.
-    QMenu *FileMenu, *ReportMenu, *CommMenu, *HelpMenu;
+    QMenu *FileMenu, *EditMenu, *ReportMenu, *CommMenu, *HelpMenu;
     QAction *NewItem, *N3, *OpenItem, *SaveItem, *SaveasItem, *N5, *RecyItem, *ParameterItem,
         *N15, *FontItem, *N10, *ExitItem;
+    QAction *UndoItem, *RedoItem, *N21, *CopyItem, *PasteItem;
     QAction *mnuPLURpt, *mnuDeptRpt, *mnuRecyRpt, *mnuDailyRpt, *mnuClerkRpt, *mnuCashRpt, *N1,
         *mnuUploadallRpt;
     QAction *CommsetItem, *DetectportItem, *N4, *TestItem, *DownloadItem, *UploadItem;
@@ -154,6 +155,11 @@ private:
     QAction *AddSeparator(QMenu *menu, const char *name);
     QToolButton *AddButton(const char *name, TGlyph glyph, const QString &hint, QAction *runs);
     void BuildMenus();
+    // Undo and Redo on the tables' history; Copy and Paste on the item grid
+    // that has the focus (enabled only then, so that other controls keep
+    // their own Ctrl+C and Ctrl+V).
+    void ConnectEditCommands();
+    TItemGrid *FocusedGrid() const;
     void PlaceLogo();
     void SetButtonVisible(QToolButton *button, bool visible);
     void BuildToolbar();

@@ -9,6 +9,7 @@
 #include <unicode/ucnv.h>
 
 #include <memory>
+#include <vector>
 #include <optional>
 
 namespace {
@@ -89,6 +90,38 @@ QString FromAnsi(const QByteArray &bytes)
         return QString::fromLatin1(bytes);
     out.truncate(n);
     return out;
+}
+
+bool CodePageHolds(char32_t ch)
+{
+    // Answers are kept per character for the current code page: a whole
+    // table is checked before every save.
+    enum : quint8 { Unknown, Holds, Lacks };
+    static std::vector<quint8> known;
+    static QString knownFor;
+    if (knownFor != gCodePage) {
+        known.assign(0x10000, Unknown);
+        knownFor = gCodePage;
+    }
+    const auto ask = [ch] {
+        const QString text = QString::fromUcs4(&ch, 1);
+        return FromAnsi(ToAnsi(text)) == text;
+    };
+    if (ch >= known.size())
+        return ask();
+    quint8 &state = known[ch];
+    if (state == Unknown)
+        state = ask() ? Holds : Lacks;
+    return state == Holds;
+}
+
+QList<char32_t> CharsOutsideCodePage(const QString &text)
+{
+    QList<char32_t> outside;
+    for (const char32_t ch : text.toUcs4())
+        if (!CodePageHolds(ch) && !outside.contains(ch))
+            outside << ch;
+    return outside;
 }
 
 QChar DecimalSeparator()

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QChar>
+#include <QList>
 #include <QString>
 
 // Name of the code page used for 8-bit text ("windows-1250" unless set).
@@ -13,6 +14,13 @@ void SetCodePage(const QString &name);
 
 QByteArray ToAnsi(const QString &text);
 QString FromAnsi(const QByteArray &bytes);
+
+// Whether the code page holds the character: ToAnsi writes it as itself and
+// not as '?' or a look-alike.
+bool CodePageHolds(char32_t ch);
+// The characters of text that the code page does not hold, each once, in
+// the order they first appear.
+QList<char32_t> CharsOutsideCodePage(const QString &text);
 
 // The decimal separator used to write and parse numbers with decimals: the
 // locale's, unless set (tests switch between '.' and ',').

@@ -2,6 +2,7 @@
 // the manager's "Download data..." does from its grids.
 
 #include "cli/cli.h"
+#include "cli/codepagewarning.h"
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
 #include "link/vornibus.h"
@@ -69,6 +70,12 @@ extern const TCliCommand DownloadCommand = {
         TItemTableModel dept(igDepartment);
         NewTables(plu, dept);
         LoadTables(plu, dept, path);
+
+        // Characters the code page lacks reach the register as '?': said, not refused.
+        const QList<TCodePageCell> lost = selection.Contains(ikPLU)          ? CodePageCells(plu, from, to)
+                                          : selection.Contains(ikDepartment) ? CodePageCells(dept, 1, DeptmentCount)
+                                                                             : CodePageRecyCells(RecyTable);
+        WarnCodePageCells(cli, lost);
 
         TDownload download(selection, from, to, {plu, dept, RecyTable}, cli.Prompter());
         if (!download.CheckNames())

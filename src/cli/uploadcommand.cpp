@@ -2,6 +2,7 @@
 // manager's "Upload data..." does into its grids, and saves the set.
 
 #include "cli/cli.h"
+#include "cli/codepagewarning.h"
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
 #include "transfer/upload.h"
@@ -84,6 +85,7 @@ extern const TCliCommand UploadCommand = {
             cli.Message(QStringLiteral("Nothing was saved to %1.").arg(path));
             return status;
         }
+        WarnCodePageCells(cli, CodePageSetCells(plu, dept, RecyTable));
         SaveTables(plu, dept, path);
         cli.Out() << path << '\n'
                   << CompanionName(path, QStringLiteral(".DEP")) << '\n'

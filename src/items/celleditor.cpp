@@ -86,6 +86,7 @@ QWidget *TCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     auto *editor = new TCellEditor(FGrid->Rule(index.column()), parent);
     FEditor = editor;
     FOriginal = index.data(Qt::EditRole).toString();
+    FIndex = index;
     // Every keystroke updates the cell.
     auto *self = const_cast<TCellDelegate *>(this);
     connect(editor, &QLineEdit::textEdited, self, [self, editor] { emit self->commitData(editor); });
@@ -138,4 +139,8 @@ bool TCellDelegate::eventFilter(QObject *watched, QEvent *event)
 
 void TCellDelegate::SetOriginalText(const QString &text) { FOriginal = text; }
 
-void TCellDelegate::ForgetEditor() { FEditor = nullptr; }
+void TCellDelegate::ForgetEditor()
+{
+    FEditor = nullptr;
+    FIndex = QPersistentModelIndex();
+}

@@ -40,6 +40,8 @@ public:
     TCellEditor *Editor() const { return FEditor; }
     // The cell's text when the editor opened (Escape brings it back).
     QString OriginalText() const { return FOriginal; }
+    // The cell the editor is open on.
+    QPersistentModelIndex EditIndex() const { return FIndex; }
     void SetOriginalText(const QString &text);
     void ForgetEditor();
     // The grid is going away: its editor's events are no longer routed.
@@ -58,4 +60,5 @@ private:
     TItemGrid *FGrid;
     mutable QPointer<TCellEditor> FEditor;
     mutable QString FOriginal;
+    mutable QPersistentModelIndex FIndex;
 };

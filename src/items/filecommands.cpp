@@ -1,6 +1,7 @@
 #include "items/filecommands.h"
 
 #include "base/dialoglook.h"
+#include "items/codepagedlg.h"
 
 #include "base/errors.h"
 
@@ -57,15 +58,20 @@ TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGri
     ShowError = [this](const QString &message) {
         ShowMessageBox(FForm, QMessageBox::Critical, ManagerTitle, message);
     };
+    ConfirmCodePage = [this](const QList<TCodePageCell> &cells) { return ConfirmCodePageCells(FForm, cells); };
+    History = new TTableHistory(this);
 
     // Every change the user makes to a cell or to the row order marks the
     // tables modified; the program's own writes (files, sample data, an
     // upload, the normal form after a check) do not.
     for (TItemGrid *grid : {pluGrid, deptGrid}) {
         connect(grid, &TItemGrid::TypingStarted, this, [] { TablesModified = true; });
-        if (grid->Table())
+        if (grid->Table()) {
             connect(grid->Table(), &TItemTableModel::UserChanged, this,
                     [] { TablesModified = true; });
+            History->Watch(grid->Table());
+        }
+        grid->SetHistory(History);
     }
     form->installEventFilter(this);
 }
@@ -123,6 +129,7 @@ void TItemFileCommands::NewItemClick()
     CloseEditors();
     TWaitCursor wait;
     NewTables(*FPLUGrid->Table(), *FDeptGrid->Table());
+    History->Reset();
     FForm->setWindowTitle(ManagerTitle);
 }
 
@@ -157,6 +164,7 @@ bool TItemFileCommands::OpenFile(const QString &path)
     CloseEditors();
     if (!RunFileWork([&] { LoadTables(*FPLUGrid->Table(), *FDeptGrid->Table(), path); }))
         return false;
+    History->Reset();
     FForm->setWindowTitle(FileTitle(CurrentFileName));
     return true;
 }
@@ -167,13 +175,23 @@ bool TItemFileCommands::SaveItemClick()
         return false;
     if (CurrentFileName.isEmpty())
         return SaveasItemClick();
-    return RunFileWork(
-        [this] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), CurrentFileName); });
+    if (!CodePageAllows())
+        return false;
+    if (!RunFileWork([this] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), CurrentFileName); }))
+        return false;
+    History->MarkSaved();
+    return true;
+}
+
+bool TItemFileCommands::CodePageAllows()
+{
+    const QList<TCodePageCell> cells = CodePageSetCells(*FPLUGrid->Table(), *FDeptGrid->Table(), RecyTable);
+    return cells.isEmpty() || ConfirmCodePage(cells);
 }
 
 bool TItemFileCommands::SaveasItemClick()
 {
-    if (!CheckActiveGrid())
+    if (!CheckActiveGrid() || !CodePageAllows())
         return false;
     const QString name = GetSaveFileName();
     if (name.isEmpty())
@@ -181,6 +199,7 @@ bool TItemFileCommands::SaveasItemClick()
     const QString path = QFileInfo(name).absoluteFilePath();
     if (!RunFileWork([&] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), path); }))
         return false;
+    History->MarkSaved();
     CurrentFileName = path;
     FForm->setWindowTitle(FileTitle(CurrentFileName));
     return true;
@@ -188,7 +207,30 @@ bool TItemFileCommands::SaveasItemClick()
 
 void TItemFileCommands::RecyItemClick()
 {
-    // An accepted change of the recycling table is a change of the set.
-    if (RecyForm->EditRecycling() && RecyForm->TableChanged())
+    // An accepted change of the recycling table is a change of the set, and
+    // one step of the history.
+    const std::array<TRecy, RecyCount> before = RecyTable;
+    if (RecyForm->EditRecycling() && RecyForm->TableChanged()) {
         TablesModified = true;
+        History->RecyDone(before, tr("Recycling"));
+    }
+}
+
+void TItemFileCommands::UndoClick()
+{
+    for (TItemGrid *grid : {FPLUGrid, FDeptGrid})
+        if (grid->EditMode()) {
+            grid->CancelEdit();
+            grid->setFocus();
+            return;
+        }
+    History->Undo();
+}
+
+void TItemFileCommands::RedoClick()
+{
+    for (TItemGrid *grid : {FPLUGrid, FDeptGrid})
+        if (grid->EditMode() && !grid->LeaveCell())
+            return;
+    History->Redo();
 }

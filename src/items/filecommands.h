@@ -4,9 +4,11 @@
 // Exit and the window's close box, the window title that shows the current
 // set, and the modified flag fed by every change the user makes to a grid.
 
+#include "items/codepagecells.h"
 #include "items/itemfiles.h"
 #include "items/itemgrid.h"
 #include "items/recyform.h"
+#include "items/tablehistory.h"
 
 #include <QObject>
 
@@ -43,7 +45,16 @@ public:
     // cell must pass LeaveCell; otherwise valid.
     bool CheckActiveGrid();
 
+    // Undo and Redo: an open cell editor first (Undo takes back its typing,
+    // Redo leaves the cell), then the history.
+    void UndoClick();
+    void RedoClick();
+
     TRecyForm *RecyForm;
+    // The undoable steps of the user's changes to the tables; New and Open
+    // start it anew, Save marks the saved state. An import puts its rows in
+    // through History->ReplaceRows / ReplaceRecyTable.
+    TTableHistory *History;
 
     // The dialogs, replaceable by tests: the save prompt, the open and save
     // dialogs (an empty name is Cancel) and the error box.
@@ -51,12 +62,18 @@ public:
     std::function<QString()> GetOpenFileName;
     std::function<QString()> GetSaveFileName;
     std::function<void(const QString &message)> ShowError;
+    // Before a save: the cells the code page cannot hold; whether to go on
+    // (called only when there are some).
+    std::function<bool(const QList<TCodePageCell> &cells)> ConfirmCodePage;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CloseEditors();
+    // The code page check before a save; true when nothing is lost or the
+    // user goes on.
+    bool CodePageAllows();
     // Runs file work under the wait cursor; a file error is shown and ends it.
     bool RunFileWork(const std::function<void()> &work);
 

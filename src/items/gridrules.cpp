@@ -15,6 +15,7 @@ TColumnRule Rule(TColumnKind kind, int maxLength, const QString &defaultText,
     TColumnRule r;
     r.Kind = kind;
     r.Filter = kind == ckText ? kfAny : kind == ckNumber ? kfNumber : kfDigits;
+    r.PasteFilter = r.Filter;
     r.MaxLength = maxLength;
     r.Default = defaultText;
     r.Min = min;
@@ -96,7 +97,12 @@ TColumnRule RecyColumnRule(int col)
     case 3:
     case 5: return Rule(ckLength, 4, QString());
     case 4:
-    case 6: return Rule(ckLength, 10, QString());
+    case 6: {
+        // the totals are shown with two decimals: a copied total pastes back
+        TColumnRule total = Rule(ckLength, 10, QString());
+        total.PasteFilter = kfNumber;
+        return total;
+    }
     default: break;
     }
     return Rule(ckText, 0, QString());

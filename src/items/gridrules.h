@@ -26,6 +26,9 @@ enum TKeyFilter { kfAny, kfDigits, kfNumber };
 struct TColumnRule {
     TColumnKind Kind = ckText;
     TKeyFilter Filter = kfAny;
+    // The filter a pasted text passes: the typing filter, except where the
+    // cell shows more than can be typed (the recycling totals show decimals).
+    TKeyFilter PasteFilter = kfAny;
     int MaxLength = 0;
     QString Default;   // with the locale's decimal separator
     int Decimals = 0;  // ckNumber: decimals of the normal form

@@ -1,7 +1,12 @@
 #include "items/itemgrid.h"
 
+#include "base/dialoglook.h"
+#include "items/gridclipboard.h"
+#include "items/tablehistory.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -65,6 +70,9 @@ TItemGrid::TItemGrid(QWidget *parent) : QTableView(parent)
     FCorner = findChild<QAbstractButton *>();
     if (FCorner)
         FCorner->installEventFilter(this);
+    ShowPasteFaults = [this](const QString &text) {
+        ShowMessageBox(this, QMessageBox::Warning, window()->windowTitle(), text);
+    };
 }
 
 TItemGrid::~TItemGrid() { FDelegate->Detach(); }
@@ -136,7 +144,9 @@ void TItemGrid::RowMoved(int /*logicalIndex*/, int oldVisualIndex, int newVisual
     QHeaderView *header = verticalHeader();
     const QSignalBlocker blocker(header);
     header->moveSection(newVisualIndex, oldVisualIndex);
-    if (FModel)
+    if (FModel && FHistory)
+        FHistory->MoveRow(*FModel, oldVisualIndex + 1, newVisualIndex + 1);
+    else if (FModel)
         FModel->MoveItemRow(oldVisualIndex + 1, newVisualIndex + 1);
     setCurrentIndex(model()->index(newVisualIndex, std::max(currentIndex().column(), 0)));
 }
@@ -235,9 +245,19 @@ void TItemGrid::SetEditMode(bool on)
 
 void TItemGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor == Editor())
+    const bool ours = editor == Editor();
+    const QPersistentModelIndex at = FDelegate->EditIndex();
+    const QString before = FDelegate->OriginalText();
+    if (ours)
         FDelegate->ForgetEditor();
     QTableView::closeEditor(editor, hint);
+    // The edit, from the text the cell had when the editor opened to its
+    // text now (in its normal form when the cell was left), is one step.
+    if (ours && at.isValid() && FModel && FHistory)
+        FHistory->Done(*FModel,
+                       TTableChange::OfCell(*FModel, at.column() + 1, at.row() + 1, before,
+                                            at.data(Qt::EditRole).toString()),
+                       tr("Typing"));
 }
 
 bool TItemGrid::CheckCursorCell()
@@ -363,15 +383,105 @@ void TItemGrid::focusOutEvent(QFocusEvent *event)
 
 void TItemGrid::DeleteSelection()
 {
-    QModelIndexList cells = selectionModel()->selectedIndexes();
+    QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty() && currentIndex().isValid())
+        selected << currentIndex();
+    std::vector<std::pair<QModelIndex, QString>> cells;
+    for (const QModelIndex &index : selected)
+        cells.emplace_back(index, Rule(index.column()).Default);
+    ChangeCells(cells, tr("Delete"));
+}
+
+void TItemGrid::ChangeCells(const std::vector<std::pair<QModelIndex, QString>> &cells, const QString &step)
+{
+    if (FModel && FHistory) {
+        std::vector<TCellText> texts;
+        for (const auto &[index, text] : cells)
+            texts.push_back({index.column() + 1, index.row() + 1, text});
+        FHistory->Change(*FModel, TTableChange::ToTexts(*FModel, texts), step);
+        return;
+    }
+    for (const auto &[index, text] : cells)
+        model()->setData(index, text, Qt::EditRole);
+}
+
+void TItemGrid::SetHistory(TTableHistory *history)
+{
+    FHistory = history;
+    if (history)
+        connect(history, &TTableHistory::Shown, this, [this](TItemTableModel *table, int col, int row) {
+            if (table == FModel && FModel)
+                scrollTo(model()->index(row - 1, std::max(col - 1, 0)));
+        });
+}
+
+QString TItemGrid::SelectionText() const
+{
+    QModelIndexList cells = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
     if (cells.isEmpty() && currentIndex().isValid())
         cells << currentIndex();
-    for (const QModelIndex &index : cells)
-        model()->setData(index, Rule(index.column()).Default, Qt::EditRole);
+    if (cells.isEmpty())
+        return {};
+    int top = cells.first().row(), bottom = top, left = cells.first().column(), right = left;
+    for (const QModelIndex &i : cells) {
+        top = std::min(top, i.row());
+        bottom = std::max(bottom, i.row());
+        left = std::min(left, i.column());
+        right = std::max(right, i.column());
+    }
+    return CellsToTsv(RangeTexts(*model(), top, left, bottom, right));
+}
+
+void TItemGrid::CopySelection()
+{
+    const QString text = SelectionText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void TItemGrid::Paste() { PasteText(QGuiApplication::clipboard()->text()); }
+
+bool TItemGrid::PasteText(const QString &text)
+{
+    if (!model() || !currentIndex().isValid())
+        return false;
+    if (EditMode() && !LeaveCell())
+        return false;
+    const QModelIndex at = currentIndex();
+    const TPastePlan plan = PlanPaste(ParseTsv(text), at.row(), at.column(), model()->rowCount(),
+                                      model()->columnCount(), [this](int col) { return Rule(col); });
+    if (!plan.Faults.empty()) {
+        QApplication::beep();
+        ShowPasteFaults(tr("Nothing was pasted: these cells do not take the pasted text.\n\n")
+                        + PasteFaultLines(plan.Faults, *model()).join(QChar('\n')));
+        return false;
+    }
+    if (plan.Cells.empty())
+        return false;
+    std::vector<std::pair<QModelIndex, QString>> cells;
+    for (const TPasteCell &cell : plan.Cells)
+        cells.emplace_back(model()->index(cell.Row, cell.Col), cell.Text);
+    ChangeCells(cells, tr("Paste"));
+    selectionModel()->select(QItemSelection(at, model()->index(at.row() + plan.Rows - 1,
+                                                                at.column() + plan.Cols - 1)),
+                             QItemSelectionModel::ClearAndSelect);
+    if (plan.CutOff > 0)
+        emit RefusalExplained(tr("%n pasted cell(s) beyond the table's edge left out", nullptr, plan.CutOff));
+    return true;
 }
 
 void TItemGrid::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        CopySelection();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        Paste();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Enter:
     case Qt::Key_Return:

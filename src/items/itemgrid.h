@@ -22,6 +22,7 @@
 #include <functional>
 
 class TItemGrid;
+class TTableHistory;
 
 // The cursor of the grid leaves a cell only when the cell passes its check.
 class TGridSelectionModel : public QItemSelectionModel {
@@ -83,6 +84,23 @@ public:
     // Whether the cursor may move to index: the cursor cell passes LeaveCell.
     bool AllowCursorMove(const QModelIndex &index);
 
+    // Where the item table's changes go as undoable steps (cell edits,
+    // Delete, paste, row moves); without one they are made directly.
+    void SetHistory(TTableHistory *history);
+
+    // The selected range (or the cursor cell) as tab-separated text.
+    QString SelectionText() const;
+    // Ctrl+C: the selected range to the clipboard.
+    void CopySelection();
+    // Ctrl+V: tab-separated text from the cursor cell on, cut at the table's
+    // edge, every cell through its column's rules. When any cell is refused
+    // nothing is pasted and ShowPasteFaults lists the refused cells. An open
+    // editor is left first (LeaveCell). Returns whether it pasted.
+    bool PasteText(const QString &text);
+    void Paste();
+    // Shows why a paste was refused (a message box; tests replace it).
+    std::function<void(const QString &text)> ShowPasteFaults;
+
 signals:
     // A printable character was typed in browse mode (the cell starts over).
     void TypingStarted();
@@ -126,7 +144,10 @@ private:
     // Leaves the cell, then moves the cursor as Enter, Up or Down do.
     void MoveByKey(int key);
     void DeleteSelection();
+    // Gives cells (model coordinates) new texts: one step of the history.
+    void ChangeCells(const std::vector<std::pair<QModelIndex, QString>> &cells, const QString &step);
 
+    TTableHistory *FHistory = nullptr;
     TItemTableModel *FModel = nullptr;
     TRules FRules;
     TCellDelegate *FDelegate;

@@ -105,6 +105,7 @@ void TItemTableModel::SetRows(int first, std::vector<QStringList> rows)
     }
     emit dataChanged(index(first - 1, 0), index(last - 1, FColCount - 2),
                      {Qt::DisplayRole, Qt::EditRole});
+    emit RowsReplaced();
 }
 
 void TItemTableModel::MoveItemRow(int from, int to)

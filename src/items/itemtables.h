@@ -86,6 +86,9 @@ signals:
     // A cell or the row order was changed by setData (Qt::EditRole) or
     // MoveItemRow, that is, through a view.
     void UserChanged();
+    // Rows were replaced through SetRow or SetRows (a file, an upload, sample
+    // data, an undo step).
+    void RowsReplaced();
 
 private:
     bool ValidCell(int col, int row) const;
@@ -113,6 +116,7 @@ struct TRecy {
     double SoldTotal = 0;
     qint32 RtnQty = 0;
     double RtnTotal = 0;
+    bool operator==(const TRecy &) const = default;
 };
 extern std::array<TRecy, RecyCount> RecyTable;
 void ResetRecyTable();

@@ -1,6 +1,7 @@
 #include "transfer/downloadcommands.h"
 
 #include "images/paradlg.h"
+#include "items/codepagedlg.h"
 #include "items/itemgrid.h"
 #include "transfer/commandhost.h"
 #include "transfer/downloaddlg.h"
@@ -11,14 +12,28 @@
 
 bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
                         TPrompter &prompter, const TDownloadSource &source, TInputFault *fault,
-                        QString *summary)
+                        QString *summary, const std::function<bool()> &goOn)
 {
     DownloadSelection.Clear();
     if (!dlg.Execute())
         return false;
+    if (goOn && !goOn())
+        return false;
     DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, fault,
                  summary);
     return true;
+}
+
+QList<TCodePageCell> DownloadCodePageCells(TItemKinds selection, qint32 from, qint32 to,
+                                           const TDownloadSource &source)
+{
+    if (selection.Contains(ikPLU))
+        return CodePageCells(source.PLU, from, to);
+    if (selection.Contains(ikDepartment))
+        return CodePageCells(source.Department, 1, source.Department.RowCount() - 1);
+    if (selection.Contains(ikRecycling))
+        return CodePageRecyCells(source.Recycling);
+    return {};
 }
 
 bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
@@ -55,7 +70,13 @@ void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg)
     RunCommand(host, [&host, &dlg] {
         TInputFault fault;
         QString summary;
-        RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, Source(host), &fault, &summary);
+        const TDownloadSource source = Source(host);
+        // Characters the register's code page lacks would reach it as '?'.
+        const auto goOn = [&] {
+            return ConfirmCodePageCells(host.Window, DownloadCodePageCells(DownloadSelection, dlg.RangeFrom,
+                                                                           dlg.RangeTo, source));
+        };
+        RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, source, &fault, &summary, goOn);
         ShowInputFault(host, fault);
         if (!summary.isEmpty())
             host.ShowResult(summary);

@@ -3,7 +3,10 @@
 // Download button) and "&Parameter..." (with the Preferences button, shown
 // only in edition 1).
 
+#include "items/codepagecells.h"
 #include "transfer/download.h"
+
+#include <functional>
 
 class QAction;
 class TDownloadDlg;
@@ -13,10 +16,16 @@ struct TCommandHost;
 // Empties DownloadSelection, shows the dialog and, when it is accepted,
 // runs the download body. Returns false when the dialog was cancelled.
 // fault, when given, receives the row an input error named; summary what a
-// successful download wrote.
+// successful download wrote. goOn, when given, is asked after the dialog
+// whether to send (the code page check); false ends the command there.
 bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
                         TPrompter &prompter, const TDownloadSource &source,
-                        TInputFault *fault = nullptr, QString *summary = nullptr);
+                        TInputFault *fault = nullptr, QString *summary = nullptr,
+                        const std::function<bool()> &goOn = {});
+// The cells of the chosen table (the PLUs from..to) whose text the code page
+// cannot hold.
+QList<TCodePageCell> DownloadCodePageCells(TItemKinds selection, qint32 from, qint32 to,
+                                           const TDownloadSource &source);
 // Shows the parameter dialog (which saves SYSTEM.CFG however it closes)
 // and, when it closed with "Download", downloads the parameter block.
 // Returns false when nothing was to be sent.

@@ -1,0 +1,52 @@
+#include "items/codepagedlg.h"
+
+#include "base/dialoglook.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CodePageDlg"));
+    SetDialogLook(this, true);
+    setWindowTitle(tr("Characters outside the code page"));
+
+    Heading = new QLabel(CodePageWarningHeading(), this);
+    Heading->setObjectName(QStringLiteral("Heading"));
+    Heading->setWordWrap(true);
+    CellList = new QPlainTextEdit(this);
+    CellList->setObjectName(QStringLiteral("CellList"));
+    CellList->setReadOnly(true);
+    CellList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    CellList->setTabChangesFocus(true);
+    CellList->setPlainText(CodePageCellLines(cells, 1000).join(QChar('\n')));
+
+    auto *buttons = new QDialogButtonBox(this);
+    GoOnBtn = buttons->addButton(tr("&Go on"), QDialogButtonBox::AcceptRole);
+    GoOnBtn->setObjectName(QStringLiteral("GoOnBtn"));
+    GoBackBtn = buttons->addButton(tr("Go &back"), QDialogButtonBox::RejectRole);
+    GoBackBtn->setObjectName(QStringLiteral("GoBackBtn"));
+    // Writing nothing is what Enter and Escape do.
+    GoOnBtn->setAutoDefault(false);
+    GoBackBtn->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Heading);
+    layout->addWidget(CellList, 1);
+    layout->addWidget(buttons);
+    resize(560, 320);
+    GoBackBtn->setFocus();
+}
+
+bool ConfirmCodePageCells(QWidget *parent, const QList<TCodePageCell> &cells)
+{
+    if (cells.isEmpty())
+        return true;
+    TCodePageDlg dlg(cells, parent);
+    return dlg.exec() == QDialog::Accepted;
+}

@@ -4,10 +4,13 @@
 #include "base/textcodec.h"
 #include "items/filecommands.h"
 #include "items/itemgrid.h"
+#include "items/tablehistory.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -400,6 +403,223 @@ TEST_P(ItemGridTest, RecyclingEditorChangesMarkTheSet)
     commands->RecyItemClick();
     EXPECT_FALSE(TablesModified);
     ResetRecyTable();
+}
+
+TEST_P(ItemGridTest, CopyGivesTheSelectedRangeAsTabSeparatedText)
+{
+    pluTable.SetRow(2, {"Tea", "2", L("1.50"), "0", "0", L("0.000"), L("0.000"), L("0.00")});
+    pluTable.SetRow(3, {"\"Best\" milk", "3", L("0.99"), "0", "1", L("0.000"), L("0.000"), L("0.00")});
+    Goto(pluGrid, 1, 2);
+    QTest::keyClick(pluGrid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(pluGrid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(pluGrid, Qt::Key_Down, Qt::ShiftModifier);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(pluGrid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              L("Tea\t2\t1.50\n\"\"\"Best\"\" milk\"\t3\t0.99\n"));
+    EXPECT_FALSE(TablesModified);
+}
+
+TEST_P(ItemGridTest, PasteChecksEveryCellAndUndoesAsOneStep)
+{
+    QStringList faults;
+    pluGrid->ShowPasteFaults = [&faults](const QString &text) { faults << text; };
+    Goto(pluGrid, 1, 4);
+    QApplication::clipboard()->setText(L("Milk\t2\t5\r\nBread\t3\t1.5\r\n"));
+    QTest::keyClick(pluGrid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    EXPECT_EQ(pluTable.Row(4), QStringList({"Milk", "2", L("5.00"), "0", "0", L("0.000"), L("0.000"), L("0.00")}));
+    EXPECT_EQ(pluTable.Row(5).mid(0, 3), QStringList({"Bread", "3", L("1.50")}));
+    EXPECT_TRUE(TablesModified);
+    // the pasted block is selected, the cursor stays where the paste began
+    EXPECT_EQ(pluGrid->selectionModel()->selectedIndexes().size(), 6);
+    EXPECT_EQ(pluGrid->currentIndex(), pluTable.index(3, 0));
+
+    commands->UndoClick();
+    EXPECT_EQ(pluTable.Row(4).mid(0, 3), QStringList({"", "1", L("0.00")}));
+    EXPECT_EQ(pluTable.Cell(1, 5), "");
+    EXPECT_FALSE(TablesModified);  // back at the state the tables started in
+    commands->RedoClick();
+    EXPECT_EQ(pluTable.Cell(3, 5), L("1.50"));
+    EXPECT_TRUE(TablesModified);
+}
+
+TEST_P(ItemGridTest, PasteWithBadCellsPastesNothingAndNamesThem)
+{
+    QStringList faults;
+    pluGrid->ShowPasteFaults = [&faults](const QString &text) { faults << text; };
+    Goto(pluGrid, 1, 1);
+    QApplication::clipboard()->setText(L("Milk\t9\t2.50\nBread\t1\tcheap\n"));
+    QTest::keyClick(pluGrid, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_TRUE(faults[0].contains("Row 1, Department: \"9\" - not valid (takes 1 to 8)")) << faults[0].toStdString();
+    EXPECT_TRUE(faults[0].contains("Row 2, Unit price: \"cheap\"")) << faults[0].toStdString();
+    EXPECT_EQ(pluTable.Cell(1, 1), "");
+    EXPECT_EQ(pluTable.Cell(1, 2), "");
+    EXPECT_FALSE(TablesModified);
+    EXPECT_FALSE(commands->History->CanUndo());
+}
+
+TEST_P(ItemGridTest, PasteIsCutAtTheTableEdge)
+{
+    QSignalSpy told(deptGrid, &TItemGrid::RefusalExplained);
+    Goto(deptGrid, 6, 8);
+    EXPECT_TRUE(deptGrid->PasteText(L("1\t2\tx\n4\t5\t6\n")));
+    EXPECT_EQ(deptTable.Cell(6, 8), L("1.000"));
+    EXPECT_EQ(deptTable.Cell(7, 8), L("2.00"));
+    EXPECT_EQ(deptTable.Cell(6, 7), L("0.000"));
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_TRUE(told[0][0].toString().startsWith("4 pasted cell")) << told[0][0].toString().toStdString();
+}
+
+TEST_P(ItemGridTest, EveryKindOfChangeUndoesAndRedoes)
+{
+    pluTable.SetRow(2, {"Two", "2", L("2.00"), "0", "0", L("0.000"), L("0.000"), L("0.00")});
+    pluTable.SetRow(3, {"Three", "3", L("3.00"), "0", "0", L("0.000"), L("0.000"), L("0.00")});
+    const QStringList two = pluTable.Row(2), three = pluTable.Row(3);
+    TTableHistory *history = commands->History;
+
+    // a cell edit: one step from the text before typing to the normal form
+    Goto(pluGrid, 3, 2);
+    Type(L("7.5"));
+    EXPECT_FALSE(history->CanUndo());  // the cell is still being edited
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pluTable.Cell(3, 2), L("7.50"));
+    commands->UndoClick();
+    EXPECT_EQ(pluTable.Cell(3, 2), L("2.00"));
+    commands->RedoClick();
+    EXPECT_EQ(pluTable.Cell(3, 2), L("7.50"));
+    commands->UndoClick();
+
+    // Delete over a range
+    Goto(pluGrid, 1, 2);
+    QTest::keyClick(pluGrid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(pluGrid, Qt::Key_Down, Qt::ShiftModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(pluTable.Row(3).mid(0, 2), QStringList({"", "1"}));
+    commands->UndoClick();
+    EXPECT_EQ(pluTable.Row(2), two);
+    EXPECT_EQ(pluTable.Row(3), three);
+    commands->RedoClick();
+    EXPECT_EQ(pluTable.Cell(1, 2), "");
+    commands->UndoClick();
+
+    // a row move
+    pluGrid->verticalHeader()->moveSection(2, 0);  // row 3 to row 1
+    EXPECT_EQ(pluTable.Cell(1, 1), "Three");
+    EXPECT_EQ(pluTable.Cell(1, 3), "Two");
+    commands->UndoClick();
+    EXPECT_EQ(pluTable.Row(2), two);
+    EXPECT_EQ(pluTable.Row(3), three);
+    EXPECT_EQ(pluTable.Cell(1, 1), "");
+    commands->RedoClick();
+    EXPECT_EQ(pluTable.Cell(1, 1), "Three");
+    commands->UndoClick();
+
+    // the recycling editor's OK
+    QTimer::singleShot(0, [this] {
+        TRecyForm *dialog = commands->RecyForm;
+        dialog->RecyModel->setData(dialog->RecyModel->index(1, 0), "9");
+        dialog->OKBtn->click();
+    });
+    commands->RecyItemClick();
+    EXPECT_EQ(RecyTable[1].PLUNo, "9");
+    commands->UndoClick();
+    EXPECT_EQ(RecyTable[1].PLUNo, "");
+    EXPECT_FALSE(TablesModified);
+    commands->RedoClick();
+    EXPECT_EQ(RecyTable[1].PLUNo, "9");
+    EXPECT_TRUE(TablesModified);
+    ResetRecyTable();
+    // the table changed behind the step (an upload): its undo leaves it be
+    commands->UndoClick();
+    EXPECT_EQ(RecyTable[1].PLUNo, "");
+    EXPECT_EQ(RecyTable[0].PkgPrice, L("0.00"));
+}
+
+TEST_P(ItemGridTest, UndoInAnOpenEditorTakesBackTheTyping)
+{
+    Goto(pluGrid, 1, 1);
+    Type("Tea");
+    Key(Qt::Key_Return);
+    Goto(pluGrid, 1, 2);
+    Type("Cof");
+    ASSERT_TRUE(pluGrid->EditMode());
+    commands->UndoClick();
+    EXPECT_FALSE(pluGrid->EditMode());
+    EXPECT_EQ(pluTable.Cell(1, 2), "");
+    EXPECT_EQ(pluTable.Cell(1, 1), "Tea");  // the step before is still there
+    commands->UndoClick();
+    EXPECT_EQ(pluTable.Cell(1, 1), "");
+}
+
+TEST_P(ItemGridTest, UndoToTheSavedStateClearsTheModifiedFlag)
+{
+    QTemporaryDir dir;
+    commands->GetSaveFileName = [&dir] { return dir.filePath("set.PLU"); };
+    Goto(pluGrid, 1, 1);
+    Type("Tea");
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(commands->SaveasItemClick());
+    EXPECT_FALSE(TablesModified);
+    Goto(pluGrid, 1, 2);
+    Type("Jam");
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(TablesModified);
+    commands->UndoClick();  // back to the saved state
+    EXPECT_FALSE(TablesModified);
+    commands->UndoClick();  // before it
+    EXPECT_TRUE(TablesModified);
+    EXPECT_EQ(pluTable.Cell(1, 1), "");
+    commands->RedoClick();
+    EXPECT_FALSE(TablesModified);
+    commands->RedoClick();
+    EXPECT_TRUE(TablesModified);
+
+    // the program's own rows (an upload) drop the history and keep the flag
+    pluTable.SetRow(100, {"Uploaded"});
+    EXPECT_FALSE(commands->History->CanUndo());
+    EXPECT_TRUE(TablesModified);
+    commands->AskSave = [] { return saNo; };
+    commands->NewItemClick();  // New: no history, unmodified
+    EXPECT_FALSE(commands->History->CanUndo());
+    EXPECT_FALSE(TablesModified);
+    Goto(pluGrid, 1, 1);
+    Type("X");
+    Key(Qt::Key_Return);
+    commands->UndoClick();
+    EXPECT_FALSE(TablesModified);
+}
+
+TEST_P(ItemGridTest, SaveListsCharactersTheCodePageLacks)
+{
+    SetCodePage("windows-1250");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.PLU");
+    commands->GetSaveFileName = [&path] { return path; };
+    QList<TCodePageCell> shown;
+    bool goOn = false;
+    commands->ConfirmCodePage = [&](const QList<TCodePageCell> &cells) {
+        shown = cells;
+        return goOn;
+    };
+    pluTable.SetCell(1, 7, QStringLiteral("\u03a9mega"));
+    EXPECT_FALSE(commands->SaveasItemClick());  // go back: nothing written
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].Row, 7);
+    EXPECT_EQ(shown[0].Chars, QList<char32_t>({U'\u03a9'}));
+    EXPECT_FALSE(QFile::exists(path));
+    goOn = true;
+    EXPECT_TRUE(commands->SaveasItemClick());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("?mega\t"));
+
+    // a set the code page holds is saved without asking
+    shown.clear();
+    pluTable.SetCell(1, 7, QStringLiteral("\u017b\u00f3\u0142w"));
+    EXPECT_TRUE(commands->SaveItemClick());
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, ItemGridTest, ::testing::Values(QChar('.'), QChar(',')),

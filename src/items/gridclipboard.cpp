@@ -30,6 +30,10 @@ QString CellsToTsv(const std::vector<QStringList> &rows)
         }
         text += QChar('\n');
     }
+    // One cell goes without its line break, so that it pastes into a text
+    // field as it is; an empty one keeps it, so that it still pastes.
+    if (rows.size() == 1 && rows.front().size() == 1 && !rows.front().front().isEmpty())
+        text.chop(1);
     return text;
 }
 

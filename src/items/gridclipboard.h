@@ -20,7 +20,8 @@
 
 class QAbstractItemModel;
 
-// Rows of fields as tab-separated text; every row ends with a line break.
+// Rows of fields as tab-separated text; every row ends with a line break,
+// but for a single cell with a text (which pastes into a text field as it is).
 QString CellsToTsv(const std::vector<QStringList> &rows);
 // Rows of fields from tab-separated text: LF, CR LF and a lone CR end a
 // row; a trailing line break adds no empty row; an empty text has no rows.

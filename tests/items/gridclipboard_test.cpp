@@ -40,6 +40,10 @@ TEST(GridClipboard, CellsToTsvQuotesOnlyWhatNeedsItAndReadsBack)
     const QString text = CellsToTsv(rows);
     EXPECT_EQ(text, "Milk\t1\t2.49\n\"\"\"Best\"\" tea\"\t\"a\tb\"\t\n\"line\nbreak\"\t12\" pizza\tx\n");
     EXPECT_EQ(ParseTsv(text), rows);
+    // a single cell without its line break; an empty one keeps it
+    EXPECT_EQ(CellsToTsv({{"Tea"}}), "Tea");
+    EXPECT_EQ(CellsToTsv({{""}}), "\n");
+    EXPECT_EQ(ParseTsv(CellsToTsv({{""}})), Rows({{""}}));
 }
 
 TEST(GridClipboard, RangeTextsReadsTheRectangle)

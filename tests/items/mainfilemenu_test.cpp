@@ -6,6 +6,10 @@
 #include "items/filecommands.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -52,6 +56,67 @@ TEST(MainFileMenu, CommandsAreWiredAndExitAsks)
     EXPECT_TRUE(form.FileCommands->SaveasItemClick());
     EXPECT_EQ(dir.Read("tea.PLU"), "Tea\t1\t0.00\t0\t0\t0.000\t0.000\t0.00\r\n");
     EXPECT_TRUE(form.windowTitle().endsWith("tea.PLU]"));
+    TablesModified = false;
+    ResetDecimalSeparator();
+}
+
+TEST(MainFileMenu, EditMenuUndoesRedoesCopiesAndPastesWithItsKeys)
+{
+    TTempProgramDir dir;
+    SetDecimalSeparator('.');
+    TMainForm form;
+    form.resize(1200, 800);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(form.UndoItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(form.RedoItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(form.CopyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    EXPECT_EQ(form.PasteItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_FALSE(form.UndoItem->isEnabled());
+    EXPECT_FALSE(form.RedoItem->isEnabled());
+
+    TablesModified = false;
+    form.PLUGrid->setFocus();
+    form.PLUGrid->setCurrentIndex(form.PLUTable->index(0, 0));
+    EXPECT_TRUE(form.CopyItem->isEnabled());
+    EXPECT_TRUE(form.PasteItem->isEnabled());
+    QTest::keyClicks(form.PLUGrid, "Tea");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(form.UndoItem->isEnabled());
+    QTest::keyClick(form.PLUGrid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.PLUTable->Cell(1, 1), "");
+    EXPECT_FALSE(TablesModified);
+    EXPECT_TRUE(form.RedoItem->isEnabled());
+    QTest::keyClick(form.PLUGrid, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(form.PLUTable->Cell(1, 1), "Tea");
+    EXPECT_TRUE(TablesModified);
+
+    form.PLUGrid->setCurrentIndex(form.PLUTable->index(0, 0));
+    QTest::keyClick(form.PLUGrid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Tea");
+    form.DeptmentGrid->setFocus();
+    form.DeptmentGrid->setCurrentIndex(form.DeptmentTable->index(2, 0));
+    QTest::keyClick(form.DeptmentGrid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.DeptmentTable->Cell(1, 3), "Tea");
+    QTest::keyClick(form.DeptmentGrid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.DeptmentTable->Cell(1, 3), "");
+
+    // away from the grids Ctrl+C and Ctrl+V are the focused control's own
+    auto *edit = new QLineEdit(&form);
+    form.statusBar()->addWidget(edit);
+    edit->show();
+    edit->setFocus();
+    EXPECT_FALSE(form.CopyItem->isEnabled());
+    EXPECT_FALSE(form.PasteItem->isEnabled());
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "Tea");
+    EXPECT_EQ(form.DeptmentTable->Cell(1, 3), "");
+
+    form.FileCommands->AskSave = [] { return saNo; };
+    form.NewItem->trigger();  // New drops the history
+    EXPECT_FALSE(form.UndoItem->isEnabled());
+    EXPECT_FALSE(form.RedoItem->isEnabled());
     TablesModified = false;
     ResetDecimalSeparator();
 }

@@ -3,6 +3,7 @@
 #include "items/recyform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -154,6 +155,39 @@ TEST_F(RecyFormTest, DeleteWritesTheColumnDefaults)
     EXPECT_EQ(RecyTable[0].SoldQty, 0);
     EXPECT_EQ(RecyTable[0].RtnTotal, 0);
     EXPECT_EQ(RecyTable[1].PLUNo, "1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RecyFormTest, ARowCopiedWithCtrlCPastesBackWithCtrlV)
+{
+    RecyTable[0] = {"1", "0.50", "123", 12, 6, 3, 1.5};
+    QString copied;
+    QStringList faults;
+    grid()->ShowPasteFaults = [&faults](const QString &text) { faults << text; };
+    EXPECT_TRUE(Edit([&] {
+        Goto(0, 1);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(grid(), Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
+        // the same row into entry 2 with its PLU # changed; a bad PLU # into 3
+        QApplication::clipboard()->setText(QString(copied).replace(0, 1, "2"));
+        Goto(0, 2);
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QApplication::clipboard()->setText("51\t1\n");
+        Goto(0, 3);
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        form.OKBtn->click();
+    }));
+    EXPECT_EQ(copied, "1\t0.50\t123\t12\t6.00\t3\t1.50\n");
+    EXPECT_EQ(RecyTable[1], (TRecy{"2", "0.50", "123", 12, 6, 3, 1.5}));
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_TRUE(faults[0].contains("Row 3, PLU #: \"51\"")) << faults[0].toStdString();
+    EXPECT_EQ(RecyTable[2].PLUNo, "");
+    EXPECT_EQ(RecyTable[2].PkgPrice, "0.00");
 }
 
 } // namespace

@@ -116,6 +116,12 @@ bool TItemFileCommands::AskSaveChanges()
     return ::AskSaveChanges(AskSave, [this] { return CheckActiveGrid() && SaveItemClick(); });
 }
 
+void TItemFileCommands::CommitOpenEdits()
+{
+    FPLUGrid->CommitEditStep();
+    FDeptGrid->CommitEditStep();
+}
+
 void TItemFileCommands::CloseEditors()
 {
     FPLUGrid->SetEditMode(false);
@@ -177,6 +183,7 @@ bool TItemFileCommands::SaveItemClick()
         return SaveasItemClick();
     if (!CodePageAllows())
         return false;
+    CommitOpenEdits();
     if (!RunFileWork([this] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), CurrentFileName); }))
         return false;
     History->MarkSaved();
@@ -197,6 +204,7 @@ bool TItemFileCommands::SaveasItemClick()
     if (name.isEmpty())
         return false;
     const QString path = QFileInfo(name).absoluteFilePath();
+    CommitOpenEdits();
     if (!RunFileWork([&] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), path); }))
         return false;
     History->MarkSaved();

@@ -71,6 +71,8 @@ protected:
 
 private:
     void CloseEditors();
+    // Edits open in a grid become steps of the history as they stand.
+    void CommitOpenEdits();
     // The code page check before a save; true when nothing is lost or the
     // user goes on.
     bool CodePageAllows();

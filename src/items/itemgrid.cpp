@@ -253,11 +253,29 @@ void TItemGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
     QTableView::closeEditor(editor, hint);
     // The edit, from the text the cell had when the editor opened to its
     // text now (in its normal form when the cell was left), is one step.
-    if (ours && at.isValid() && FModel && FHistory)
+    if (ours)
+        AddEditStep(at, before);
+}
+
+void TItemGrid::AddEditStep(const QModelIndex &at, const QString &before)
+{
+    if (at.isValid() && FModel && FHistory)
         FHistory->Done(*FModel,
                        TTableChange::OfCell(*FModel, at.column() + 1, at.row() + 1, before,
                                             at.data(Qt::EditRole).toString()),
                        tr("Typing"));
+}
+
+void TItemGrid::CommitEditStep()
+{
+    TCellEditor *editor = Editor();
+    if (!editor)
+        return;
+    commitData(editor);
+    const QPersistentModelIndex at = FDelegate->EditIndex();
+    AddEditStep(at, FDelegate->OriginalText());
+    if (at.isValid())
+        FDelegate->SetOriginalText(at.data(Qt::EditRole).toString());
 }
 
 bool TItemGrid::CheckCursorCell()

@@ -84,6 +84,10 @@ public:
     // Whether the cursor may move to index: the cursor cell passes LeaveCell.
     bool AllowCursorMove(const QModelIndex &index);
 
+    // An edit still open in the cell becomes a step of the history as it
+    // stands (before a save: the saved state includes it); the editor stays
+    // open, and Escape then goes back to the text it has now.
+    void CommitEditStep();
     // Where the item table's changes go as undoable steps (cell edits,
     // Delete, paste, row moves); without one they are made directly.
     void SetHistory(TTableHistory *history);
@@ -146,6 +150,8 @@ private:
     void DeleteSelection();
     // Gives cells (model coordinates) new texts: one step of the history.
     void ChangeCells(const std::vector<std::pair<QModelIndex, QString>> &cells, const QString &step);
+    // Adds the edit of the cell at, from before to its text now, as a step.
+    void AddEditStep(const QModelIndex &at, const QString &before);
 
     TTableHistory *FHistory = nullptr;
     TItemTableModel *FModel = nullptr;

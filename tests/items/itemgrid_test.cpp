@@ -591,6 +591,52 @@ TEST_P(ItemGridTest, UndoToTheSavedStateClearsTheModifiedFlag)
     EXPECT_FALSE(TablesModified);
 }
 
+TEST_P(ItemGridTest, SavingWithAnOpenEditorSavesItsEditAsAStep)
+{
+    QTemporaryDir dir;
+    commands->GetSaveFileName = [&dir] { return dir.filePath("set.PLU"); };
+    Goto(pluGrid, 1, 1);
+    Type("Tea");
+    ASSERT_TRUE(pluGrid->EditMode());
+    ASSERT_TRUE(commands->SaveasItemClick());  // the editor keeps the focus: taken as it stands
+    EXPECT_TRUE(pluGrid->EditMode());
+    EXPECT_FALSE(TablesModified);
+    Type("s");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pluTable.Cell(1, 1), "Teas");
+    EXPECT_TRUE(TablesModified);
+    commands->UndoClick();  // to what was saved
+    EXPECT_EQ(pluTable.Cell(1, 1), "Tea");
+    EXPECT_FALSE(TablesModified);
+    commands->UndoClick();
+    EXPECT_EQ(pluTable.Cell(1, 1), "");
+    EXPECT_TRUE(TablesModified);
+}
+
+TEST_P(ItemGridTest, AnImportIsOneStep)
+{
+    TTableHistory *history = commands->History;
+    EXPECT_TRUE(history->ReplaceRows(pluTable, 2, {{"A", "2"}, {"B", "3"}}, "Import"));
+    EXPECT_EQ(pluTable.Cell(1, 3), "B");
+    EXPECT_TRUE(TablesModified);
+    EXPECT_FALSE(history->ReplaceRows(pluTable, 2, {{"A", "2"}, {"B", "3"}}, "Import"));  // no change
+    std::array<TRecy, RecyCount> recy = RecyTable;
+    recy[4].PLUNo = "5";
+    EXPECT_TRUE(history->ReplaceRecyTable(recy, "Import"));
+    EXPECT_EQ(RecyTable[4].PLUNo, "5");
+    commands->UndoClick();
+    EXPECT_EQ(RecyTable[4].PLUNo, "");
+    commands->UndoClick();
+    EXPECT_EQ(pluTable.Cell(1, 3), "");
+    EXPECT_EQ(pluTable.Cell(2, 2), "1");
+    EXPECT_FALSE(TablesModified);
+    commands->RedoClick();
+    commands->RedoClick();
+    EXPECT_EQ(pluTable.Cell(1, 2), "A");
+    EXPECT_EQ(RecyTable[4].PLUNo, "5");
+    ResetRecyTable();
+}
+
 TEST_P(ItemGridTest, SaveListsCharactersTheCodePageLacks)
 {
     SetCodePage("windows-1250");

@@ -73,6 +73,27 @@ protected:
     {
         QTest::keyClick(Focus(), key, modifiers);
     }
+    // The recycling editor run from the File menu: PLU # of entry `entry`
+    // set to plu, then OK.
+    void RecyclingOK(int entry, const QString &plu)
+    {
+        QTimer::singleShot(0, [this, entry, plu] {
+            TRecyForm *dialog = commands->RecyForm;
+            dialog->RecyModel->setData(dialog->RecyModel->index(entry - 1, 0), plu);
+            dialog->OKBtn->click();
+        });
+        commands->RecyItemClick();
+    }
+    // Ctrl+V of text at cell (col, row); returns the refusals shown.
+    QStringList PasteByKey(TItemGrid *grid, int col, int row, const QString &text)
+    {
+        QStringList faults;
+        grid->ShowPasteFaults = [&faults](const QString &message) { faults << message; };
+        Goto(grid, col, row);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+        return faults;
+    }
     static QPoint CellCentre(TItemGrid *grid, int col, int row)
     {
         return grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
@@ -389,12 +410,7 @@ TEST_P(ItemGridTest, SavePromptGuardsTheTables)
 
 TEST_P(ItemGridTest, RecyclingEditorChangesMarkTheSet)
 {
-    QTimer::singleShot(0, [this] {
-        TRecyForm *dialog = commands->RecyForm;
-        dialog->RecyModel->setData(dialog->RecyModel->index(0, 0), "7");
-        dialog->OKBtn->click();
-    });
-    commands->RecyItemClick();
+    RecyclingOK(1, "7");
     EXPECT_EQ(RecyTable[0].PLUNo, "7");
     EXPECT_TRUE(TablesModified);
 
@@ -422,11 +438,7 @@ TEST_P(ItemGridTest, CopyGivesTheSelectedRangeAsTabSeparatedText)
 
 TEST_P(ItemGridTest, PasteChecksEveryCellAndUndoesAsOneStep)
 {
-    QStringList faults;
-    pluGrid->ShowPasteFaults = [&faults](const QString &text) { faults << text; };
-    Goto(pluGrid, 1, 4);
-    QApplication::clipboard()->setText(L("Milk\t2\t5\r\nBread\t3\t1.5\r\n"));
-    QTest::keyClick(pluGrid, Qt::Key_V, Qt::ControlModifier);
+    const QStringList faults = PasteByKey(pluGrid, 1, 4, L("Milk\t2\t5\r\nBread\t3\t1.5\r\n"));
     EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_EQ(pluTable.Row(4), QStringList({"Milk", "2", L("5.00"), "0", "0", L("0.000"), L("0.000"), L("0.00")}));
     EXPECT_EQ(pluTable.Row(5).mid(0, 3), QStringList({"Bread", "3", L("1.50")}));
@@ -446,11 +458,7 @@ TEST_P(ItemGridTest, PasteChecksEveryCellAndUndoesAsOneStep)
 
 TEST_P(ItemGridTest, PasteWithBadCellsPastesNothingAndNamesThem)
 {
-    QStringList faults;
-    pluGrid->ShowPasteFaults = [&faults](const QString &text) { faults << text; };
-    Goto(pluGrid, 1, 1);
-    QApplication::clipboard()->setText(L("Milk\t9\t2.50\nBread\t1\tcheap\n"));
-    QTest::keyClick(pluGrid, Qt::Key_V, Qt::ControlModifier);
+    const QStringList faults = PasteByKey(pluGrid, 1, 1, L("Milk\t9\t2.50\nBread\t1\tcheap\n"));
     ASSERT_EQ(faults.size(), 1);
     EXPECT_TRUE(faults[0].contains("Row 1, Department: \"9\" - not valid (takes 1 to 8)")) << faults[0].toStdString();
     EXPECT_TRUE(faults[0].contains("Row 2, Unit price: \"cheap\"")) << faults[0].toStdString();
@@ -517,12 +525,7 @@ TEST_P(ItemGridTest, EveryKindOfChangeUndoesAndRedoes)
     commands->UndoClick();
 
     // the recycling editor's OK
-    QTimer::singleShot(0, [this] {
-        TRecyForm *dialog = commands->RecyForm;
-        dialog->RecyModel->setData(dialog->RecyModel->index(1, 0), "9");
-        dialog->OKBtn->click();
-    });
-    commands->RecyItemClick();
+    RecyclingOK(2, "9");
     EXPECT_EQ(RecyTable[1].PLUNo, "9");
     commands->UndoClick();
     EXPECT_EQ(RecyTable[1].PLUNo, "");

@@ -16,15 +16,28 @@
 
 namespace {
 
-TEST(MainFileMenu, CommandsAreWiredAndExitAsks)
-{
+// The main window shown and active, in a program folder of its own.
+class MainFileMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDecimalSeparator('.');
+        form.resize(1200, 800);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    void TearDown() override
+    {
+        TablesModified = false;
+        ResetDecimalSeparator();
+    }
     TTempProgramDir dir;
-    SetDecimalSeparator('.');
     TMainForm form;
-    form.resize(1200, 800);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+};
+
+TEST_F(MainFileMenu, CommandsAreWiredAndExitAsks)
+{
     for (QAction *a : {form.NewItem, form.OpenItem, form.SaveItem, form.SaveasItem, form.RecyItem})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(form.SaveBtn->isEnabled());
@@ -52,23 +65,14 @@ TEST(MainFileMenu, CommandsAreWiredAndExitAsks)
     EXPECT_FALSE(form.isVisible());
 
     // Save as over the form's own grids, then the title shows the set
-    form.FileCommands->GetSaveFileName = [&dir] { return dir.File("tea.PLU"); };
+    form.FileCommands->GetSaveFileName = [this] { return dir.File("tea.PLU"); };
     EXPECT_TRUE(form.FileCommands->SaveasItemClick());
     EXPECT_EQ(dir.Read("tea.PLU"), "Tea\t1\t0.00\t0\t0\t0.000\t0.000\t0.00\r\n");
     EXPECT_TRUE(form.windowTitle().endsWith("tea.PLU]"));
-    TablesModified = false;
-    ResetDecimalSeparator();
 }
 
-TEST(MainFileMenu, EditMenuUndoesRedoesCopiesAndPastesWithItsKeys)
+TEST_F(MainFileMenu, EditMenuUndoesRedoesCopiesAndPastesWithItsKeys)
 {
-    TTempProgramDir dir;
-    SetDecimalSeparator('.');
-    TMainForm form;
-    form.resize(1200, 800);
-    form.show();
-    form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     EXPECT_EQ(form.UndoItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_EQ(form.RedoItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
     EXPECT_EQ(form.CopyItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -117,8 +121,6 @@ TEST(MainFileMenu, EditMenuUndoesRedoesCopiesAndPastesWithItsKeys)
     form.NewItem->trigger();  // New drops the history
     EXPECT_FALSE(form.UndoItem->isEnabled());
     EXPECT_FALSE(form.RedoItem->isEnabled());
-    TablesModified = false;
-    ResetDecimalSeparator();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // before a download, offscreen against the simulated register.
 
 #include "base/settings.h"
+#include "base/textcodec.h"
 #include "base/inifile.h"
 #include "common/testsupport.h"
 #include "exchangesupport.h"
@@ -137,6 +138,43 @@ TEST_F(DownloadCommands, CancelSendsNothingAndOKRunsTheDownload)
     });
     EXPECT_TRUE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
     EXPECT_EQ(Sim.Filter.Frames(4, 4).size(), 1);
+}
+
+TEST_F(DownloadCommands, CharactersOutsideTheCodePageAreListedForTheChosenTable)
+{
+    SetCodePage("windows-1250");
+    ResetTable(PLU);
+    ResetTable(Dept);
+    PLU.SetCell(1, 10, QStringLiteral("\u03a9mega"));
+    Dept.SetCell(1, 2, QStringLiteral("\u0416"));
+    Recy[0].PLUNo = QStringLiteral("\u2460");
+    const TDownloadSource source{PLU, Dept, Recy};
+    const auto rows = [&](int kind, int from, int to) {
+        TItemKinds selection;
+        selection.Include(TItemKind(kind));
+        QList<int> found;
+        for (const TCodePageCell &cell : DownloadCodePageCells(selection, from, to, source))
+            found << cell.Row;
+        return found;
+    };
+    EXPECT_EQ(rows(ikPLU, 1, 3000), QList<int>({10}));
+    EXPECT_EQ(rows(ikPLU, 11, 3000), QList<int>());  // outside the range
+    EXPECT_EQ(rows(ikDepartment, 1, 1), QList<int>({2}));
+    EXPECT_EQ(rows(ikRecycling, 1, 1), QList<int>({1}));
+
+    // going back after the dialog sends nothing
+    TDownloadDlg dlg(nullptr, &Sim.Prompter);
+    WhenShown(dlg, [&] {
+        Tick(dlg, 1);
+        dlg.OKBtn->click();
+    });
+    int asked = 0;
+    EXPECT_FALSE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, source, nullptr, nullptr, [&] {
+        ++asked;
+        return false;
+    }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
 }
 
 TEST_F(DownloadCommands, SaveAndExitWritesTheFileAndSendsNothing)

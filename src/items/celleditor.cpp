@@ -87,9 +87,13 @@ QWidget *TCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     FEditor = editor;
     FOriginal = index.data(Qt::EditRole).toString();
     FIndex = index;
+    FEdited = false;
     // Every keystroke updates the cell.
     auto *self = const_cast<TCellDelegate *>(this);
-    connect(editor, &QLineEdit::textEdited, self, [self, editor] { emit self->commitData(editor); });
+    connect(editor, &QLineEdit::textEdited, self, [self, editor] {
+        self->FEdited = true;
+        emit self->commitData(editor);
+    });
     return editor;
 }
 
@@ -137,7 +141,11 @@ bool TCellDelegate::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
-void TCellDelegate::SetOriginalText(const QString &text) { FOriginal = text; }
+void TCellDelegate::SetOriginalText(const QString &text, bool edited)
+{
+    FOriginal = text;
+    FEdited = edited;
+}
 
 void TCellDelegate::ForgetEditor()
 {

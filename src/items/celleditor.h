@@ -42,7 +42,12 @@ public:
     QString OriginalText() const { return FOriginal; }
     // The cell the editor is open on.
     QPersistentModelIndex EditIndex() const { return FIndex; }
-    void SetOriginalText(const QString &text);
+    // Whether the user changed the text since the editor opened (or since
+    // SetOriginalText): a check's rewrite alone is no edit.
+    bool Edited() const { return FEdited; }
+    // The cell's text before the edit (typing in browse mode empties the
+    // cell first); edited tells whether the text differs by the user's hand.
+    void SetOriginalText(const QString &text, bool edited);
     void ForgetEditor();
     // The grid is going away: its editor's events are no longer routed.
     void Detach() { FGrid = nullptr; }
@@ -61,4 +66,5 @@ private:
     mutable QPointer<TCellEditor> FEditor;
     mutable QString FOriginal;
     mutable QPersistentModelIndex FIndex;
+    mutable bool FEdited = false;
 };

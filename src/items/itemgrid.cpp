@@ -248,12 +248,13 @@ void TItemGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint 
     const bool ours = editor == Editor();
     const QPersistentModelIndex at = FDelegate->EditIndex();
     const QString before = FDelegate->OriginalText();
+    const bool edited = FDelegate->Edited();
     if (ours)
         FDelegate->ForgetEditor();
     QTableView::closeEditor(editor, hint);
     // The edit, from the text the cell had when the editor opened to its
     // text now (in its normal form when the cell was left), is one step.
-    if (ours)
+    if (ours && edited)
         AddEditStep(at, before);
 }
 
@@ -273,9 +274,10 @@ void TItemGrid::CommitEditStep()
         return;
     commitData(editor);
     const QPersistentModelIndex at = FDelegate->EditIndex();
-    AddEditStep(at, FDelegate->OriginalText());
+    if (FDelegate->Edited())
+        AddEditStep(at, FDelegate->OriginalText());
     if (at.isValid())
-        FDelegate->SetOriginalText(at.data(Qt::EditRole).toString());
+        FDelegate->SetOriginalText(at.data(Qt::EditRole).toString(), false);
 }
 
 bool TItemGrid::CheckCursorCell()
@@ -537,7 +539,7 @@ void TItemGrid::keyPressEvent(QKeyEvent *event)
         emit TypingStarted();
         model()->setData(index, QString(), Qt::EditRole);
         SetEditMode(true);
-        FDelegate->SetOriginalText(before);
+        FDelegate->SetOriginalText(before, true);
         if (TCellEditor *editor = Editor())
             editor->TypeText(typed);
         return;

@@ -92,6 +92,8 @@ private:
 
 TTableHistory::TTableHistory(QObject *parent) : QObject(parent), FStack(new QUndoStack(this))
 {
+    // Steps beyond the last hundred are forgotten (an import holds a whole table).
+    FStack->setUndoLimit(100);
     connect(FStack, &QUndoStack::indexChanged, this, &TTableHistory::SyncModified);
 }
 

@@ -540,6 +540,17 @@ TEST_P(ItemGridTest, EveryKindOfChangeUndoesAndRedoes)
     EXPECT_EQ(RecyTable[0].PkgPrice, L("0.00"));
 }
 
+TEST_P(ItemGridTest, ACheckRewriteAloneIsNoStep)
+{
+    pluTable.SetCell(3, 1, "5");  // as an item file may hold it
+    Goto(pluGrid, 3, 1);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(pluTable.Cell(3, 1), L("5.00"));
+    EXPECT_FALSE(commands->History->CanUndo());
+    EXPECT_FALSE(TablesModified);
+}
+
 TEST_P(ItemGridTest, UndoInAnOpenEditorTakesBackTheTyping)
 {
     Goto(pluGrid, 1, 1);

@@ -538,6 +538,8 @@ TEST_P(ItemGridTest, EveryKindOfChangeUndoesAndRedoes)
     commands->UndoClick();
     EXPECT_EQ(RecyTable[1].PLUNo, "");
     EXPECT_EQ(RecyTable[0].PkgPrice, L("0.00"));
+    EXPECT_FALSE(history->CanUndo());  // the step is gone, not waiting to be redone
+    EXPECT_FALSE(history->CanRedo());
 }
 
 TEST_P(ItemGridTest, ACheckRewriteAloneIsNoStep)

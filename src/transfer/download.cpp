@@ -191,6 +191,17 @@ bool GoOnWriting(TExchange &exchange, TDownloadWork *work, bool &done)
     return true;
 }
 
+// "Upload " + the item name: the read-back before the writes.
+QString ReadBackStepText(TItemKind kind) { return StepTexts.Upload + DownloadItemNames.value(kind); }
+
+// Shows the step unless it is the running one already (a preview's step is
+// the read-back).
+void ShowPhase(TExchange &exchange, const QString &text)
+{
+    if (exchange.CurrentStep() != text)
+        exchange.ShowStep(text);
+}
+
 // Whether a step that writes its table whole reads the register's first.
 bool ReadsFirst(const TDownloadWork *work) { return work && (!work->Write || work->BeforeWrite); }
 
@@ -220,7 +231,7 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
     TDownloadWork &w = work ? *work : local;
     std::vector<char> changed(std::size_t(n), 1);
     if (!stock || ReadsFirst(work)) {
-        exchange.ShowStep(StepTexts.Upload + DownloadItemNames.value(ikPLU));
+        ShowPhase(exchange, ReadBackStepText(ikPLU));
         if (!ReadRegisterPLUs(exchange, rangeFrom, rangeTo, stock, w.RegisterPLUs))
             return false;
         for (qint32 i = 0; i < n; ++i)
@@ -322,7 +333,7 @@ bool DownloadRecycling(TExchange &exchange, const TRecyTable &table, TDownloadWo
     if (ReadsFirst(work)) {
         // The table is written whole; the register's is read only to show
         // or keep what the write replaces.
-        exchange.ShowStep(UploadStepText(ikRecycling));
+        ShowPhase(exchange, ReadBackStepText(ikRecycling));
         if (!UploadRecycling(link, progress, work->RegisterRecy))
             return false;
         AddRecyChanges(work->Changes, work->RegisterRecy, table, Decimals());
@@ -505,7 +516,7 @@ void TDownload::AddSteps(TExchange &exchange)
     exchange.Steps << TExchangeStep{QString(), [this](TExchange &e) { return RefusalStep(e); }};
     for (TItemKind kind : {ikPLU, ikDepartment, ikRecycling, ikParameters})
         if (FSelection.Contains(kind))
-            exchange.Steps << TExchangeStep{DownloadStepText(kind),
+            exchange.Steps << TExchangeStep{FOptions.Preview ? ReadBackStepText(kind) : DownloadStepText(kind),
                                             [this, kind](TExchange &e) { return KindStep(e, kind); }};
     if (FOptions.Verify && !FOptions.Preview)
         for (TItemKind kind : {ikPLU, ikDepartment, ikRecycling})

@@ -36,7 +36,7 @@ extern const TCliCommand DiffCommand = {
             return preview.InputError() ? int(ceUsage) : status;
 
         const TChangeList &changes = preview.Changes();
-        cli.Out() << changes.Table() << choice.What() << ": " << changes.CountLine(QStringLiteral("change"))
+        cli.Out() << changes.Table() << choice.What() << ": " << changes.PreviewCount()
                   << "\n";
         return changes.IsEmpty() ? int(ceOk) : int(ceChanges);
     }};

@@ -67,11 +67,11 @@ extern const TCliCommand DownloadCommand = {
         if (download.Verified()) {
             const TChangeList &differences = download.Differences();
             if (differences.IsEmpty()) {
-                cli.Out() << "Verified: " << differences.CountLine(QStringLiteral("differ")) << ".\n";
+                cli.Out() << "Verified: " << differences.VerifyCount() << ".\n";
             } else {
-                cli.Out() << differences.Table() << differences.CountLine(QStringLiteral("differ")) << "\n";
+                cli.Out() << differences.Table() << differences.VerifyCount() << "\n";
                 cli.Message(QStringLiteral("Verify %1: the register does not hold what was sent (%2)")
-                                .arg(what, differences.CountLine(QStringLiteral("differ"))));
+                                .arg(what, differences.VerifyCount()));
                 status = ceFailed;
             }
         }

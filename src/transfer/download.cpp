@@ -560,7 +560,7 @@ QString TDownload::Summary() const
         parts << QStringLiteral("parameters written");
     if (FVerified)
         parts << (FDifferences.IsEmpty() ? QStringLiteral("verified")
-                                         : QStringLiteral("VERIFY FAILED: ") + FDifferences.CountLine(QStringLiteral("differ")));
+                                         : QStringLiteral("VERIFY FAILED: ") + FDifferences.VerifyCount());
     QString text = QStringLiteral("Download data: ") + parts.join(QStringLiteral(", "));
     if (!FBackupPath.isEmpty())
         text += QStringLiteral("; backup: ") + QDir::toNativeSeparators(FBackupPath);

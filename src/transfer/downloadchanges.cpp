@@ -15,15 +15,18 @@ struct TFieldPair {
     bool Differs;
 };
 
-// Counts the item and adds its differing fields; true when one differs.
-bool AddItem(TChangeList &list, TItemKind kind, qint32 no, bool changed, const QList<TFieldPair> &fields)
+// Counts the item and adds its differing fields; true when it changed. The
+// fields' texts are made only for a changed item.
+template <class TFields>
+bool AddItem(TChangeList &list, TItemKind kind, qint32 no, bool changed, TFields fieldsOf)
 {
+    list.Kind = kind;
     if (!changed) {
         ++list.UnchangedItems;
         return false;
     }
     ++list.ChangedItems;
-    for (const TFieldPair &f : fields)
+    for (const TFieldPair &f : fieldsOf())
         if (f.Differs)
             list.Changes << TFieldChange{kind, no, f.Field, f.Register, f.New};
     return true;
@@ -87,43 +90,60 @@ QString TChangeList::Table() const
     return out;
 }
 
-QString TChangeList::CountLine(const QString &what) const
+QString TChangeList::CountLine(const QString &changed, const QString &same) const
 {
-    TItemKind kind = Changes.isEmpty() ? ikParameters : Changes.first().Kind;
     const int fields = int(Changes.size());
-    QString line = QStringLiteral("%1 %2").arg(KindName(kind, ChangedItems), what);
+    QString line = QStringLiteral("%1 %2").arg(KindName(Kind, ChangedItems), changed);
     if (ChangedItems > 0)
         line += QStringLiteral(" (%1)").arg(Plural(fields, QStringLiteral("field"), QStringLiteral("fields")));
-    return line + QStringLiteral(", %1 unchanged").arg(UnchangedItems);
+    return line + QStringLiteral(", %1 %2").arg(UnchangedItems).arg(same);
+}
+
+QString TChangeList::PreviewCount() const
+{
+    return CountLine(QStringLiteral("to change"), QStringLiteral("unchanged"));
+}
+
+QString TChangeList::VerifyCount() const
+{
+    return CountLine(QStringLiteral("different from what was sent"), QStringLiteral("as sent"));
 }
 
 bool AddPLUChanges(TChangeList &list, const TPLURec &registerRec, const TPLURec &newRec, int decimals,
                    bool withStock)
 {
-    const QStringList was = PLURecToTexts(registerRec, decimals);
-    const QStringList now = PLURecToTexts(newRec, decimals);
-    const bool stockDiffers = withStock && was[5] != now[5];
-    const auto title = [](int col) { return PLUTitles.value(col); };
-    return AddItem(list, ikPLU, newRec.No, !SamePLURec(newRec, registerRec) || stockDiffers,
-                   {{title(1), was[0], now[0], registerRec.Name != newRec.Name},
-                    {title(2), was[1], now[1], registerRec.Department != newRec.Department},
-                    {title(3), was[2], now[2], registerRec.Price != newRec.Price},
-                    {title(4), was[3], now[3], registerRec.Barcode != newRec.Barcode},
-                    {title(5), was[4], now[4], registerRec.Flag != newRec.Flag},
-                    {title(6), was[5], now[5], stockDiffers}});
+    // Stock as the register keeps it: in the write form's bytes.
+    const auto stockBytes = [](const TPLURec &rec) {
+        std::array<quint8, PLUWriteSize(false, true)> form{};
+        EncodePLU(rec, form.data(), false, true);
+        return QByteArray(reinterpret_cast<const char *>(form.data()) + form.size() - StockSize, StockSize);
+    };
+    const bool stockDiffers = withStock && stockBytes(registerRec) != stockBytes(newRec);
+    return AddItem(list, ikPLU, newRec.No, !SamePLURec(newRec, registerRec) || stockDiffers, [&] {
+        const QStringList was = PLURecToTexts(registerRec, decimals);
+        const QStringList now = PLURecToTexts(newRec, decimals);
+        const auto title = [](int col) { return PLUTitles.value(col); };
+        return QList<TFieldPair>{{title(1), was[0], now[0], registerRec.Name != newRec.Name},
+                                 {title(2), was[1], now[1], registerRec.Department != newRec.Department},
+                                 {title(3), was[2], now[2], registerRec.Price != newRec.Price},
+                                 {title(4), was[3], now[3], registerRec.Barcode != newRec.Barcode},
+                                 {title(5), was[4], now[4], registerRec.Flag != newRec.Flag},
+                                 {title(6), was[5], now[5], stockDiffers}};
+    });
 }
 
 bool AddDeptChanges(TChangeList &list, const TDeptRec &registerRec, const TDeptRec &newRec, int decimals)
 {
-    const QStringList was = DeptRecToTexts(registerRec, decimals);
-    const QStringList now = DeptRecToTexts(newRec, decimals);
-    const auto title = [](int col) { return DeptmentTitles.value(col); };
-    return AddItem(list, ikDepartment, newRec.No, !SameDeptRec(newRec, registerRec),
-                   {{title(1), was[0], now[0], registerRec.Name != newRec.Name},
-                    {title(2), was[1], now[1], registerRec.Limitation != newRec.Limitation},
-                    {title(3), was[2], now[2], registerRec.Tax != newRec.Tax},
-                    {title(4), was[3], now[3], registerRec.Flag != newRec.Flag},
-                    {title(5), was[4], now[4], registerRec.Price != newRec.Price}});
+    return AddItem(list, ikDepartment, newRec.No, !SameDeptRec(newRec, registerRec), [&] {
+        const QStringList was = DeptRecToTexts(registerRec, decimals);
+        const QStringList now = DeptRecToTexts(newRec, decimals);
+        const auto title = [](int col) { return DeptmentTitles.value(col); };
+        return QList<TFieldPair>{{title(1), was[0], now[0], registerRec.Name != newRec.Name},
+                                 {title(2), was[1], now[1], registerRec.Limitation != newRec.Limitation},
+                                 {title(3), was[2], now[2], registerRec.Tax != newRec.Tax},
+                                 {title(4), was[3], now[3], registerRec.Flag != newRec.Flag},
+                                 {title(5), was[4], now[4], registerRec.Price != newRec.Price}};
+    });
 }
 
 void AddRecyChanges(TChangeList &list, const TRecyTable &registerTable, const TRecyTable &newTable,
@@ -147,8 +167,9 @@ void AddRecyChanges(TChangeList &list, const TRecyTable &registerTable, const TR
         const TRecy &add = named[size_t(s)] ? *named[size_t(s)] : none;
         const bool barcode = !SameSlotBytes(was, now, slot + barcodeAt, BarcodeSize);
         const bool price = !SameSlotBytes(was, now, slot + priceAt, PriceSize);
-        AddItem(list, ikRecycling, s + 1, !SameSlotBytes(was, now, slot, RecySlotSize),
-                {{RecyTitles.value(2), reg.BCode, add.BCode, barcode},
-                 {RecyTitles.value(1), reg.PkgPrice, add.PkgPrice, price}});
+        AddItem(list, ikRecycling, s + 1, !SameSlotBytes(was, now, slot, RecySlotSize), [&] {
+            return QList<TFieldPair>{{RecyTitles.value(2), reg.BCode, add.BCode, barcode},
+                                     {RecyTitles.value(1), reg.PkgPrice, add.PkgPrice, price}};
+        });
     }
 }

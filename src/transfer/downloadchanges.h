@@ -27,6 +27,7 @@ struct TChangeList {
     QList<TFieldChange> Changes;
     int ChangedItems = 0;
     int UnchangedItems = 0;
+    TItemKind Kind = ikPLU;  // of the items counted
 
     bool IsEmpty() const { return ChangedItems == 0; }
     void Clear() { *this = TChangeList(); }
@@ -35,9 +36,13 @@ struct TChangeList {
     //   PLU 12    Unit price  2.50          2.60
     // Empty when nothing changes.
     QString Table() const;
-    // "3 PLUs change (5 fields), 97 unchanged" and the like: what = "change"
-    // for a preview, "differ" for a verification.
-    QString CountLine(const QString &what) const;
+    // "3 PLUs to change (5 fields), 97 unchanged": the changed items with
+    // changed ("to change", "different"), the others with same.
+    QString CountLine(const QString &changed, const QString &same) const;
+    // The preview's: "3 PLUs to change (5 fields), 97 unchanged".
+    QString PreviewCount() const;
+    // The verification's: "1 PLU different from what was sent (1 field), 99 as sent".
+    QString VerifyCount() const;
 };
 
 // The item as the list names it: "PLU 12", "department 3", "recycling 7".

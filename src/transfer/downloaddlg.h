@@ -7,6 +7,9 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QCheckBox;
 class QGroupBox;
 class QListWidget;
 class QListWidgetItem;
@@ -35,6 +38,18 @@ public:
     QGroupBox *PLURangeGroupBox;
     QSpinBox *RangeBeginEdit, *RangeEndEdit;
     QPushButton *OKBtn, *CancelBtn;
+    // "Preview changes": what a download of the ticked table (and range)
+    // would change, shown by OnPreview. Hidden while OnPreview is not set.
+    QPushButton *PreviewBtn;
+    // "Verify after writing": read back and compare after the download; off
+    // until the user ticks it, then kept between runs.
+    QCheckBox *VerifyCheckBox;
+    bool Verify() const;
+
+    // Runs the preview of a table (the range for PLUs) while the dialog
+    // stays open.
+    std::function<void(TItemKind kind, qint32 from, qint32 to)> OnPreview;
+    void PreviewBtnClick();
 
     // Closing with OK reads the range and keeps the dialog open with
     // "Invalid PLU range" when it is not a valid range.
@@ -44,6 +59,10 @@ public:
     void CheckListBox1ClickCheck(QListWidgetItem *item);
 
 private:
+    void Inform(const QString &text);
+    // The spin edits' range; false after "Invalid PLU range".
+    bool ReadRange(qint32 &from, qint32 &to);
+
     TPrompter *FPrompter;
     bool FFilling = false;
 };

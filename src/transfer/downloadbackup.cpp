@@ -45,7 +45,10 @@ QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo,
                       const QDateTime &time)
 {
     const QString folder = ProgramFile(QStringLiteral("Backup"));
-    if (!QDir().mkpath(folder))
+    // Only the Backup folder is made: a program folder that is not there is
+    // not the place for the register's records.
+    const QDir program(ProgramDir());
+    if (!program.exists() || !program.mkpath(QStringLiteral("Backup")))
         throw EFileError(WriteErrorText(folder, QStringLiteral("The folder cannot be created.")));
     const QString path = BackupSetName(folder, time);
 

@@ -5,6 +5,7 @@
 #include "transfer/commandhost.h"
 #include "transfer/downloaddlg.h"
 #include "transfer/exchangecommands.h"
+#include "transfer/fleetdlg.h"
 #include "transfer/progressform.h"
 
 #include <QAction>
@@ -16,6 +17,11 @@ bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &p
     DownloadSelection.Clear();
     if (!dlg.Execute())
         return false;
+    if (!dlg.FleetFile.isEmpty()) {
+        RunFleetDownload(dlg.parentWidget(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, prompter,
+                         summary);
+        return true;
+    }
     DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, fault,
                  summary);
     return true;

@@ -11,7 +11,8 @@ class TParaDlg;
 struct TCommandHost;
 
 // Empties DownloadSelection, shows the dialog and, when it is accepted,
-// runs the download body. Returns false when the dialog was cancelled.
+// runs the download body (on every register of the fleet file chosen in the
+// dialog, when one is). Returns false when the dialog was cancelled.
 // fault, when given, receives the row an input error named; summary what a
 // successful download wrote.
 bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &progress,

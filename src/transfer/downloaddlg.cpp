@@ -4,8 +4,11 @@
 #include "base/dialogbuttons.h"
 
 #include "link/prompter.h"
+#include "transfer/fleetfile.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,11 +44,22 @@ TDownloadDlg::TDownloadDlg(QWidget *parent, TPrompter *prompter) : QDialog(paren
 
     QDialogButtonBox *buttons = OkCancelButtons(this, OKBtn, CancelBtn);
 
+    FleetFileEdit = new QLineEdit;
+    FleetFileEdit->setObjectName(QStringLiteral("FleetFileEdit"));
+    FleetFileEdit->setPlaceholderText(tr("this register"));
+    FleetBtn = new QPushButton(tr("Fleet file..."));
+    FleetBtn->setObjectName(QStringLiteral("FleetBtn"));
+    connect(FleetBtn, &QPushButton::clicked, this, &TDownloadDlg::FleetBtnClick);
+    auto *fleet = new QHBoxLayout;
+    fleet->addWidget(FleetFileEdit, 1);
+    fleet->addWidget(FleetBtn);
+
     auto *top = new QHBoxLayout;
     top->addWidget(CheckListBox1);
     top->addWidget(PLURangeGroupBox, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(fleet);
     layout->addWidget(buttons);
     PLURangeGroupBox->setVisible(false);
     NameFormLabels(this);
@@ -101,8 +115,21 @@ bool TDownloadDlg::FormCloseQuery()
             ShowMessageBox(this, QMessageBox::Information, windowTitle(), text);
         return false;
     }
+    const QString fleetFile = FleetFileEdit->text().trimmed();
+    if (!fleetFile.isEmpty()) {
+        try {
+            ReadFleetFile(fleetFile);
+        } catch (const EFleetFileError &e) {
+            if (FPrompter)
+                FPrompter->Error(e.Message());
+            else
+                ShowMessageBox(this, QMessageBox::Critical, windowTitle(), e.Message());
+            return false;
+        }
+    }
     RangeFrom = from;
     RangeTo = to;
+    FleetFile = fleetFile;
     return true;
 }
 
@@ -111,4 +138,12 @@ void TDownloadDlg::done(int result)
     if (result == QDialog::Accepted && !FormCloseQuery())
         return;
     QDialog::done(result);
+}
+
+void TDownloadDlg::FleetBtnClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Fleet file"), FleetFileEdit->text(),
+                                                      tr("Fleet files (*.ini);;All files (*)"));
+    if (!file.isEmpty())
+        FleetFileEdit->setText(file);
 }

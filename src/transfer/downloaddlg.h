@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class QGroupBox;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -31,10 +32,18 @@ public:
     qint32 RangeFrom = 1;
     qint32 RangeTo = PLUCount;
 
+    // The fleet file whose registers receive the download, accepted with
+    // OK; empty: the register on the port of the settings.
+    QString FleetFile;
+
     QListWidget *CheckListBox1;
     QGroupBox *PLURangeGroupBox;
     QSpinBox *RangeBeginEdit, *RangeEndEdit;
     QPushButton *OKBtn, *CancelBtn;
+    // "Fleet file...": the registers of a fleet file instead of the one on
+    // the port (an empty FleetFileEdit).
+    QLineEdit *FleetFileEdit;
+    QPushButton *FleetBtn;
 
     // Closing with OK reads the range and keeps the dialog open with
     // "Invalid PLU range" when it is not a valid range.
@@ -42,6 +51,8 @@ public:
     bool FormCloseQuery();
     // At most one item ticked; the range group shows while PLU is ticked.
     void CheckListBox1ClickCheck(QListWidgetItem *item);
+    // Chooses a fleet file for FleetFileEdit.
+    void FleetBtnClick();
 
 private:
     TPrompter *FPrompter;

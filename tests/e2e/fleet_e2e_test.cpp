@@ -6,6 +6,7 @@
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
 #include "qv27krun.h"
+#include "shopprocess.h"
 #include "transfer/fleetrunner.h"
 
 #include <QDir>
@@ -21,41 +22,6 @@
 namespace {
 
 const QString BinDir = QStringLiteral(QV27K_BIN_DIR);
-
-// qv27k-sim --pty --count N --fleet FILE ...: Devices() are its pseudo-
-// terminals, FILE is ready when they are printed.
-class TShopProcess {
-public:
-    TShopProcess(int count, const QString &fleetFile, const QStringList &options = {})
-    {
-        FProcess.start(BinDir + QStringLiteral("/qv27k-sim"),
-                       QStringList{QStringLiteral("--pty"), QStringLiteral("--count"), QString::number(count),
-                                   QStringLiteral("--fleet"), fleetFile}
-                           + options);
-        if (!FProcess.waitForStarted(5000))
-            return;
-        QElapsedTimer clock;
-        clock.start();
-        while (FDevices.size() < count && clock.elapsed() < 10000) {
-            if (!FProcess.canReadLine() && !FProcess.waitForReadyRead(1000))
-                continue;
-            while (FProcess.canReadLine())
-                FDevices << QString::fromLocal8Bit(FProcess.readLine()).trimmed();
-        }
-    }
-    ~TShopProcess()
-    {
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(5000))
-            FProcess.kill();
-        FProcess.waitForFinished(2000);
-    }
-    const QStringList &Devices() const { return FDevices; }
-
-private:
-    QProcess FProcess;
-    QStringList FDevices;
-};
 
 struct TSummaryRow {
     QString Result;

@@ -138,7 +138,9 @@ int main(int argc, char *argv[])
                        "section a register, with Port, a device or COMn, and ProgramDir, relative to "
                        "FILE's folder). Each register runs in a process of its own; a progress line a "
                        "register goes to stderr, a summary table (register, result, time, the file the "
-                       "command printed) to stdout."),
+                       "command printed) to stdout. {name} in COMMAND's arguments becomes each register's "
+                       "name, e.g. upload {name}.PLU; other relative paths are taken from the current "
+                       "folder for every register."),
         QStringLiteral("FILE")};
     parser.addOption(fleet);
     parser.addPositionalArgument(QStringLiteral("COMMAND"),

@@ -44,8 +44,10 @@ TFleetRunner::~TFleetRunner()
 QStringList TFleetRunner::ChildArguments(int i) const
 {
     const TFleetRegister &r = FRegisters.at(i);
+    QStringList command = FCommand;
+    command.replaceInStrings(FleetNamePlaceholder, r.Name);
     return QStringList{QStringLiteral("--program-dir"), r.ProgramDir, QStringLiteral("--port"), r.Device} + FOptions
-           + FCommand;
+           + command;
 }
 
 bool TFleetRunner::AllOk() const

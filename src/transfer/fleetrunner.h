@@ -42,7 +42,10 @@ public:
                  QObject *parent = nullptr);
     ~TFleetRunner() override;
 
-    // The arguments register i's child is started with.
+    // The arguments register i's child is started with; "{name}" in the
+    // command's arguments becomes the register's name, so that a command
+    // that writes a file can give each register its own
+    // (upload {name}.PLU).
     QStringList ChildArguments(int i) const;
 
     // Starts every child at once (a missing program folder is created
@@ -87,6 +90,9 @@ private:
     bool FCancelled = false;
     QString FEndReason;  // why the children are being ended
 };
+
+// What the register's name replaces in a command's arguments.
+inline const QString FleetNamePlaceholder = QStringLiteral("{name}");
 
 // "12.3 s"
 QString FleetTimeText(qint64 milliseconds);

@@ -104,6 +104,37 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
     EXPECT_TRUE(run.Err.contains(QStringLiteral("Register1: Download PLU..."))) << run.Err.toStdString();
 }
 
+TEST(FleetE2E, SimulatedShopHasAFleetFileAndAStateFileARegister)
+{
+    QTemporaryDir dir;
+    const QString fleet = dir.filePath(QStringLiteral("shop.ini"));
+    const QString prices = dir.filePath(QStringLiteral("prices.PLU"));
+    WritePriceList(prices, 3);
+    QStringList devices;
+    {
+        TShopProcess shop(2, fleet, {QStringLiteral("--state"), dir.filePath(QStringLiteral("shop.json"))});
+        devices = shop.Devices();
+        ASSERT_EQ(devices.size(), 2);
+        QFile file(fleet);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLocal8Bit(file.readAll()),
+                  QStringLiteral("[Register1]\nPort=%1\nProgramDir=Register1\n\n"
+                                 "[Register2]\nPort=%2\nProgramDir=Register2\n\n")
+                      .arg(devices[0], devices[1]));
+        const TQv27kRun run = RunQv27k(BinDir, {QStringLiteral("--fleet"), fleet, QStringLiteral("download"), prices,
+                                                QStringLiteral("--plu"), QStringLiteral("1-3")});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
+    }
+    // Each register saved its own memory on exit, with what it was sent.
+    for (const char *state : {"shop-1.json", "shop-2.json"}) {
+        SCOPED_TRACE(state);
+        QFile file(dir.filePath(QString::fromLatin1(state)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains("\"ITEM 3\""));
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("shop.json"))));
+}
+
 TEST(FleetE2E, BadFleetFileOrOptionsAreUsageErrors)
 {
     QTemporaryDir dir;
@@ -168,6 +199,20 @@ TEST_F(FleetRunner, EachRegisterHasItsOwnOutcome)
     EXPECT_EQ(runner.ChildArguments(0),
               (QStringList{QStringLiteral("--program-dir"), runner.Registers()[0].ProgramDir, QStringLiteral("--port"),
                            QStringLiteral("/dev/null"), QStringLiteral("reports"), QStringLiteral("daily")}));
+}
+
+TEST_F(FleetRunner, EachRegistersNameInTheCommandGivesItsOwnFile)
+{
+    const TFleetRunner runner(
+        {Register(QStringLiteral("Till1"), QStringLiteral("/dev/ttyS0"), QStringLiteral("a")),
+         Register(QStringLiteral("Till2"), QStringLiteral("/dev/ttyS1"), QStringLiteral("b"))},
+        BinDir + QStringLiteral("/qv27k"), {QStringLiteral("--baud"), QStringLiteral("4")},
+        {QStringLiteral("upload"), QStringLiteral("out/{name}.PLU"), QStringLiteral("--plu"), QStringLiteral("1-9")});
+    EXPECT_EQ(runner.ChildArguments(1),
+              (QStringList{QStringLiteral("--program-dir"), runner.Registers()[1].ProgramDir, QStringLiteral("--port"),
+                           QStringLiteral("/dev/ttyS1"), QStringLiteral("--baud"), QStringLiteral("4"),
+                           QStringLiteral("upload"), QStringLiteral("out/Till2.PLU"), QStringLiteral("--plu"),
+                           QStringLiteral("1-9")}));
 }
 
 TEST_F(FleetRunner, FailureTextIsTheChildsLastErrorLine)

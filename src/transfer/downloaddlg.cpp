@@ -115,7 +115,7 @@ bool TDownloadDlg::FormCloseQuery()
             ShowMessageBox(this, QMessageBox::Information, windowTitle(), text);
         return false;
     }
-    const QString fleetFile = FleetFileEdit->text().trimmed();
+    const QString fleetFile = FleetFileEdit ? FleetFileEdit->text().trimmed() : QString();
     if (!fleetFile.isEmpty()) {
         try {
             ReadFleetFile(fleetFile);
@@ -146,4 +146,12 @@ void TDownloadDlg::FleetBtnClick()
                                                       tr("Fleet files (*.ini);;All files (*)"));
     if (!file.isEmpty())
         FleetFileEdit->setText(file);
+}
+
+void TDownloadDlg::DropFleetChoice()
+{
+    delete FleetFileEdit;
+    delete FleetBtn;
+    FleetFileEdit = nullptr;
+    FleetBtn = nullptr;
 }

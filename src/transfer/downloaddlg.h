@@ -41,7 +41,7 @@ public:
     QSpinBox *RangeBeginEdit, *RangeEndEdit;
     QPushButton *OKBtn, *CancelBtn;
     // "Fleet file...": the registers of a fleet file instead of the one on
-    // the port (an empty FleetFileEdit).
+    // the port (an empty FleetFileEdit); nullptr after DropFleetChoice.
     QLineEdit *FleetFileEdit;
     QPushButton *FleetBtn;
 
@@ -53,6 +53,10 @@ public:
     void CheckListBox1ClickCheck(QListWidgetItem *item);
     // Chooses a fleet file for FleetFileEdit.
     void FleetBtnClick();
+
+protected:
+    // Removes the fleet file row (a dialog for one register only).
+    void DropFleetChoice();
 
 private:
     TPrompter *FPrompter;

@@ -12,6 +12,11 @@
 #include <sys/prctl.h>
 #endif
 
+namespace {
+// How the command line starts its messages.
+const QString ChildPrefix = QStringLiteral("qv27k: ");
+}  // namespace
+
 struct TFleetRunner::TChild {
     QProcess Process;
     QElapsedTimer Clock;
@@ -87,8 +92,10 @@ void TFleetRunner::Start(int i)
             Finish(i, FEndReason);
         else if (status != QProcess::NormalExit)
             Finish(i, QStringLiteral("the command crashed"));
-        else
-            Finish(i, c.LastErrLine.isEmpty() ? QStringLiteral("failed (exit status %1)").arg(code) : c.LastErrLine);
+        else if (c.LastErrLine.isEmpty())
+            Finish(i, QStringLiteral("failed (exit status %1)").arg(code));
+        else  // the message without the program's name in front
+            Finish(i, c.LastErrLine.startsWith(ChildPrefix) ? c.LastErrLine.mid(ChildPrefix.size()) : c.LastErrLine);
     });
     connect(&p, &QProcess::errorOccurred, this, [this, i](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

@@ -220,7 +220,7 @@ TEST_F(FleetRunner, FailureTextIsTheChildsLastErrorLine)
     TFleetRunner runner({Register(QStringLiteral("A"), QStringLiteral("/dev/null"), QStringLiteral("a"))},
                         BinDir + QStringLiteral("/qv27k"), {}, {QStringLiteral("reports"), QStringLiteral("weekly")});
     EXPECT_FALSE(runner.Run(60000));
-    EXPECT_TRUE(runner.Outcomes()[0].Result.startsWith(QStringLiteral("qv27k: reports: unknown report kind \"weekly\"")))
+    EXPECT_TRUE(runner.Outcomes()[0].Result.startsWith(QStringLiteral("reports: unknown report kind \"weekly\"")))
         << runner.Outcomes()[0].Result.toStdString();
 
     TFleetRunner missing({Register(QStringLiteral("A"), QStringLiteral("/dev/null"), QStringLiteral("a"))},

@@ -9,6 +9,7 @@
 #include "transfer/downloadbackup.h"
 #include "transfer/downloaddlg.h"
 #include "transfer/exchangecommands.h"
+#include "transfer/fleetdlg.h"
 #include "transfer/progressform.h"
 
 #include <QAction>
@@ -23,6 +24,11 @@ bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &p
     TDownloadOptions options;
     options.Backup = BackupEnabled();
     options.Verify = dlg.Verify();
+    if (!dlg.FleetFile.isEmpty()) {
+        RunFleetDownload(dlg.parentWidget(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source,
+                         prompter, outcome ? &outcome->Summary : nullptr);
+        return true;
+    }
     DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, options,
                  outcome);
     return true;

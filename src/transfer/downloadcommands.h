@@ -12,7 +12,8 @@ class TParaDlg;
 struct TCommandHost;
 
 // Empties DownloadSelection, shows the dialog and, when it is accepted,
-// runs the download body, with the backup as SYSTEM.CFG says and the
+// runs the download body (on every register of the fleet file chosen in
+// the dialog, when one is), with the backup as SYSTEM.CFG says and the
 // verification when the dialog's box is ticked. Returns false when the
 // dialog was cancelled. outcome, when given, receives what the download
 // found (the row an input error named, the summary, the backup set, the

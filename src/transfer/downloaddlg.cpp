@@ -4,9 +4,12 @@
 #include "base/dialogbuttons.h"
 
 #include "link/prompter.h"
+#include "transfer/fleetfile.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,12 +51,23 @@ TDownloadDlg::TDownloadDlg(QWidget *parent, TPrompter *prompter) : QDialog(paren
     VerifyCheckBox = new QCheckBox(tr("Verify after writing"));
     VerifyCheckBox->setObjectName(QStringLiteral("VerifyCheckBox"));
 
+    FleetFileEdit = new QLineEdit;
+    FleetFileEdit->setObjectName(QStringLiteral("FleetFileEdit"));
+    FleetFileEdit->setPlaceholderText(tr("this register"));
+    FleetBtn = new QPushButton(tr("Fleet file..."));
+    FleetBtn->setObjectName(QStringLiteral("FleetBtn"));
+    connect(FleetBtn, &QPushButton::clicked, this, &TDownloadDlg::FleetBtnClick);
+    auto *fleet = new QHBoxLayout;
+    fleet->addWidget(FleetFileEdit, 1);
+    fleet->addWidget(FleetBtn);
+
     auto *top = new QHBoxLayout;
     top->addWidget(CheckListBox1);
     top->addWidget(PLURangeGroupBox, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(VerifyCheckBox);
+    layout->addLayout(fleet);
     layout->addWidget(buttons);
     PLURangeGroupBox->setVisible(false);
     NameFormLabels(this);
@@ -121,8 +135,21 @@ bool TDownloadDlg::FormCloseQuery()
     qint32 from = 1, to = 1;
     if (!ReadRange(from, to))
         return false;
+    const QString fleetFile = FleetFileEdit ? FleetFileEdit->text().trimmed() : QString();
+    if (!fleetFile.isEmpty()) {
+        try {
+            ReadFleetFile(fleetFile);
+        } catch (const EFleetFileError &e) {
+            if (FPrompter)
+                FPrompter->Error(e.Message());
+            else
+                ShowMessageBox(this, QMessageBox::Critical, windowTitle(), e.Message());
+            return false;
+        }
+    }
     RangeFrom = from;
     RangeTo = to;
+    FleetFile = fleetFile;
     return true;
 }
 
@@ -149,4 +176,22 @@ void TDownloadDlg::PreviewBtnClick()
     if (!ReadRange(from, to) || !OnPreview)
         return;
     OnPreview(TItemKind(ticked), from, to);
+}
+
+void TDownloadDlg::FleetBtnClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Fleet file"), FleetFileEdit->text(),
+                                                      tr("Fleet files (*.ini);;All files (*)"));
+    if (!file.isEmpty())
+        FleetFileEdit->setText(file);
+}
+
+void TDownloadDlg::DropDownloadChoices()
+{
+    PreviewBtn->hide();
+    VerifyCheckBox->hide();
+    delete FleetFileEdit;
+    delete FleetBtn;
+    FleetFileEdit = nullptr;
+    FleetBtn = nullptr;
 }

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -34,6 +35,10 @@ public:
     qint32 RangeFrom = 1;
     qint32 RangeTo = PLUCount;
 
+    // The fleet file whose registers receive the download, accepted with
+    // OK; empty: the register on the port of the settings.
+    QString FleetFile;
+
     QListWidget *CheckListBox1;
     QGroupBox *PLURangeGroupBox;
     QSpinBox *RangeBeginEdit, *RangeEndEdit;
@@ -50,6 +55,10 @@ public:
     // stays open.
     std::function<void(TItemKind kind, qint32 from, qint32 to)> OnPreview;
     void PreviewBtnClick();
+    // "Fleet file...": the registers of a fleet file instead of the one on
+    // the port (an empty FleetFileEdit); nullptr after DropDownloadChoices.
+    QLineEdit *FleetFileEdit;
+    QPushButton *FleetBtn;
 
     // Closing with OK reads the range and keeps the dialog open with
     // "Invalid PLU range" when it is not a valid range.
@@ -57,6 +66,13 @@ public:
     bool FormCloseQuery();
     // At most one item ticked; the range group shows while PLU is ticked.
     void CheckListBox1ClickCheck(QListWidgetItem *item);
+    // Chooses a fleet file for FleetFileEdit.
+    void FleetBtnClick();
+
+protected:
+    // Hides what only a download has: Preview changes, Verify after
+    // writing, and the fleet file row (a dialog that reads one register).
+    void DropDownloadChoices();
 
 private:
     void Inform(const QString &text);

@@ -26,7 +26,7 @@ bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &p
     options.Verify = dlg.Verify();
     if (!dlg.FleetFile.isEmpty()) {
         RunFleetDownload(dlg.parentWidget(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source,
-                         prompter, outcome ? &outcome->Summary : nullptr);
+                         prompter, outcome ? &outcome->Summary : nullptr, options.Verify);
         return true;
     }
     DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, options,

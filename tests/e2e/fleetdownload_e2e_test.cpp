@@ -126,6 +126,8 @@ TEST(FleetDownloadCommand, TheSelectionBecomesTheCommandLine)
               QStringList({"download", "/t/S.PLU", "--dept"}));
     EXPECT_EQ(FleetDownloadCommand(recy, 1, 1, QStringLiteral("/t/S.PLU")),
               QStringList({"download", "/t/S.PLU", "--recy"}));
+    EXPECT_EQ(FleetDownloadCommand(dept, 1, 1, QStringLiteral("/t/S.PLU"), true),
+              QStringList({"download", "/t/S.PLU", "--dept", "--verify"}));
 }
 
 }  // namespace

@@ -78,10 +78,7 @@ extern const TCliCommand DownloadCommand = {
         // Last, also after a failed write: the set that restores the register.
         if (!download.BackupPath().isEmpty())
             cli.Out() << "Backup of " << what << " as the register held it (restore: download it with "
-                      << (choice.Kind == ikPLU ? QStringLiteral("--plu %1-%2").arg(choice.From).arg(choice.To)
-                          : choice.Kind == ikDepartment ? QStringLiteral("--dept")
-                                                        : QStringLiteral("--recy"))
-                      << "):\n"
+                      << choice.Option() << "):\n"
                       << QDir::toNativeSeparators(download.BackupPath()) << "\n";
         return status;
     }};

@@ -9,7 +9,6 @@
 #include "shopprocess.h"
 #include "transfer/fleetrunner.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -91,7 +90,9 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
             EXPECT_EQ(r.File, QString());
         } else {
             EXPECT_EQ(r.Result, QStringLiteral("OK"));
-            EXPECT_EQ(r.File, QStringLiteral("Download PLU 1-500: written to the register."));
+            // the backup set of what the register held, in its own program folder
+            EXPECT_TRUE(r.File.contains(QStringLiteral("/%1/Backup/").arg(name))) << r.File.toStdString();
+            EXPECT_TRUE(QFile::exists(r.File)) << r.File.toStdString();
         }
         // Each register's own program folder, beside the fleet file.
         EXPECT_TRUE(QFile::exists(dir.filePath(name + QStringLiteral("/DEBUG.LOG"))));

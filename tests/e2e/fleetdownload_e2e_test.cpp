@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -82,12 +83,17 @@ TEST_F(FleetDownload, EveryRegisterOfTheFleetGetsTheTables)
     });
     poll.start(50);
     TablesModified = true;
-    QString result;
-    EXPECT_TRUE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, RecyTable}, nullptr, &result));
-    EXPECT_EQ(rows, QStringList({"Register1|OK|Download PLU 1-5: written to the register.",
-                                 "Register2|OK|Download PLU 1-5: written to the register."}));
+    TDownloadOutcome outcome;
+    EXPECT_TRUE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, RecyTable}, &outcome));
+    // each register's last line: the backup set of what it held before
+    ASSERT_EQ(rows.size(), 2);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Register%1\\|OK\\|.*Backup.\\d{8}_\\d{6}(_\\d+)?\\.PLU$").arg(r + 1))
+                        .match(rows[r])
+                        .hasMatch())
+            << rows[r].toStdString();
     EXPECT_EQ(summary, QStringLiteral("Download to 2 registers: 2 OK, 0 failed"));
-    EXPECT_EQ(result, summary);
+    EXPECT_EQ(outcome.Summary, summary);
     // Writing the tables out for the registers did not save the user's work,
     // and the register on the port was not used.
     EXPECT_TRUE(TablesModified);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// A full download of 3000 PLUs at 9600 bit/s takes well under this.
-constexpr int FleetDeadlineMs = 4 * 60 * 60 * 1000;
-
 // The progress of the registers on stderr: on a terminal one line a
 // register, rewritten in place; otherwise a line a step, with the
 // register's name in front.

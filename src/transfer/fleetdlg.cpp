@@ -18,9 +18,6 @@
 
 namespace {
 
-// A download of 3000 PLUs at 9600 bit/s takes well under this.
-constexpr int FleetDeadlineMs = 4 * 60 * 60 * 1000;
-
 enum TColumn { fcRegister, fcProgress, fcTime, fcFile, fcCount };
 
 }  // namespace

@@ -95,6 +95,10 @@ private:
 // bit/s takes well under this.
 constexpr int FleetDeadlineMs = 4 * 60 * 60 * 1000;
 
+// The command line's option that makes a child draw its progress bar (as
+// lines ending in a carriage return) although its stderr is a pipe.
+inline const QString FleetProgressBarOption = QStringLiteral("--progress-bar");
+
 // What the register's name replaces in a command's arguments.
 inline const QString FleetNamePlaceholder = QStringLiteral("{name}");
 

@@ -131,7 +131,9 @@ bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds sele
     SaveTables(source.PLU, source.Department, set);
     TablesModified = modified;
 
-    TFleetRunner runner(registers, FleetProgramPath(), {}, FleetDownloadCommand(selection, rangeFrom, rangeTo, set));
+    // The progress column shows each register's bar.
+    TFleetRunner runner(registers, FleetProgramPath(), {FleetProgressBarOption},
+                        FleetDownloadCommand(selection, rangeFrom, rangeTo, set));
     TFleetDlg dlg(runner, parent);
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.show();

@@ -84,6 +84,10 @@ Faults (counted from the start; N = how many):
   --bad-checksum N    Send the first N answer frames with a wrong checksum.
   --wrong-header N    Answer the first N reads with another address, which the
                       manager must not accept.
+  --corrupt-write N   Store the N-th PLU record written (counted over the
+                      run, with or without stock) with its flag changed
+                      (0 <-> 1) and acknowledge the write as usual: a
+                      register that keeps a record other than the one sent.
   --noise N           Send N random bytes of line noise before every answer.
   --seed N            Seed of the noise and of the receipts rung up (default
                       1), for repeatable runs.
@@ -202,6 +206,7 @@ void AddSimOptions(QCommandLineParser &p)
         {QStringLiteral("bad-checksum"), QString(), QStringLiteral("N")},
         {QStringLiteral("wrong-header"), QString(), QStringLiteral("N")},
         {QStringLiteral("noise"), QString(), QStringLiteral("N")},
+        {QStringLiteral("corrupt-write"), QString(), QStringLiteral("N")},
         {QStringLiteral("seed"), QString(), QStringLiteral("N")},
         {QStringLiteral("line-time"), QString(), QStringLiteral("RATE")},
         {QStringLiteral("stock"), QString()},
@@ -238,6 +243,7 @@ void ApplyFaultOptions(const QCommandLineParser &p, TSimFaults &f)
     f.BadChecksums = CountOption(p, QStringLiteral("bad-checksum"));
     f.WrongHeaders = CountOption(p, QStringLiteral("wrong-header"));
     f.NoiseBytes = CountOption(p, QStringLiteral("noise"));
+    f.CorruptWrite = CountOption(p, QStringLiteral("corrupt-write"));
     f.Seed = quint32(CountOption(p, QStringLiteral("seed")));
     if (!p.isSet(QStringLiteral("seed")))
         f.Seed = 1;

@@ -7,6 +7,9 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
@@ -40,8 +43,20 @@ public:
     QGroupBox *PLURangeGroupBox;
     QSpinBox *RangeBeginEdit, *RangeEndEdit;
     QPushButton *OKBtn, *CancelBtn;
+    // "Preview changes": what a download of the ticked table (and range)
+    // would change, shown by OnPreview. Hidden while OnPreview is not set.
+    QPushButton *PreviewBtn;
+    // "Verify after writing": read back and compare after the download; off
+    // until the user ticks it, then kept between runs.
+    QCheckBox *VerifyCheckBox;
+    bool Verify() const;
+
+    // Runs the preview of a table (the range for PLUs) while the dialog
+    // stays open.
+    std::function<void(TItemKind kind, qint32 from, qint32 to)> OnPreview;
+    void PreviewBtnClick();
     // "Fleet file...": the registers of a fleet file instead of the one on
-    // the port (an empty FleetFileEdit); nullptr after DropFleetChoice.
+    // the port (an empty FleetFileEdit); nullptr after DropDownloadChoices.
     QLineEdit *FleetFileEdit;
     QPushButton *FleetBtn;
 
@@ -55,10 +70,15 @@ public:
     void FleetBtnClick();
 
 protected:
-    // Removes the fleet file row (a dialog for one register only).
-    void DropFleetChoice();
+    // Hides what only a download has: Preview changes, Verify after
+    // writing, and the fleet file row (a dialog that reads one register).
+    void DropDownloadChoices();
 
 private:
+    void Inform(const QString &text);
+    // The spin edits' range; false after "Invalid PLU range".
+    bool ReadRange(qint32 &from, qint32 &to);
+
     TPrompter *FPrompter;
     bool FFilling = false;
 };

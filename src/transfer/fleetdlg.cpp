@@ -99,7 +99,8 @@ QString FleetProgramPath()
 #endif
 }
 
-QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const QString &setPath)
+QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const QString &setPath,
+                                 bool verify)
 {
     QStringList command{QStringLiteral("download"), setPath};
     if (selection.Contains(ikPLU))
@@ -108,11 +109,14 @@ QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 
         command << QStringLiteral("--dept");
     else
         command << QStringLiteral("--recy");
+    if (verify)
+        command << QStringLiteral("--verify");
     return command;
 }
 
 bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds selection, qint32 rangeFrom,
-                      qint32 rangeTo, const TDownloadSource &source, TPrompter &prompter, QString *summary)
+                      qint32 rangeTo, bool verify, const TDownloadSource &source, TPrompter &prompter,
+                      QString *summary)
 {
     const QList<TFleetRegister> registers = ReadFleetFile(fleetFile);
     if (!selection.Contains(ikPLU) && !selection.Contains(ikDepartment) && !selection.Contains(ikRecycling))
@@ -133,7 +137,7 @@ bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds sele
 
     // The progress column shows each register's bar.
     TFleetRunner runner(registers, FleetProgramPath(), {FleetProgressBarOption},
-                        FleetDownloadCommand(selection, rangeFrom, rangeTo, set));
+                        FleetDownloadCommand(selection, rangeFrom, rangeTo, set, verify));
     TFleetDlg dlg(runner, parent);
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.show();

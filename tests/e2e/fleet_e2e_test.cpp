@@ -87,11 +87,15 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
         sum += r.Seconds;
         if (k == 3) {
             // The failed step, as the download's progress shows it.
-            EXPECT_EQ(r.Result, QStringLiteral("Connect...Error!"));
-            EXPECT_EQ(r.File, QString());
+            EXPECT_EQ(r.Result.toStdString(), "Connect...Error!");
+            EXPECT_EQ(r.File.toStdString(), "");
         } else {
-            EXPECT_EQ(r.Result, QStringLiteral("OK"));
-            EXPECT_EQ(r.File, QStringLiteral("Download PLU 1-500: written to the register."));
+            EXPECT_EQ(r.Result.toStdString(), "OK");
+            // The download's last output line: the backup set of what the
+            // register held, in the register's own program folder.
+            EXPECT_TRUE(r.File.startsWith(dir.filePath(name + QStringLiteral("/Backup/")))) << r.File.toStdString();
+            EXPECT_TRUE(r.File.endsWith(QStringLiteral(".PLU"))) << r.File.toStdString();
+            EXPECT_TRUE(QFile::exists(r.File)) << r.File.toStdString();
         }
         // Each register's own program folder, beside the fleet file.
         EXPECT_TRUE(QFile::exists(dir.filePath(name + QStringLiteral("/DEBUG.LOG"))));

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -85,13 +84,14 @@ TEST_F(FleetDownload, EveryRegisterOfTheFleetGetsTheTables)
     TablesModified = true;
     TDownloadOutcome outcome;
     EXPECT_TRUE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, RecyTable}, &outcome));
-    // each register's last line: the backup set of what it held before
+    // Register, result, and the backup set the download made in the
+    // register's own program folder.
     ASSERT_EQ(rows.size(), 2);
-    for (int r = 0; r < 2; ++r)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Register%1\\|OK\\|.*Backup.\\d{8}_\\d{6}(_\\d+)?\\.PLU$").arg(r + 1))
-                        .match(rows[r])
-                        .hasMatch())
-            << rows[r].toStdString();
+    for (int k = 1; k <= 2; ++k) {
+        const QString prefix = QStringLiteral("Register%1|OK|").arg(k)
+                               + shopDir.filePath(QStringLiteral("Register%1/Backup/").arg(k));
+        EXPECT_TRUE(rows[k - 1].startsWith(prefix)) << rows[k - 1].toStdString();
+    }
     EXPECT_EQ(summary, QStringLiteral("Download to 2 registers: 2 OK, 0 failed"));
     EXPECT_EQ(outcome.Summary, summary);
     // Writing the tables out for the registers did not save the user's work,
@@ -132,8 +132,8 @@ TEST(FleetDownloadCommand, TheSelectionBecomesTheCommandLine)
               QStringList({"download", "/t/S.PLU", "--dept"}));
     EXPECT_EQ(FleetDownloadCommand(recy, 1, 1, QStringLiteral("/t/S.PLU")),
               QStringList({"download", "/t/S.PLU", "--recy"}));
-    EXPECT_EQ(FleetDownloadCommand(dept, 1, 1, QStringLiteral("/t/S.PLU"), true),
-              QStringList({"download", "/t/S.PLU", "--dept", "--verify"}));
+    EXPECT_EQ(FleetDownloadCommand(plu, 1, 3000, QStringLiteral("/t/S.PLU"), true),
+              QStringList({"download", "/t/S.PLU", "--plu", "1-3000", "--verify"}));
 }
 
 }  // namespace

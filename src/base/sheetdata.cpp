@@ -44,3 +44,10 @@ std::optional<double> SheetNumber(const QString &text)
         return std::nullopt;
     return value;
 }
+
+int TextDecimals(const QString &text)
+{
+    const QString t = text.trimmed();
+    const qsizetype at = t.indexOf(DecimalSeparator());
+    return at < 0 ? 0 : int(t.size() - at - 1);
+}

@@ -102,6 +102,25 @@ TColumnRule RecyColumnRule(int col)
     return Rule(ckText, 0, QString());
 }
 
+TColumnRule RecyImportRule(int col)
+{
+    TColumnRule rule = RecyColumnRule(col);
+    if (rule.Kind == ckLength) {
+        const bool total = col == 4 || col == 6;
+        rule.Kind = total ? ckNumber : ckInteger;
+        rule.Filter = total ? kfNumber : kfDigits;
+        rule.Decimals = total ? 2 : 0;
+    }
+    return rule;
+}
+
+int SheetDecimals(const TColumnRule &rule)
+{
+    if (rule.Kind == ckNumber)
+        return rule.Decimals;
+    return rule.Kind == ckInteger && rule.Max ? 0 : -1;
+}
+
 bool IsDigitKey(QChar ch) { return ch >= QChar('0') && ch <= QChar('9'); }
 
 bool IsNumberKey(const QString &cellText, QChar ch)

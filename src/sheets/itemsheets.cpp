@@ -126,15 +126,7 @@ TColumnRule SheetColumnRule(TSheetTable table, int col)
 {
     if (table != stRecy)
         return ColumnRule(table == stPLU ? igPLU : igDepartment, col);
-    TColumnRule rule = RecyColumnRule(col - 1);
-    if (rule.Kind == ckLength) {
-        // the counters: quantities whole numbers, totals with two decimals
-        const bool total = col == 5 || col == 7;
-        rule.Kind = total ? ckNumber : ckInteger;
-        rule.Filter = total ? kfNumber : kfDigits;
-        rule.Decimals = total ? 2 : 0;
-    }
-    return rule;
+    return RecyImportRule(col - 1);
 }
 
 TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables)
@@ -143,14 +135,7 @@ TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables)
     sheet.Name = SheetTableName(table);
     const QStringList titles = SheetTitles(table);
     for (int c = 0; c < titles.size(); ++c) {
-        TSheetColumn column{titles.at(c), 0};
-        if (c > 0) {
-            const TColumnRule rule = SheetColumnRule(table, c);
-            // barcodes (whole numbers without bounds) stay text: all their digits count
-            const bool number = rule.Kind == ckNumber || (rule.Kind == ckInteger && rule.Max);
-            column.Decimals = number ? rule.Decimals : -1;
-        }
-        sheet.Columns << column;
+        sheet.Columns << TSheetColumn{titles.at(c), c > 0 ? SheetDecimals(SheetColumnRule(table, c)) : 0};
     }
     const int count = SheetItemCount(table);
     sheet.Rows.reserve(count);

@@ -91,7 +91,7 @@ void WriteCell(lxw_worksheet *ws, TFormats &formats, lxw_row_t row, lxw_col_t co
         return;
     const std::optional<double> number = column.IsNumber() ? SheetNumber(text) : std::nullopt;
     if (number)
-        worksheet_write_number(ws, row, col, *number, formats.Get(bold, column.Decimals));
+        worksheet_write_number(ws, row, col, *number, formats.Get(bold, std::max(column.Decimals, TextDecimals(text))));
     else
         worksheet_write_string(ws, row, col, text.toUtf8().constData(), formats.Get(bold, -1));
 }
@@ -100,8 +100,11 @@ void WriteSheet(lxw_workbook *book, TFormats &formats, const TSheetData &data, Q
 {
     lxw_worksheet *ws = workbook_add_worksheet(book, SheetName(data.Name, names).toUtf8().constData());
     TColumnWidths widths(data.Columns.size());
-    lxw_row_t row = 0;
-    for (qsizetype c = 0; c < data.Columns.size(); ++c) {
+    bool titled = false;
+    for (const TSheetColumn &c : data.Columns)
+        titled = titled || !c.Title.isEmpty();
+    lxw_row_t row = titled ? 0 : lxw_row_t(-1);  // the first row written is row + 1
+    for (qsizetype c = 0; c < data.Columns.size() && titled; ++c) {
         const QString &title = data.Columns.at(c).Title;
         if (!title.isEmpty())
             worksheet_write_string(ws, row, lxw_col_t(c), title.toUtf8().constData(), formats.Get(true, -1));
@@ -118,7 +121,8 @@ void WriteSheet(lxw_workbook *book, TFormats &formats, const TSheetData &data, Q
         writeRow(data.Rows.at(r), data.BoldRows.contains(int(r)));
     if (!data.Footer.isEmpty())
         writeRow(data.Footer, true);
-    worksheet_freeze_panes(ws, 1, 0);
+    if (titled)
+        worksheet_freeze_panes(ws, 1, 0);
     widths.Apply(ws);
 }
 

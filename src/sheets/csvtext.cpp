@@ -114,7 +114,7 @@ TCsvText ParseCsv(const QByteArray &input, const QString &name)
         result.Encoding = ceUtf8Bom;
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        (void)utf8.decode(bytes);
+        const QString decoded = utf8.decode(bytes);
         result.Encoding = utf8.hasError() ? ceCodePage : ceUtf8;
     }
     result.Separator = DetectSeparator(bytes);

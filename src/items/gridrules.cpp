@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -161,9 +162,13 @@ std::optional<double> ParseNumber(const QString &text)
     t.replace(sep, QChar('.'));
     if (!pattern.match(t).hasMatch())
         return std::nullopt;
-    bool ok = false;
-    const double value = t.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // the pattern leaves ASCII only: convert without the locale machinery
+    QByteArray ascii = t.trimmed().toLatin1();
+    if (ascii.startsWith('+'))
+        ascii.remove(0, 1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.constData() + ascii.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

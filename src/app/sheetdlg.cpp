@@ -32,13 +32,11 @@ namespace {
 const QString CsvFilter = QStringLiteral("CSV files (*.csv)");
 const QString XlsxFilter = QStringLiteral("Excel workbooks (*.xlsx)");
 
-bool IsXlsx(const QString &path) { return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive); }
-
 // A sheet to the file: a workbook for ".xlsx", CSV otherwise (the footer as
 // the last line).
 void SaveSheet(const QString &path, const TSheetData &sheet)
 {
-    if (IsXlsx(path)) {
+    if (IsXlsxName(path)) {
         SaveXlsx(path, {sheet});
         return;
     }
@@ -177,21 +175,22 @@ bool TSheetCommands::RunFileWork(const std::function<void()> &work)
     return true;
 }
 
+bool TSheetCommands::ChooseTable(bool import, TSheetTable &table, QString &path)
+{
+    // the cell being edited is checked first, as Save does
+    return FForm.FileCommands->CheckActiveGrid() && ChooseTableFile(import, table, path);
+}
+
 void TSheetCommands::ImportItemClick()
 {
-    if (!FForm.FileCommands->CheckActiveGrid())
-        return;
     TSheetTable table = stPLU;
     QString path;
-    if (!ChooseTableFile(true, table, path))
+    if (!ChooseTable(true, table, path))
         return;
-    const TItemTables tables{*FForm.PLUTable, *FForm.DeptmentTable};
     TImportedRows rows;
-    QFile file(path);
     try {
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-        rows = ReadItemCsv(table, tables, file.readAll(), QFileInfo(path).fileName());
+        rows = ReadItemCsv(table, {*FForm.PLUTable, *FForm.DeptmentTable}, ReadImportFile(path),
+                           QFileInfo(path).fileName());
     } catch (const EImportError &e) {
         ShowCellErrors(QStringLiteral("\"%1\" was not imported; nothing was changed. %2 cells are not valid:")
                            .arg(QFileInfo(path).fileName())
@@ -208,19 +207,10 @@ void TSheetCommands::ImportItemClick()
 
 void TSheetCommands::ExportItemClick()
 {
-    if (!FForm.FileCommands->CheckActiveGrid())
-        return;
     TSheetTable table = stPLU;
     QString path;
-    if (!ChooseTableFile(false, table, path))
-        return;
-    const TItemTables tables{*FForm.PLUTable, *FForm.DeptmentTable};
-    RunFileWork([&] {
-        if (IsXlsx(path))
-            SaveXlsx(path, {ItemTableSheet(table, tables)});
-        else
-            ExportItemCsv(table, tables, path);
-    });
+    if (ChooseTable(false, table, path))
+        RunFileWork([&] { ExportItemTable(table, {*FForm.PLUTable, *FForm.DeptmentTable}, path); });
 }
 
 void TSheetCommands::ExportReport(TReportForm &page)

@@ -56,6 +56,7 @@ public:
     std::function<void(const TImportedRows &rows)> ApplyRows;
 
 private:
+    bool ChooseTable(bool import, TSheetTable &table, QString &path);
     bool RunFileWork(const std::function<void()> &work);
     TMainForm &FForm;
 };

@@ -6,7 +6,6 @@
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
 #include "sheets/itemsheets.h"
-#include "sheets/xlsxfile.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -35,6 +34,32 @@ TSheetTable TableOption(const char *command, const QCommandLineParser &args)
     return table;
 }
 
+struct TSheetArgs {
+    QString First, Second;
+    TSheetTable Table;
+};
+
+// The command's two file names (names: how the usage error calls them) and
+// its table.
+TSheetArgs SheetArgs(const char *command, const QCommandLineParser &args, const char *names)
+{
+    const QStringList words = args.positionalArguments();
+    if (words.size() != 2)
+        throw ECliUsage(QStringLiteral("%1: name %2").arg(QString::fromLatin1(command), QString::fromLatin1(names)));
+    return {words.at(0), words.at(1), TableOption(command, args)};
+}
+
+// The item file set of path into the tables; a set that does not exist is a
+// usage error when required, else new tables.
+void OpenSet(const char *command, TItemTableModel &plu, TItemTableModel &dept, const QString &path, bool required)
+{
+    NewTables(plu, dept);
+    if (QFileInfo(path).isFile())
+        LoadTables(plu, dept, path);
+    else if (required)
+        throw ECliUsage(QStringLiteral("%1: no item file %2").arg(QString::fromLatin1(command), path));
+}
+
 }  // namespace
 
 extern const TCliCommand ExportCommand = {
@@ -54,23 +79,11 @@ extern const TCliCommand ExportCommand = {
         parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The CSV or XLSX file to write."));
     },
     [](TCli &cli, const QCommandLineParser &args) -> int {
-        const QStringList words = args.positionalArguments();
-        if (words.size() != 2)
-            throw ECliUsage(QStringLiteral("export: name the item file set FILE.PLU and the file OUT"));
-        const TSheetTable table = TableOption("export", args);
-        const QString set = QFileInfo(words.at(0)).absoluteFilePath();
-        if (!QFileInfo(set).isFile())
-            throw ECliUsage(QStringLiteral("export: no item file %1").arg(set));
+        const TSheetArgs a = SheetArgs("export", args, "the item file set FILE.PLU and the file OUT");
         TItemTableModel plu(igPLU);
         TItemTableModel dept(igDepartment);
-        NewTables(plu, dept);
-        LoadTables(plu, dept, set);
-        const TItemTables tables{plu, dept};
-        const QString out = words.at(1);
-        if (out.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-            SaveXlsx(out, {ItemTableSheet(table, tables)});
-        else
-            ExportItemCsv(table, tables, out);
+        OpenSet("export", plu, dept, QFileInfo(a.First).absoluteFilePath(), true);
+        ExportItemTable(a.Table, {plu, dept}, a.Second);
         (void)cli;
         return ceOk;
     }};
@@ -95,19 +108,15 @@ extern const TCliCommand ImportCommand = {
         parser.addPositionalArgument(QStringLiteral("FILE.PLU"), QStringLiteral("The item file set to change."));
     },
     [](TCli &cli, const QCommandLineParser &args) -> int {
-        const QStringList words = args.positionalArguments();
-        if (words.size() != 2)
-            throw ECliUsage(QStringLiteral("import: name the file IN.csv and the item file set FILE.PLU"));
-        const TSheetTable table = TableOption("import", args);
-        const QString in = words.at(0);
+        const TSheetArgs a = SheetArgs("import", args, "the file IN.csv and the item file set FILE.PLU");
+        const TSheetTable table = a.Table;
+        const QString in = a.First;
         if (!QFileInfo(in).isFile())
             throw ECliUsage(QStringLiteral("import: no file %1").arg(in));
-        const QString set = QFileInfo(words.at(1)).absoluteFilePath();
+        const QString set = QFileInfo(a.Second).absoluteFilePath();
         TItemTableModel plu(igPLU);
         TItemTableModel dept(igDepartment);
-        NewTables(plu, dept);
-        if (QFileInfo(set).isFile())
-            LoadTables(plu, dept, set);
+        OpenSet("import", plu, dept, set, false);
         int count = 0;
         try {
             count = ImportItemCsv(table, {plu, dept}, in);

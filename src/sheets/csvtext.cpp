@@ -120,6 +120,7 @@ TCsvText ParseCsv(const QByteArray &input, const QString &name)
     result.Separator = DetectSeparator(bytes);
 
     csv_parser parser;
+    // RFC 4180 strictly: a quote only around a field (doubled inside it)
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
         throw EAppError(QStringLiteral("Cannot read \"%1\": out of memory").arg(name));
     csv_set_delim(&parser, static_cast<unsigned char>(result.Separator));
@@ -161,7 +162,8 @@ TCsvText ParseCsv(const QByteArray &input, const QString &name)
     csv_free(&parser);
     if (failed) {
         const int line = state.Line;
-        throw EAppError(QStringLiteral("\"%1\" is not a CSV file: line %2 has a quote out of place, or a quote "
+        throw EAppError(QStringLiteral("\"%1\" is not a CSV file: line %2 has a quote out of place (a field "
+                                       "holding quotes is put in quotes, each of its quotes doubled), or one "
                                        "that is never closed")
                             .arg(name)
                             .arg(line));

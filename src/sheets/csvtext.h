@@ -31,6 +31,6 @@ struct TCsvText {
     QList<TCsvRecord> Records;
 };
 
-// Parses CSV bytes; a quote left open or text after a closing quote throws
-// EAppError naming the line (name: the file, for the message).
+// Parses CSV bytes; a quote left open or one inside a field that is not
+// quoted throws EAppError naming the line (name: the file, for the message).
 TCsvText ParseCsv(const QByteArray &bytes, const QString &name);

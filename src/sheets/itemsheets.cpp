@@ -5,7 +5,9 @@
 #include "base/textcodec.h"
 #include "items/itemfiles.h"
 #include "sheets/csvtext.h"
+#include "sheets/xlsxfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -150,6 +152,16 @@ void ExportItemCsv(TSheetTable table, const TItemTables &tables, const QString &
     SaveFileWhole(path, CsvBytes(sheet.Titles(), sheet.Rows));
 }
 
+bool IsXlsxName(const QString &path) { return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive); }
+
+void ExportItemTable(TSheetTable table, const TItemTables &tables, const QString &path)
+{
+    if (IsXlsxName(path))
+        SaveXlsx(path, {ItemTableSheet(table, tables)});
+    else
+        ExportItemCsv(table, tables, path);
+}
+
 EImportError::EImportError(const QString &file, QList<TCellError> errors)
     : EAppError(QStringLiteral("\"%1\" was not imported; nothing was changed. Cells that are not valid:\n%2")
                     .arg(file, CellErrorLines(errors).join(QLatin1Char('\n')))),
@@ -279,15 +291,20 @@ void ApplyImportedRows(const TItemTables &tables, const TImportedRows &rows)
     TablesModified = true;
 }
 
-int ImportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path)
+QByteArray ReadImportFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    const TImportedRows rows = ReadItemCsv(table, tables, bytes, QFileInfo(path).fileName());
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return bytes;
+}
+
+int ImportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path)
+{
+    const TImportedRows rows = ReadItemCsv(table, tables, ReadImportFile(path), QFileInfo(path).fileName());
     ApplyImportedRows(tables, rows);
     return int(rows.Rows.size());
 }

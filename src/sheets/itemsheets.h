@@ -52,6 +52,10 @@ TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables);
 
 // Writes the table as CSV (throws EFileError naming the file).
 void ExportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path);
+// Whether a file name asks for a workbook (it ends in ".xlsx").
+bool IsXlsxName(const QString &path);
+// A workbook when the name ends in ".xlsx", CSV otherwise.
+void ExportItemTable(TSheetTable table, const TItemTables &tables, const QString &path);
 
 // A cell the import refused.
 struct TCellError {
@@ -90,6 +94,9 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
 // Puts the rows in place at once and sets TablesModified: the one way an
 // import changes the tables.
 void ApplyImportedRows(const TItemTables &tables, const TImportedRows &rows);
+
+// The bytes of a file to import (throws EFileError when it cannot be read).
+QByteArray ReadImportFile(const QString &path);
 
 // Reads the file (EFileError when it cannot), ReadItemCsv, ApplyImportedRows.
 // Returns the number of rows replaced.

@@ -243,6 +243,13 @@ TEST_P(ItemCsvPointTest, BadCellsImportNothingAndAreEachNamed)
     }
     // a quote never closed is no CSV at all
     EXPECT_THROW(Read(stPLU, "NO.,Name\n1,\"open\n2,x\n"), EAppError);
+    // nor is one inside a field that is not quoted; the message names its line
+    try {
+        Read(stPLU, "NO.,Name\n1,Tea\n2,12\" pizza\n");
+        ADD_FAILURE() << "no error";
+    } catch (const EAppError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("line 3 has a quote out of place"))) << e.Message().toStdString();
+    }
     EXPECT_EQ(Rows(plu), before);
 }
 

@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "base/safefile.h"
 #include "items/filecommands.h"
+#include "items/itemgrid.h"
 #include "items/recymodel.h"
 #include "reports/deprptpage.h"
 #include "reports/recyrptpage.h"
@@ -201,6 +202,9 @@ void TSheetCommands::ImportItemClick()
         ShowError(e.Message());
         return;
     }
+    // an editor left open would write its old text over the imported row
+    FForm.PLUGrid->SetEditMode(false);
+    FForm.DeptmentGrid->SetEditMode(false);
     ApplyRows(rows);
     FForm.ShowMessage(QStringLiteral("%1 rows of the %2 table imported").arg(rows.Rows.size()).arg(SheetTableName(table)));
 }

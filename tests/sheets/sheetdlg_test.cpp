@@ -11,11 +11,14 @@
 #include "common/testsupport.h"
 #include "items/itemfiles.h"
 #include "reports/reportform.h"
+#include "reports/summarymodel.h"
+#include "reports/tillrollpage.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -130,9 +133,25 @@ TEST_F(SheetDlgTest, ExportWritesTheChosenTableAndReportPagesExportWhatTheyShow)
 
     // a drawn page with no report shown says so and writes nothing
     suggested.clear();
-    OpenReportPage(form, rpCash)->btnExport->click();
+    auto *cash = qobject_cast<TTillRollPage *>(OpenReportPage(form, rpCash));
+    ASSERT_NE(cash, nullptr);
+    cash->btnExport->click();
     EXPECT_EQ(suggested, QString());
     EXPECT_EQ(errors, QStringList{QStringLiteral("No report is shown: Show one first.")});
+
+    // with the summary shown it exports the summary and its sums
+    TSummaryRow a, b;
+    a.Numbers[sfRptID] = 1;
+    a.Numbers[sfCASHID] = 125000;  // 12.50
+    b.Numbers[sfRptID] = 2;
+    b.Numbers[sfCASHID] = 7500;    // 0.75
+    cash->dxShowSelect->SetRows({a, b});
+    cash->pnlContent->setCurrentWidget(cash->pnlShowSelect);
+    cash->btnExport->click();
+    EXPECT_EQ(suggested, QStringLiteral("Cash report"));
+    book = ReadBack(dir.File(QStringLiteral("report.xlsx")));
+    ASSERT_EQ(RowCount(book, QStringLiteral("Cash report")), 4);
+    EXPECT_EQ(RowTexts(book, QStringLiteral("Cash report"), 3), (QStringList{"s:Sum!", "e", "e", "n:13.25:0.00!"}));
 }
 
 }  // namespace

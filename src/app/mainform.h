@@ -82,6 +82,8 @@ public:
     QAction *NewItem, *N3, *OpenItem, *SaveItem, *SaveasItem, *N5, *RecyItem, *ParameterItem,
         *N15, *FontItem, *N10, *ExitItem;
     QAction *UndoItem, *RedoItem, *N21, *CopyItem, *PasteItem;
+    // File > Import... and Export...: the item tables and spreadsheet files.
+    QAction *ImportItem, *ExportItem;
     QAction *mnuPLURpt, *mnuDeptRpt, *mnuRecyRpt, *mnuDailyRpt, *mnuClerkRpt, *mnuCashRpt, *N1,
         *mnuUploadallRpt;
     QAction *CommsetItem, *DetectportItem, *N4, *TestItem, *DownloadItem, *UploadItem;

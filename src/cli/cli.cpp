@@ -52,8 +52,8 @@ bool TCliPrompter::Question(const QString &text)
     return Answer;
 }
 
-TCli::TCli()
-    : FProgress(stderr, TConsoleProgress::IsTerminal(stderr)), FOut(stdout)
+TCli::TCli(bool bar)
+    : FProgress(stderr, bar || TConsoleProgress::IsTerminal(stderr)), FOut(stdout)
 {
 }
 

@@ -170,14 +170,14 @@ void TTableHistory::Forget()
 {
     if (FApplying)
         return;
-    const bool modified = TablesModified;
-    if (FStack->count() == 0 && (FStack->cleanIndex() < 0) == modified)
+    if (FStack->count() == 0 && FStack->cleanIndex() < 0)
         return;
+    // The new history has no saved state to return to: what the program
+    // wrote may differ from the files (New and Open set one with Reset).
+    const bool modified = TablesModified;
     FResetting = true;
     FStack->clear();
-    // modified tables have no saved state in the new history to return to
-    if (modified)
-        FStack->resetClean();
+    FStack->resetClean();
     FResetting = false;
     TablesModified = modified;
 }

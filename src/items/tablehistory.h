@@ -7,8 +7,9 @@
 // it, undoing or redoing back to the saved state clears it. New and Open
 // start a new history at the saved state (Reset), Save marks the state
 // saved (MarkSaved). When the program itself replaces rows of a table it
-// follows (a file, an upload, sample data), its steps no longer fit the
-// table and the history is dropped.
+// follows (a file, an upload, sample data, an import that does not come
+// through ReplaceRows), its steps no longer fit the table and the history is
+// dropped, with no saved state left to undo back to.
 
 #include "items/tablechange.h"
 

@@ -597,6 +597,12 @@ TEST_P(ItemGridTest, UndoToTheSavedStateClearsTheModifiedFlag)
     EXPECT_FALSE(commands->History->CanUndo());
     EXPECT_TRUE(TablesModified);
     commands->AskSave = [] { return saNo; };
+    // nor can an undo after them come back to the saved state
+    Goto(pluGrid, 1, 1);
+    Type("Y");
+    Key(Qt::Key_Return);
+    commands->UndoClick();
+    EXPECT_TRUE(TablesModified);
     commands->NewItemClick();  // New: no history, unmodified
     EXPECT_FALSE(commands->History->CanUndo());
     EXPECT_FALSE(TablesModified);

@@ -486,6 +486,7 @@ TEST_P(ItemGridTest, EveryKindOfChangeUndoesAndRedoes)
     pluTable.SetRow(3, {"Three", "3", L("3.00"), "0", "0", L("0.000"), L("0.000"), L("0.00")});
     const QStringList two = pluTable.Row(2), three = pluTable.Row(3);
     TTableHistory *history = commands->History;
+    history->Reset();  // as after Open: these rows are the saved state
 
     // a cell edit: one step from the text before typing to the normal form
     Goto(pluGrid, 3, 2);

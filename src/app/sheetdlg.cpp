@@ -1,10 +1,13 @@
 #include "app/sheetdlg.h"
 
+#include "items/tablehistory.h"
+
 #include "app/mainform.h"
 #include "base/safefile.h"
 #include "items/filecommands.h"
 #include "items/itemgrid.h"
 #include "items/recymodel.h"
+#include "items/tablehistory.h"
 #include "reports/deprptpage.h"
 #include "reports/recyrptpage.h"
 #include "reports/reportsheets.h"
@@ -157,8 +160,17 @@ TSheetCommands::TSheetCommands(TMainForm &form) : QObject(&form), FForm(form)
         TCellErrorsDlg(&FForm, text, cells).exec();
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(&FForm, QString(), text); };
+    // one undoable step in the tables' history
     ApplyRows = [this](const TImportedRows &rows) {
-        ApplyImportedRows({*FForm.PLUTable, *FForm.DeptmentTable}, rows);
+        TTableHistory &history = *FForm.FileCommands->History;
+        if (rows.Rows.empty())
+            return;
+        if (rows.Table == stRecy) {
+            history.ReplaceRecyTable(ImportedRecyTable(rows), QStringLiteral("Import"));
+            return;
+        }
+        TItemTableModel &grid = rows.Table == stPLU ? *FForm.PLUTable : *FForm.DeptmentTable;
+        history.ReplaceRows(grid, 1, ImportedTableRows(grid, rows), QStringLiteral("Import"));
     };
 }
 

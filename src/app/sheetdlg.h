@@ -51,8 +51,8 @@ public:
     // A refused import: the message and one line a bad cell.
     std::function<void(const QString &text, const QStringList &cells)> ShowCellErrors;
     std::function<void(const QString &text)> ShowError;
-    // Puts an import's checked rows in place: ApplyImportedRows, the one
-    // change an import makes (an undo history can take it over here).
+    // Puts an import's checked rows in place: the one change an import
+    // makes, one step of the tables' undo history.
     std::function<void(const TImportedRows &rows)> ApplyRows;
 
 private:

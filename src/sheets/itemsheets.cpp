@@ -271,22 +271,34 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
     return result;
 }
 
+std::vector<QStringList> ImportedTableRows(const TItemTableModel &grid, const TImportedRows &rows)
+{
+    std::vector<QStringList> all;
+    all.reserve(size_t(grid.RowCount() - 1));
+    for (int n = 1; n < grid.RowCount(); ++n) {
+        const auto it = rows.Rows.find(n);
+        all.push_back(it != rows.Rows.end() ? it->second : grid.Row(n));
+    }
+    return all;
+}
+
+std::array<TRecy, RecyCount> ImportedRecyTable(const TImportedRows &rows)
+{
+    std::array<TRecy, RecyCount> table = RecyTable;
+    for (const auto &[n, texts] : rows.Rows)
+        table[size_t(n - 1)] = RecyOf(texts);
+    return table;
+}
+
 void ApplyImportedRows(const TItemTables &tables, const TImportedRows &rows)
 {
     if (rows.Rows.empty())
         return;
     if (rows.Table == stRecy) {
-        for (const auto &[n, texts] : rows.Rows)
-            RecyTable[size_t(n - 1)] = RecyOf(texts);
+        RecyTable = ImportedRecyTable(rows);
     } else {
         TItemTableModel &grid = Grid(rows.Table, tables);
-        std::vector<QStringList> all;
-        all.reserve(size_t(grid.RowCount() - 1));
-        for (int n = 1; n < grid.RowCount(); ++n) {
-            const auto it = rows.Rows.find(n);
-            all.push_back(it != rows.Rows.end() ? it->second : grid.Row(n));
-        }
-        grid.SetRows(1, std::move(all));
+        grid.SetRows(1, ImportedTableRows(grid, rows));
     }
     TablesModified = true;
 }

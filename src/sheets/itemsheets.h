@@ -22,7 +22,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <map>
+#include <vector>
 
 enum TSheetTable { stPLU, stDept, stRecy };
 
@@ -91,8 +93,14 @@ struct TImportedRows {
 TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QByteArray &bytes,
                           const QString &name);
 
-// Puts the rows in place at once and sets TablesModified: the one way an
-// import changes the tables.
+// What an import makes of a table: every item row of grid, those the import
+// names replaced by its rows (the manager puts them in as one undoable step).
+std::vector<QStringList> ImportedTableRows(const TItemTableModel &grid, const TImportedRows &rows);
+// The recycling table with the import's rows in place of those it names.
+std::array<TRecy, RecyCount> ImportedRecyTable(const TImportedRows &rows);
+
+// Puts the rows in place at once and sets TablesModified (the command line's
+// import; the manager's goes through its undo history).
 void ApplyImportedRows(const TItemTables &tables, const TImportedRows &rows);
 
 // The bytes of a file to import (throws EFileError when it cannot be read).

@@ -9,7 +9,9 @@
 #include "app/sheetdlg.h"
 #include "base/textcodec.h"
 #include "common/testsupport.h"
+#include "items/filecommands.h"
 #include "items/itemfiles.h"
+#include "items/tablehistory.h"
 #include "reports/reportform.h"
 #include "reports/summarymodel.h"
 #include "reports/tillrollpage.h"
@@ -40,11 +42,12 @@ protected:
         };
         commands->ShowCellErrors = [this](const QString &, const QStringList &cells) { errorCells = cells; };
         commands->ShowError = [this](const QString &text) { errors << text; };
-        commands->ApplyRows = [this](const TImportedRows &rows) {
+        commands->ApplyRows = [this, apply = commands->ApplyRows](const TImportedRows &rows) {
             ++applied;
-            ApplyImportedRows({*form.PLUTable, *form.DeptmentTable}, rows);
+            apply(rows);
         };
         TablesModified = false;
+        form.FileCommands->History->Reset();
     }
     void TearDown() override
     {
@@ -77,6 +80,32 @@ TEST_F(SheetDlgTest, ImportReplacesTheNamedRowsThroughOneApply)
     EXPECT_EQ(form.PLUTable->Cell(1, 3), QString());
     EXPECT_TRUE(TablesModified);
     EXPECT_EQ(errors, QStringList());
+
+    // the import is one step: undo takes all of it back to the saved state
+    form.UndoItem->trigger();
+    EXPECT_EQ(form.PLUTable->Cell(1, 2), QString());
+    EXPECT_EQ(form.PLUTable->Cell(1, 4), QString());
+    EXPECT_FALSE(TablesModified);
+    form.RedoItem->trigger();
+    EXPECT_EQ(form.PLUTable->Cell(1, 4), QStringLiteral("Milk"));
+    EXPECT_TRUE(TablesModified);
+}
+
+TEST_F(SheetDlgTest, ARecyclingImportIsAStepOfTheHistoryToo)
+{
+    const TRecy before = RecyTable[2];
+    dir.Write(QStringLiteral("recy.csv"), "NO.,PLU #,Package price\r\n3,17,0.50\r\n");
+    nextTable = stRecy;
+    nextPath = dir.File(QStringLiteral("recy.csv"));
+    form.ImportItem->trigger();
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(errorCells, QStringList());
+    EXPECT_EQ(RecyTable[2].PLUNo, QStringLiteral("17"));
+    EXPECT_EQ(RecyTable[2].PkgPrice, QStringLiteral("0.50"));
+    EXPECT_TRUE(TablesModified);
+    form.UndoItem->trigger();
+    EXPECT_EQ(RecyTable[2], before);
+    EXPECT_FALSE(TablesModified);
 }
 
 TEST_F(SheetDlgTest, ARefusedImportListsTheCellsAndChangesNothing)

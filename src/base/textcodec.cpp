@@ -8,6 +8,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -95,12 +96,38 @@ QChar DecimalSeparator()
 {
     if (gSeparator)
         return *gSeparator;
-    const QString point = QLocale::system().decimalPoint();
-    return point.isEmpty() ? QChar('.') : point.at(0);
+    // The locale's, looked up once: numbers are written thousands of times
+    // in an upload.
+    static const QChar localePoint = [] {
+        const QString point = QLocale::system().decimalPoint();
+        return point.isEmpty() ? QChar('.') : point.at(0);
+    }();
+    return localePoint;
 }
 
 void SetDecimalSeparator(QChar separator) { gSeparator = separator; }
 void ResetDecimalSeparator() { gSeparator.reset(); }
+
+QString FormatUnits(qint64 units, int decimals)
+{
+    // The digits right to left into a buffer wide enough for any qint64.
+    char16_t buffer[32];
+    char16_t *end = buffer + std::size(buffer);
+    char16_t *p = end;
+    // the magnitude as unsigned, so that the lowest 64-bit value has one
+    quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    for (int i = 0; i < decimals; ++i, magnitude /= 10)
+        *--p = char16_t(u'0' + magnitude % 10);
+    if (decimals > 0)
+        *--p = DecimalSeparator().unicode();
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (units < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
 
 QString FormatFixed(double value, int decimals)
 {

@@ -23,3 +23,6 @@ void ResetDecimalSeparator();
 // value written with the given number of decimals and DecimalSeparator(),
 // as "%.2f" does (no thousands separators).
 QString FormatFixed(double value, int decimals);
+// units / 10^decimals written as FormatFixed does, from the integer (decimals
+// 0 to 18): FormatUnits(-1250, 3) is "-1.250".
+QString FormatUnits(qint64 units, int decimals);

@@ -104,8 +104,9 @@ public:
     bool LogEnabled = false;
     // When greater than 0, replaces the code byte of the goodbye.
     quint8 DisconnectCode = 0;
-    // The debug log, written to DEBUG.LOG by ClosePort.
-    const QStringList &Log() const { return FLog; }
+    // The debug log, written to DEBUG.LOG by ClosePort, one text a line (a
+    // character beyond Latin-1, as in a device name, is '?').
+    QStringList Log() const;
     // Why the last ClosePort could not write DEBUG.LOG (the file's name and
     // the system's reason); empty when it was written.
     const QString &LogError() const { return FLogError; }
@@ -180,7 +181,8 @@ private:
     bool SendWakeUpBurst();
     bool Stopped() const;
     void LogRetry(int attempt);
-    void LogBytes(const QString &title, const quint8 *bytes, int count);
+    void LogLine(QByteArrayView line);
+    void LogBytes(QByteArrayView title, const quint8 *bytes, int count);
     void WaitWhile(TLinkState state);
     void EndWait(TLinkState state);
     int Scaled(double ms) const;
@@ -200,7 +202,7 @@ private:
     int FBroadCastInterval = 200;
     int FRetryInterval = 800;
     int FRetryCount = 6;
-    QStringList FLog;
+    QByteArray FLogText;  // DEBUG.LOG as it is written, each line with its break
 
     TLinkState FState = lsIdle;
     bool FCancelRequested = false;

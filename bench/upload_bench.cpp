@@ -3,6 +3,7 @@
 // requests and answers), and the decode of 3000 read records into the PLU
 // grid model alone.
 
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "common/benchsupport.h"
 #include "images/plurec.h"
@@ -43,14 +44,14 @@ void FillRegister(TSimRegister &reg)
 // A full register on an in-process line at the given emulated rate (0: no
 // line time), the link to it and an empty PLU grid.
 struct TUploadSetup {
-    explicit TUploadSetup(qint32 lineRate) : Line(Register), Link(nullptr, new TPipeSerialService(&Line))
+    explicit TUploadSetup(qint32 lineRate) : Line(Register), Link(new TPipeSerialService(&Line), Context)
     {
-        SetProgramDir(Dir.path());
         BaudRateIndex = tbr115200;
         FillRegister(Register);
         Line.Faults.LineRate = lineRate;
     }
     QTemporaryDir Dir;
+    TRunContext Context{Dir.path()};
     TSimRegister Register;
     TSimLine Line;
     TVornIBusComm Link;

@@ -1,6 +1,7 @@
 #include "base/textcodec.h"
 
-#include <QLocale>
+#include "base/runcontext.h"
+
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -19,7 +20,6 @@ QString gCodePage = QStringLiteral("windows-%1").arg(GetACP());
 #else
 QString gCodePage = QStringLiteral("windows-1250");
 #endif
-std::optional<QChar> gSeparator;
 
 struct ConverterCloser {
     void operator()(UConverter *c) const { ucnv_close(c); }
@@ -92,21 +92,9 @@ QString FromAnsi(const QByteArray &bytes)
     return out;
 }
 
-QChar DecimalSeparator()
-{
-    if (gSeparator)
-        return *gSeparator;
-    // The locale's, looked up once: numbers are written thousands of times
-    // in an upload.
-    static const QChar localePoint = [] {
-        const QString point = QLocale::system().decimalPoint();
-        return point.isEmpty() ? QChar('.') : point.at(0);
-    }();
-    return localePoint;
-}
-
-void SetDecimalSeparator(QChar separator) { gSeparator = separator; }
-void ResetDecimalSeparator() { gSeparator.reset(); }
+QChar DecimalSeparator() { return ProgramContext().DecimalSeparator; }
+void SetDecimalSeparator(QChar separator) { ProgramContext().DecimalSeparator = separator; }
+void ResetDecimalSeparator() { ProgramContext().DecimalSeparator = TRunContext().DecimalSeparator; }
 
 QString FormatUnits(qint64 units, int decimals)
 {

@@ -14,8 +14,9 @@ void SetCodePage(const QString &name);
 QByteArray ToAnsi(const QString &text);
 QString FromAnsi(const QByteArray &bytes);
 
-// The decimal separator used to write and parse numbers with decimals: the
-// locale's, unless set (tests switch between '.' and ',').
+// The decimal separator used to write and parse numbers with decimals: that
+// of ProgramContext(), the locale's unless set (tests switch between '.' and
+// ',').
 QChar DecimalSeparator();
 void SetDecimalSeparator(QChar separator);
 void ResetDecimalSeparator();

@@ -2,10 +2,9 @@
 
 #include "base/safefile.h"
 
-#include "base/settings.h"
+#include "base/runcontext.h"
 #include "base/tracing.h"
 #include "link/prompter.h"
-#include "link/qtserialservice.h"
 #include "link/serialservice.h"
 
 #include <QEventLoop>
@@ -70,9 +69,10 @@ quint8 Bcd(int value) { return static_cast<quint8>(((value / 10) % 10) << 4 | (v
 
 qint32 BaudRateValue(TBaudRate rate) { return LineRates[qBound(0, int(rate), LineRateCount - 1)]; }
 
-TVornIBusComm::TVornIBusComm(QObject *owner, TSerialService *service)
-    : QObject(owner), FService(service ? service : new TQtSerialService), FClock(&QDateTime::currentDateTime)
+TVornIBusComm::TVornIBusComm(TSerialService *service, const TRunContext &context, QObject *owner)
+    : QObject(owner), FService(service), FContext(&context)
 {
+    Q_ASSERT(FService);
     FService->setParent(this);
     FService->SetBaudRate(LineRates[tbr9600]);
     connect(FService, &TSerialService::DataReceived, this, &TVornIBusComm::OnDataReceived);
@@ -151,7 +151,7 @@ void TVornIBusComm::ClosePort()
     FService->Close();
     qCDebug(lcLink) << "closed" << FCommName;
 
-    const QString fileName = ProgramFile(QStringLiteral("DEBUG.LOG"));
+    const QString fileName = FContext->ProgramFile(QStringLiteral("DEBUG.LOG"));
     try {
         SaveFileWhole(fileName, FLogText);
         FLogError.clear();
@@ -483,7 +483,7 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
     if (!PortWorks())
         return false;
     TLinkPayload hello = SessionPayload(HelloAddress, FBroadCast ? 0 : station);
-    const QDateTime now = FClock ? FClock() : QDateTime::currentDateTime();
+    const QDateTime now = FClock ? FClock() : FContext->Clock ? FContext->Clock() : QDateTime::currentDateTime();
     hello[HelloYear] = Bcd(now.date().year() % 100);
     hello[HelloMonth] = Bcd(now.date().month());
     hello[HelloDay] = Bcd(now.date().day());

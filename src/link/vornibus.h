@@ -28,6 +28,7 @@
 
 class QEventLoop;
 class TPrompter;
+class TRunContext;
 class TSerialService;
 
 enum TBaudRate { tbr9600, tbr19200, tbr38400, tbr57600, tbr115200 };
@@ -75,9 +76,10 @@ class TVornIBusComm : public QObject {
     Q_PROPERTY(int RetryCount READ RetryCount WRITE SetRetryCount)
 
 public:
-    // service: the serial port to use (the link takes ownership); nullptr
-    // gives a real serial port.
-    explicit TVornIBusComm(QObject *owner = nullptr, TSerialService *service = nullptr);
+    // service: the serial port to use (the link takes ownership; a real port
+    // is a TQtSerialService the caller makes). context: the program folder
+    // DEBUG.LOG goes to and the clock of the hello; it must outlive the link.
+    TVornIBusComm(TSerialService *service, const TRunContext &context, QObject *owner = nullptr);
     ~TVornIBusComm() override;
 
     // --- properties ---
@@ -146,6 +148,8 @@ public:
 
     // --- seams ---
     TSerialService *SerialService() const { return FService; }
+    // What the link was made with; the exchange takes its port from it.
+    const TRunContext &Context() const { return *FContext; }
     // Where the "Error opening" box goes (not owned; may be nullptr).
     void SetPrompter(TPrompter *prompter) { FPrompter = prompter; }
     TPrompter *Prompter() const { return FPrompter; }
@@ -154,7 +158,7 @@ public:
     // milliseconds with a small scale.
     void SetTimeScale(double scale) { FTimeScale = scale > 0 ? scale : 1.0; }
     double TimeScale() const { return FTimeScale; }
-    // The clock whose date and time the hello carries.
+    // The clock whose date and time the hello carries (the context's unless set).
     void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
 
     // The station number as 8 packed BCD digits, least significant pair first.
@@ -193,6 +197,7 @@ private:
     void OnLineFailed(const QString &reason);
 
     TSerialService *FService = nullptr;
+    const TRunContext *FContext;
     TPrompter *FPrompter = nullptr;
     QString FCommName;
     bool FActive = false;

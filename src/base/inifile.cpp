@@ -140,6 +140,18 @@ QStringList TIniFile::ReadSection(const QString &section) const
     return result;
 }
 
+QStringList TIniFile::ReadSections() const
+{
+    const std::shared_ptr<TPending> contents = Contents();
+    CSimpleIniA::TNamesDepend sections;
+    contents->Ini.GetAllSections(sections);
+    sections.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList result;
+    for (const auto &entry : sections)
+        result << FromAnsi(QByteArray(entry.pItem));
+    return result;
+}
+
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
     const std::shared_ptr<TPending> contents = Contents();

@@ -31,6 +31,9 @@ public:
     bool SectionExists(const QString &section) const;
     // The key names of a section in file order (empty when it is missing).
     QStringList ReadSection(const QString &section) const;
+    // The section names in file order; a name that appears twice (in any
+    // case) is listed once, its keys read as one section.
+    QStringList ReadSections() const;
 
     // Raise EFileError when the file cannot be written.
     void WriteString(const QString &section, const QString &key, const QString &value);

@@ -33,7 +33,8 @@
 class QCommandLineParser;
 class TCli;
 
-enum TCliExit { ceOk = 0, ceFailed = 1, ceUsage = 2 };
+// ceChanges: qv27k diff found something a download would change.
+enum TCliExit { ceOk = 0, ceFailed = 1, ceUsage = 2, ceChanges = 3 };
 
 // A usage or input error: the message goes to stderr, the exit status is 2.
 class ECliUsage : public EAppError {

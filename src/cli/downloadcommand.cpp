@@ -2,17 +2,16 @@
 // the manager's "Download data..." does from its grids.
 
 #include "cli/cli.h"
-#include "items/itemfiles.h"
-#include "items/itemtables.h"
+#include "cli/tablechoice.h"
 #include "link/vornibus.h"
-#include "transfer/download.h"
+#include "transfer/downloadbackup.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
+#include <QDir>
 
 extern const TCliCommand DownloadCommand = {
     "download",
-    "FILE.PLU (--plu FROM-TO | --dept | --recy)",
+    "FILE.PLU (--plu FROM-TO | --dept | --recy) [--verify]",
     "write one table of an item file set to the register",
     "Writes one table of the item file set FILE.PLU (with FILE.DEP and FILE.RCY\n"
     "beside it) to the register, as the manager's \"Download data...\" does: the\n"
@@ -23,68 +22,62 @@ extern const TCliCommand DownloadCommand = {
     "cleared. PLUs and departments are read back first and only the changed\n"
     "ones are written, with the change records the register prints (in stock\n"
     "mode the whole PLU range is written). The file set is not changed.\n"
-    "Exit status: 0 written; 1 the exchange failed or the register refused;\n"
+    "Before the first write, what the register held is saved as an item file\n"
+    "set in the program folder's Backup folder, named by date and time\n"
+    "(Backup/20261212_183000.PLU with .DEP and .RCY; only the downloaded table\n"
+    "is in it, the other files are empty). When it cannot be saved nothing is\n"
+    "written. Its path is the last line printed. To restore, download that set\n"
+    "with the same table and range. SYSTEM.CFG [Download] Backup=0 turns the\n"
+    "backup off. \"qv27k diff\" shows what a download would change.\n"
+    "With --verify the table is read back after writing and compared with what\n"
+    "was sent; every difference is listed.\n"
+    "Exit status: 0 written (and verified); 1 the exchange failed, the register\n"
+    "refused, the backup could not be saved or a record differs after writing;\n"
     "2 a usage or input error (a bad range, a name repeat, an invalid tax, a\n"
     "cell that is not a number).",
     [](QCommandLineParser &parser) {
-        parser.addOption({QStringLiteral("plu"),
-                          QStringLiteral("Write the PLUs FROM to TO (1-3000), e.g. --plu 1-3000."),
-                          QStringLiteral("FROM-TO")});
-        parser.addOption({QStringLiteral("dept"), QStringLiteral("Write the 8 departments.")});
-        parser.addOption({QStringLiteral("recy"), QStringLiteral("Write the 50 recycling entries.")});
-        parser.addPositionalArgument(QStringLiteral("FILE.PLU"), QStringLiteral("The item file set to write from."));
+        AddTableChoiceOptions(parser, QStringLiteral("Write"));
+        parser.addOption({QStringLiteral("verify"),
+                          QStringLiteral("Read the table back after writing and compare it with what was sent.")});
     },
     [](TCli &cli, const QCommandLineParser &args) -> int {
-        const QStringList files = args.positionalArguments();
-        if (files.size() != 1)
-            throw ECliUsage(files.isEmpty() ? QStringLiteral("download: name the item file set FILE.PLU")
-                                            : QStringLiteral("download: one item file set only"));
-        const QString path = QFileInfo(files.first()).absoluteFilePath();
+        const TTableChoice choice = ParseTableChoice(args, QStringLiteral("download"));
+        TLoadedSet set;
+        LoadTableChoice(choice, set);
 
-        TItemKinds selection;
-        qint32 from = 1, to = 1;
-        int chosen = 0;
-        if (args.isSet(QStringLiteral("plu"))) {
-            ++chosen;
-            selection.Include(ikPLU);
-            if (!ParsePLURange(args.value(QStringLiteral("plu")), from, to))
-                throw ECliUsage(QStringLiteral("Invalid PLU range \"%1\": give FROM-TO within 1-%2, FROM not above TO")
-                                    .arg(args.value(QStringLiteral("plu")))
-                                    .arg(PLUCount));
-        }
-        if (args.isSet(QStringLiteral("dept"))) {
-            ++chosen;
-            selection.Include(ikDepartment);
-        }
-        if (args.isSet(QStringLiteral("recy"))) {
-            ++chosen;
-            selection.Include(ikRecycling);
-        }
-        if (chosen != 1)
-            throw ECliUsage(QStringLiteral("download: choose one table: --plu FROM-TO, --dept or --recy"));
-        if (!QFileInfo(path).isFile())
-            throw ECliUsage(QStringLiteral("download: no item file %1").arg(path));
-
-        TItemTableModel plu(igPLU);
-        TItemTableModel dept(igDepartment);
-        NewTables(plu, dept);
-        LoadTables(plu, dept, path);
-
-        TDownload download(selection, from, to, {plu, dept, RecyTable}, cli.Prompter());
+        TDownloadOptions options;
+        options.Backup = BackupEnabled();
+        options.Verify = args.isSet(QStringLiteral("verify"));
+        TDownload download(choice.Selection(), choice.From, choice.To, set.Source(), cli.Prompter(), options);
         if (!download.CheckNames())
             return ceUsage;  // the repeat is on stderr; nothing was sent
         TExchange exchange(cli.Link(), cli.Progress(), DownloadPlan);
         download.AddSteps(exchange);
-        const int status = cli.RunExchange(exchange);
-        if (status != ceOk)
-            return download.InputError() ? int(ceUsage) : status;
+        int status = cli.RunExchange(exchange);
+        if (status != ceOk && download.InputError())
+            status = ceUsage;
 
-        const QString what = selection.Contains(ikPLU)
-                                 ? QStringLiteral("PLU %1-%2").arg(from).arg(to)
-                                 : DownloadItemNames.value(selection.Contains(ikDepartment) ? ikDepartment : ikRecycling);
-        if (download.EndCode() == 3)
-            cli.Out() << "Download " << what << ": the register holds these records already; nothing written.\n";
-        else
-            cli.Out() << "Download " << what << ": written to the register.\n";
-        return ceOk;
+        const QString what = choice.What();
+        if (status == ceOk) {
+            if (download.EndCode() == 3)
+                cli.Out() << "Download " << what << ": the register holds these records already; nothing written.\n";
+            else
+                cli.Out() << "Download " << what << ": written to the register.\n";
+        }
+        if (download.Verified()) {
+            const TChangeList &differences = download.Differences();
+            if (differences.IsEmpty()) {
+                cli.Out() << "Verified: " << differences.VerifyCount() << ".\n";
+            } else {
+                cli.Out() << differences.Table() << differences.VerifyCount() << "\n";
+                cli.Message(QStringLiteral("Verify %1: the register does not hold what was sent (%2)")
+                                .arg(what, differences.VerifyCount()));
+                status = ceFailed;
+            }
+        }
+        // Last, also after a failed write: the set that restores the register.
+        if (!download.BackupPath().isEmpty())
+            cli.Out() << "Backup of the register's records before writing:\n"
+                      << QDir::toNativeSeparators(download.BackupPath()) << "\n";
+        return status;
     }};

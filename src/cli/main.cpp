@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
+#include "cli/fleetcommand.h"
 #include "transfer/exchange.h"
 
 #include <QCommandLineParser>
@@ -27,6 +28,8 @@ const char *const ExitText =
     "     not be saved, or Ctrl+C (or SIGTERM) cancelled it\n"
     "  2  usage or input error (the message is on stderr)\n"
     "Progress goes to stderr: a bar on a terminal, one line a step otherwise.\n"
+    "With --fleet: 0 when the command succeeded on every register, 1 when it\n"
+    "failed on any (the summary table says which and why), 2 for a bad fleet file.\n"
     "A DEBUG.LOG that cannot be written is a warning on stderr after the result;\n"
     "the exit status stays the command's own.\n";
 
@@ -129,6 +132,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     global.AddTo(parser);
+    const QCommandLineOption fleet{
+        QStringLiteral("fleet"),
+        QStringLiteral("Run COMMAND on every register of the fleet file FILE at once (INI: one [name] "
+                       "section a register, with Port, a device or COMn, and ProgramDir, relative to "
+                       "FILE's folder). Each register runs in a process of its own; a progress line a "
+                       "register goes to stderr, a summary table (register, result, time, the file the "
+                       "command printed) to stdout. {name} in COMMAND's arguments becomes each register's "
+                       "name, e.g. upload {name}.PLU; other relative paths are taken from the current "
+                       "folder for every register."),
+        QStringLiteral("FILE")};
+    parser.addOption(fleet);
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                  QStringLiteral("The command to run (see below) and its arguments."),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
@@ -170,6 +184,29 @@ int main(int argc, char *argv[])
 
     TCli cli;
     int status = ceFailed;
+    if (parser.isSet(fleet)) {
+        // Every register has its own port and program folder; the rate and
+        // the COMn mappings are this machine's and go for all of them.
+        for (const QCommandLineParser *p : {&parser, &options})
+            if (p->isSet(global.Port) || p->isSet(global.ProgramDir))
+                return Usage(QStringLiteral("--fleet: the fleet file gives each register its port and program "
+                                            "folder; --port and --program-dir do not go with it"));
+        QStringList childOptions;
+        for (const QCommandLineParser *p : {&parser, &options})
+            if (p->isSet(global.Baud))
+                childOptions = QStringList{QStringLiteral("--baud"), p->value(global.Baud)};
+        try {
+            ApplyPlatformSettings();
+            ApplyLinkOptions(parser, global);
+            ApplyLinkOptions(options, global);
+            cli.CatchInterrupt();
+            status = RunFleet(cli, parser.value(fleet), childOptions, positional);
+        } catch (const ECliUsage &e) {
+            cli.Message(QStringLiteral("qv27k: ") + e.Message());
+            status = ceUsage;
+        }
+        return status;
+    }
     try {
         ApplyProgramDir(parser, global);
         ApplyProgramDir(options, global);

@@ -110,6 +110,14 @@ QByteArray GridFileBytes(const TItemTableModel &grid)
     return out;
 }
 
+QByteArray GridFileBytes(const TItemTableModel &grid, int lastRow)
+{
+    QByteArray out;
+    for (int row = 1; row <= lastRow && row < grid.RowCount(); ++row)
+        out += AnsiLine(grid.Row(row));
+    return out;
+}
+
 void WriteGridFile(const TItemTableModel &grid, const QString &path)
 {
     SaveFileWhole(path, GridFileBytes(grid));
@@ -140,10 +148,12 @@ void ReadRecyFile(const QString &path)
     }
 }
 
-QByteArray RecyFileBytes()
+QByteArray RecyFileBytes() { return RecyFileBytes(RecyTable); }
+
+QByteArray RecyFileBytes(const std::array<TRecy, RecyCount> &table)
 {
     QByteArray out;
-    for (const TRecy &r : RecyTable)
+    for (const TRecy &r : table)
         out += AnsiLine({r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty),
                          FormatFixed(r.SoldTotal, 2), QString::number(r.RtnQty),
                          FormatFixed(r.RtnTotal, 2)});

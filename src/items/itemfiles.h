@@ -56,6 +56,11 @@ void WriteRecyFile(const QString &path);
 // The file contents as written (for the set writer and the tests).
 QByteArray GridFileBytes(const TItemTableModel &grid);
 QByteArray RecyFileBytes();
+// A line for every row 1..lastRow, named or not, so that line k reads back
+// as row k whatever rows have no name (the backups of a download).
+QByteArray GridFileBytes(const TItemTableModel &grid, int lastRow);
+// The recycling file of a table other than RecyTable.
+QByteArray RecyFileBytes(const std::array<TRecy, RecyCount> &table);
 
 // Every table to its defaults; the set becomes unnamed and unmodified.
 void NewTables(TItemTableModel &plu, TItemTableModel &dept);

@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -45,56 +47,82 @@ int main(int argc, char **argv)
     if (!serve && (trading.empty() || !p.isSet(QStringLiteral("state"))))
         SimFail(QStringLiteral("say --pty to serve on a pseudo-terminal, or --state FILE with --sell or --close-day (see qv27k-sim --help)"), 2);
 
-    TSimRegister reg;
+    const TSimShopOptions shop = ShopOptions(p);
+    if (!serve && shop.Count > 1)
+        SimFail(QStringLiteral("--count serves several registers: say --pty (see qv27k-sim --help)"), 2);
     const QString statePath = p.value(QStringLiteral("state"));
     const bool save = !statePath.isEmpty() && !p.isSet(QStringLiteral("no-save"));
-    if (!statePath.isEmpty()) {
-        if (QFile::exists(statePath)) {
-            try {
-                reg.Load(statePath);
-            } catch (const EAppError &e) {
-                SimFail(e.Message(), 1);
+
+    // One register a pseudo-terminal, each with its own state, state file
+    // and journal.
+    struct TServed {
+        TSimRegister Reg;
+        QString StatePath, JournalPath;
+        QFile Journal;
+        std::unique_ptr<TSimLine> Line;
+        TSimPty Pty;
+    };
+    std::vector<std::unique_ptr<TServed>> served;
+    for (int k = 1; k <= shop.Count; ++k) {
+        auto unit = std::make_unique<TServed>();
+        TSimRegister &reg = unit->Reg;
+        unit->StatePath = ShopFileName(statePath, k, shop.Count);
+        if (!unit->StatePath.isEmpty()) {
+            if (QFile::exists(unit->StatePath)) {
+                try {
+                    reg.Load(unit->StatePath);
+                } catch (const EAppError &e) {
+                    SimFail(e.Message(), 1);
+                }
+            } else {
+                std::fprintf(stderr, "qv27k-sim: %s does not exist yet: starting with an empty register\n",
+                             qPrintable(unit->StatePath));
             }
-        } else {
-            std::fprintf(stderr, "qv27k-sim: %s does not exist yet: starting with an empty register\n", qPrintable(statePath));
         }
+        ApplyRegisterSwitches(p, reg);
+        unit->Line = std::make_unique<TSimLine>(reg);
+        ApplyFaultOptions(p, unit->Line->Faults);
+        if (k == shop.SilentRegister)
+            unit->Line->Faults.Silent = true;
+        const QString journalPath = p.value(QStringLiteral("journal"));
+        OpenJournal(journalPath == QLatin1String("-") ? journalPath : ShopFileName(journalPath, k, shop.Count),
+                    unit->Journal);
+        if (unit->Journal.isOpen())
+            unit->Line->SetJournal(&unit->Journal);
+        served.push_back(std::move(unit));
     }
-    ApplyRegisterSwitches(p, reg);
-
-    TSimLine line(reg);
-    TSimFaults &f = line.Faults;
-    ApplyFaultOptions(p, f);
-
-    QFile journal;
-    OpenJournal(p, journal);
-    if (journal.isOpen())
-        line.SetJournal(&journal);
 
     const auto saveState = [&](const char *why) {
         if (!save)
             return true;
-        try {
-            reg.Save(statePath);
-            line.Note(QStringLiteral("state saved to %1 (%2)").arg(statePath, QLatin1String(why)));
-            return true;
-        } catch (const EAppError &e) {
-            std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(e.Message()));
-            return false;
+        bool ok = true;
+        for (const auto &unit : served) {
+            try {
+                unit->Reg.Save(unit->StatePath);
+                unit->Line->Note(QStringLiteral("state saved to %1 (%2)").arg(unit->StatePath, QLatin1String(why)));
+            } catch (const EAppError &e) {
+                std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(e.Message()));
+                ok = false;
+            }
         }
+        return ok;
     };
 
-    // Trading from the command line, then the typed lines.
+    // Trading from the command line, then the typed lines: on every register.
     const auto trade = [&](const sim::TTradingCommand &command) {
-        try {
-            const QString done = sim::RunTrading(reg, command, f.Seed);
-            line.Note(done);
-            std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(done));
-            return true;
-        } catch (const EAppError &e) {
-            line.Note(e.Message());
-            std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(e.Message()));
-            return false;
+        bool ok = true;
+        for (const auto &unit : served) {
+            try {
+                const QString done = sim::RunTrading(unit->Reg, command, unit->Line->Faults.Seed);
+                unit->Line->Note(done);
+                std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(done));
+            } catch (const EAppError &e) {
+                unit->Line->Note(e.Message());
+                std::fprintf(stderr, "qv27k-sim: %s\n", qPrintable(e.Message()));
+                ok = false;
+            }
         }
+        return ok;
     };
     for (const sim::TTradingCommand &command : trading)
         if (!trade(command))
@@ -102,11 +130,23 @@ int main(int argc, char **argv)
     if (!serve)
         return saveState("trading done") ? 0 : 1;
 
-    TSimPty pty;
-    if (!pty.Open())
-        SimFail(pty.ErrorString(), 1);
-    pty.Attach(&line);
-    QObject::connect(&pty, &TSimPty::WriteFailed, &line, [&line](const QString &why) { line.Note(why); });
+    QStringList devices;
+    for (const auto &unit : served) {
+        TSimPty &pty = unit->Pty;
+        if (!pty.Open())
+            SimFail(pty.ErrorString(), 1);
+        TSimLine *line = unit->Line.get();
+        pty.Attach(line);
+        QObject::connect(&pty, &TSimPty::WriteFailed, line, [line](const QString &why) { line->Note(why); });
+        devices << pty.DevicePath();
+    }
+    if (!shop.FleetFile.isEmpty()) {
+        try {
+            WriteShopFleetFile(shop.FleetFile, devices);
+        } catch (const EAppError &e) {
+            SimFail(e.Message(), 1);
+        }
+    }
 
     // Signals reach the event loop through a socket pair.
     TSimSignals signalWatch;
@@ -118,7 +158,8 @@ int main(int argc, char **argv)
             saveState("SIGUSR1");
             return;
         }
-        line.Note(QStringLiteral("simulator stopped by %1").arg(signo == SIGINT ? QLatin1String("SIGINT") : QLatin1String("SIGTERM")));
+        for (const auto &unit : served)
+            unit->Line->Note(QStringLiteral("simulator stopped by %1").arg(signo == SIGINT ? QLatin1String("SIGINT") : QLatin1String("SIGTERM")));
         QCoreApplication::quit();
     });
 
@@ -128,7 +169,8 @@ int main(int argc, char **argv)
             if (!save)
                 std::fprintf(stderr, "qv27k-sim: no state file to save (--state FILE, without --no-save)\n");
             else if (saveState("typed"))
-                std::fprintf(stderr, "qv27k-sim: state saved to %s\n", qPrintable(statePath));
+                std::fprintf(stderr, "qv27k-sim: state saved to %s\n", qPrintable(ShopFileName(statePath, 1, shop.Count)
+                             + (shop.Count > 1 ? QStringLiteral(" ...") : QString())));
         } else if (typed == QLatin1String("quit")) {
             QCoreApplication::quit();
             return false;
@@ -144,15 +186,19 @@ int main(int argc, char **argv)
         }
         return true;
     };
-    TSimStdin typing(typedLine, [&line] {
-        line.Note(QStringLiteral("simulator stopped: standard input closed"));
+    TSimStdin typing(typedLine, [&served] {
+        for (const auto &unit : served)
+            unit->Line->Note(QStringLiteral("simulator stopped: standard input closed"));
         QCoreApplication::quit();
     });
     typing.Start();
 
-    line.Note(QStringLiteral("simulator serving on %1, listening at %2").arg(pty.DevicePath(),
-              reg.HomeRate > 0 ? QStringLiteral("%1 bit/s").arg(reg.HomeRate) : QStringLiteral("any rate")));
-    std::printf("%s\n", qPrintable(pty.DevicePath()));
+    for (const auto &unit : served) {
+        const int rate = unit->Reg.HomeRate;
+        unit->Line->Note(QStringLiteral("simulator serving on %1, listening at %2").arg(unit->Pty.DevicePath(),
+                         rate > 0 ? QStringLiteral("%1 bit/s").arg(rate) : QStringLiteral("any rate")));
+        std::printf("%s\n", qPrintable(unit->Pty.DevicePath()));
+    }
     std::fflush(stdout);
 
     QCoreApplication::exec();

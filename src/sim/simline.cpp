@@ -235,6 +235,7 @@ TSimReply TSimLine::ChooseReply(int cmd, int addr, bool valid, const TLinkPayloa
     request.Command = cmd;
     request.Address = addr;
     request.Data = QByteArray(reinterpret_cast<const char *>(payload.data() + PayloadData), LinkDataSize);
+    FRegister.CorruptPLUWrite = Faults.CorruptWrite;
     return FRegister.Handle(request);
 }
 

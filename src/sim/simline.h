@@ -31,6 +31,7 @@ struct TSimFaults {
     int LineRate = 0;       // delay answers by the wire time at this rate (0: off,
                             // -1: at the rate of each request, where it is known)
     quint32 Seed = 1;       // of the noise
+    int CorruptWrite = 0;   // store the N-th PLU record written with its flag changed (0: off)
 };
 
 class TSimLine : public QObject, public TLinePeer {

@@ -1,10 +1,13 @@
 #include "sim/simoptions.h"
 
 #include "base/protocol.h"
+#include "base/safefile.h"
 #include "sim/simline.h"
 #include "sim/simregister.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,7 +25,7 @@ goodbye, status block, PLU, department and recycling reads and writes, the
 parameter block, ROM and RAM memory pages (the daily report block is RAM page
 25) and program download. On request it misbehaves the way real lines do.
 
-Usage: qv27k-sim --pty [OPTIONS]
+Usage: qv27k-sim --pty [--count N [--fleet FILE]] [OPTIONS]
        qv27k-sim --state FILE (--sell N | --close-day)...
 
   --pty               Open a pseudo-terminal and serve on it. The first line
@@ -49,6 +52,21 @@ Usage: qv27k-sim --pty [OPTIONS]
                       the pseudo-terminal's settings; where that cannot be
                       read, frames are taken at any rate.
 
+A shop of registers:
+  --count N           Serve N registers (1-64), each on its own
+                      pseudo-terminal with its own memory; their N device paths
+                      are printed one a line. With --state FILE (and
+                      --journal FILE) register K uses FILE with "-K" before its
+                      suffix: shop.json gives shop-1.json, shop-2.json, ...
+                      Register switches, faults and trading apply to each.
+  --fleet FILE        Write a fleet file for the registers served (before
+                      their paths are printed): a section [RegisterK] a
+                      register, with Port=its pseudo-terminal and
+                      ProgramDir=RegisterK (a folder beside FILE), ready for
+                      qv27k --fleet FILE COMMAND.
+  --silent-register K Register K (1-N) never answers, as --silent, while the
+                      others work: a dead till in the shop.
+
 Register switches (they override the state file and are saved with it):
   --stock             Stock mode: PLU records carry a stock field.
   --changes-pending   The register waits for its changes report to be printed,
@@ -66,6 +84,10 @@ Faults (counted from the start; N = how many):
   --bad-checksum N    Send the first N answer frames with a wrong checksum.
   --wrong-header N    Answer the first N reads with another address, which the
                       manager must not accept.
+  --corrupt-write N   Store the N-th PLU record written (counted over the
+                      run, with or without stock) with its flag changed
+                      (0 <-> 1) and acknowledge the write as usual: a
+                      register that keeps a record other than the one sent.
   --noise N           Send N random bytes of line noise before every answer.
   --seed N            Seed of the noise and of the receipts rung up (default
                       1), for repeatable runs.
@@ -131,6 +153,9 @@ Exit status: 0 after a normal end, 1 when the pseudo-terminal cannot be
 opened or the state file cannot be read or written, 2 for wrong options.
 )";
 
+// Pseudo-terminals are a limited resource of the system.
+constexpr int MaxShopRegisters = 64;
+
 int CountOption(const QCommandLineParser &p, const QString &name)
 {
     if (!p.isSet(name))
@@ -181,6 +206,7 @@ void AddSimOptions(QCommandLineParser &p)
         {QStringLiteral("bad-checksum"), QString(), QStringLiteral("N")},
         {QStringLiteral("wrong-header"), QString(), QStringLiteral("N")},
         {QStringLiteral("noise"), QString(), QStringLiteral("N")},
+        {QStringLiteral("corrupt-write"), QString(), QStringLiteral("N")},
         {QStringLiteral("seed"), QString(), QStringLiteral("N")},
         {QStringLiteral("line-time"), QString(), QStringLiteral("RATE")},
         {QStringLiteral("stock"), QString()},
@@ -188,6 +214,9 @@ void AddSimOptions(QCommandLineParser &p)
         {QStringLiteral("reports-not-cleared"), QString()},
         {QStringLiteral("sell"), QString(), QStringLiteral("N")},
         {QStringLiteral("close-day"), QString()},
+        {QStringLiteral("count"), QString(), QStringLiteral("N")},
+        {QStringLiteral("fleet"), QString(), QStringLiteral("FILE")},
+        {QStringLiteral("silent-register"), QString(), QStringLiteral("K")},
         {QStringLiteral("help"), QString()},
         {QStringLiteral("version"), QString()},
     });
@@ -214,6 +243,7 @@ void ApplyFaultOptions(const QCommandLineParser &p, TSimFaults &f)
     f.BadChecksums = CountOption(p, QStringLiteral("bad-checksum"));
     f.WrongHeaders = CountOption(p, QStringLiteral("wrong-header"));
     f.NoiseBytes = CountOption(p, QStringLiteral("noise"));
+    f.CorruptWrite = CountOption(p, QStringLiteral("corrupt-write"));
     f.Seed = quint32(CountOption(p, QStringLiteral("seed")));
     if (!p.isSet(QStringLiteral("seed")))
         f.Seed = 1;
@@ -222,9 +252,8 @@ void ApplyFaultOptions(const QCommandLineParser &p, TSimFaults &f)
                                                                                    : RateOption(p, QStringLiteral("line-time"), false);
 }
 
-void OpenJournal(const QCommandLineParser &p, QFile &journal)
+void OpenJournal(const QString &journalPath, QFile &journal)
 {
-    const QString journalPath = p.value(QStringLiteral("journal"));
     if (journalPath == QLatin1String("-")) {
         if (!journal.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered))
             SimFail(QStringLiteral("cannot write the journal to standard error"), 1);
@@ -233,4 +262,45 @@ void OpenJournal(const QCommandLineParser &p, QFile &journal)
         if (!journal.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             SimFail(QStringLiteral("cannot write the journal %1: %2").arg(journalPath, journal.errorString()), 1);
     }
+}
+
+TSimShopOptions ShopOptions(const QCommandLineParser &p)
+{
+    TSimShopOptions shop;
+    if (p.isSet(QStringLiteral("count"))) {
+        shop.Count = CountOption(p, QStringLiteral("count"));
+        if (shop.Count < 1 || shop.Count > MaxShopRegisters)
+            SimFail(QStringLiteral("--count needs 1 to %1 registers, not \"%2\"")
+                        .arg(MaxShopRegisters).arg(p.value(QStringLiteral("count"))), 2);
+    }
+    shop.FleetFile = p.value(QStringLiteral("fleet"));
+    if (p.isSet(QStringLiteral("silent-register"))) {
+        shop.SilentRegister = CountOption(p, QStringLiteral("silent-register"));
+        if (shop.SilentRegister < 1 || shop.SilentRegister > shop.Count)
+            SimFail(QStringLiteral("--silent-register needs 1 to %1 (the registers of --count), not \"%2\"")
+                        .arg(shop.Count).arg(p.value(QStringLiteral("silent-register"))), 2);
+    }
+    if ((p.isSet(QStringLiteral("fleet")) || shop.Count > 1) && !p.isSet(QStringLiteral("pty")))
+        SimFail(QStringLiteral("--count and --fleet serve registers: say --pty (see qv27k-sim --help)"), 2);
+    return shop;
+}
+
+QString ShopFileName(const QString &path, int k, int count)
+{
+    if (path.isEmpty() || count == 1)
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString base = info.fileName().chopped(suffix.size());
+    return QDir(info.path()).filePath(QStringLiteral("%1-%2%3").arg(base).arg(k).arg(suffix));
+}
+
+void WriteShopFleetFile(const QString &path, const QStringList &devices)
+{
+    QByteArray text;
+    for (int k = 1; k <= devices.size(); ++k) {
+        const QByteArray name = "Register" + QByteArray::number(k);
+        text += '[' + name + "]\nPort=" + devices.at(k - 1).toLocal8Bit() + "\nProgramDir=" + name + "\n\n";
+    }
+    SaveFileWhole(path, text);
 }

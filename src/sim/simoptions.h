@@ -19,6 +19,23 @@ void AddSimOptions(QCommandLineParser &p);
 void ApplyRegisterSwitches(const QCommandLineParser &p, TSimRegister &reg);
 // The fault switches, --seed and --line-time (a wrong value ends with code 2).
 void ApplyFaultOptions(const QCommandLineParser &p, TSimFaults &f);
-// --journal FILE ("-" for standard error) opened for appending; a journal
-// that cannot be written ends with code 1.
-void OpenJournal(const QCommandLineParser &p, QFile &journal);
+// The journal path ("-" for standard error; empty: none) opened for
+// appending; a journal that cannot be written ends with code 1.
+void OpenJournal(const QString &journalPath, QFile &journal);
+
+// --count N, --fleet FILE, --silent-register K: a shop of N registers (a
+// wrong value ends with code 2).
+struct TSimShopOptions {
+    int Count = 1;
+    QString FleetFile;       // empty: none written
+    int SilentRegister = 0;  // 1..Count, 0: none
+};
+TSimShopOptions ShopOptions(const QCommandLineParser &p);
+// Register k's file of a shop of count registers: the path itself for one
+// register, else "-k" before the suffix (shop.json: shop-1.json, ...).
+// Empty stays empty.
+QString ShopFileName(const QString &path, int k, int count);
+// Writes the fleet file of the shop: a section RegisterK a register, with
+// its Port and a ProgramDir "RegisterK" beside the fleet file (throws
+// EFileError).
+void WriteShopFleetFile(const QString &path, const QStringList &devices);

@@ -13,6 +13,7 @@ constexpr int kBlock = LinkDataSize;
 constexpr int kRecyBlocks = RecyReadBlocks;
 constexpr int kPLUWriteForm = 25;      // name .. flag
 constexpr int kPLUStockWriteForm = 29; // with the stock field
+constexpr int kPLUFlag = 24;           // after name, department, price and barcode
 constexpr int kPLUChangeText = 98;
 constexpr int kPLUEntry = 2 + kPLUWriteForm + kPLUChangeText; // 125
 constexpr int kStockEntry = 2 + kPLUStockWriteForm;           // 31
@@ -279,18 +280,26 @@ TSimReply TSimRegister::WritePLUEntries(const TSimRequest &r, int most, int entr
         if (Word(r.Data, ItemRequestFirst + entrySize * k) >= PLUCount)
             return Refuse(QStringLiteral("PLU index %1").arg(Word(r.Data, ItemRequestFirst + entrySize * k)));
     QStringList numbers;
+    int corrupted = 0;
     for (int k = 0; k < n; ++k) {
         const int at = ItemRequestFirst + entrySize * k;
         const int no = Word(r.Data, at) + 1;
         QByteArray rec = PLU(no);
         rec.replace(0, formSize, r.Data.mid(at + 2, formSize));
+        if (++FPLURecordsWritten == CorruptPLUWrite) {
+            rec[kPLUFlag] = char(rec[kPLUFlag] ^ 1);
+            corrupted = no;
+        }
         SetPLU(no, rec);
         const int textSize = entrySize - 2 - formSize;
         if (textSize > 0)
             Changes.append({QStringLiteral("PLU"), no, 0, r.Data.mid(at + 2 + formSize, textSize)});
         numbers << QString::number(no);
     }
-    return Ack(QStringLiteral("PLU %1 written %2").arg(numbers.join(QLatin1Char(',')), how));
+    return Ack(QStringLiteral("PLU %1 written %2%3")
+                   .arg(numbers.join(QLatin1Char(',')), how,
+                        corrupted ? QStringLiteral(" (fault: PLU %1 stored with its flag changed)").arg(corrupted)
+                                  : QString()));
 }
 
 TSimReply TSimRegister::ReadDepartments()

@@ -78,6 +78,10 @@ public:
     QByteArray Parameters; // the last parameter block written (256 bytes), empty if none
     QList<TSimChange> Changes;
     int LastGoodbyeCode = -1;
+    // Fault: the N-th PLU record written (counted from 1 over the run, with
+    // or without stock) is stored with its flag changed, the write still
+    // acknowledged; 0 stores every record as sent.
+    int CorruptPLUWrite = 0;
     quint16 ProgramWord = 0;       // word of the last completed program download
     quint16 ProgramChecksum = 0;
     int ProgramBlocks = 0;
@@ -138,6 +142,7 @@ private:
     QMap<int, QByteArray> FRom;   // pages written by program downloads
 
     bool FConnected = false;
+    int FPLURecordsWritten = 0;
     bool FProgramMode = false;
     int FSessionRate = 9600;
     // program download in progress

@@ -12,8 +12,11 @@
 #include "link/prompter.h"
 #include "link/vornibus.h"
 #include "transfer/ecrstatus.h"
+#include "transfer/downloadbackup.h"
 #include "transfer/steptexts.h"
+#include "transfer/upload.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <vector>
@@ -77,6 +80,8 @@ QString DownloadStepText(TItemKind kind)
     return StepTexts.Download + (kind == ikParameters ? ParameterItemName : DownloadItemNames.value(kind));
 }
 
+QString VerifyStepText(TItemKind kind) { return QStringLiteral("Verify ") + DownloadItemNames.value(kind); }
+
 bool CheckPLUNames(const TItemTableModel &grid, int first, int last, TPrompter &prompter, int *row)
 {
     return CheckNames(grid, first, last, QStringLiteral("PLU name repeat: No. %1 and No. %2"), prompter,
@@ -130,43 +135,15 @@ bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcr
     return true;
 }
 
-bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeFrom, qint32 rangeTo,
-                 int &endCode, int *written)
+bool ReadRegisterPLUs(TExchange &exchange, qint32 rangeFrom, qint32 rangeTo, bool stockEnabled,
+                      std::vector<TPLURec> &records)
 {
-    int dummy = 0;
-    int &writtenCount = written ? *written : dummy;
-    writtenCount = 0;
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
-    const qint32 n = rangeTo - rangeFrom + 1;
-    const int decimals = Decimals();
     quint8 *block = link.Block.data();
-
-    if (EcrStatus.StockEnabled) {
-        // The whole range, eight PLUs with their stock a block.
-        progress.SetMargin(BlockCount(n, PLUStockEntries));
-        for (qint32 b = 0; rangeFrom + b * PLUStockEntries <= rangeTo; ++b) {
-            progress.SetProgress(b + 1);
-            ZeroBlock(link);
-            int entries = 0;
-            for (int j = 0; j < PLUStockEntries; ++j) {
-                const qint32 no = rangeFrom + b * PLUStockEntries + j;
-                if (no > rangeTo)
-                    break;
-                PutPLUStockEntry(block, j, GridToPLURec(grid, no, decimals));
-                ++entries;
-            }
-            if (!link.WriteBlock(ItemCommand, PLUStockAddress))
-                return false;
-            writtenCount += entries;
-        }
-        return true;
-    }
-
-    // The register's records of the range, seven a request.
-    exchange.ShowStep(StepTexts.Upload + DownloadItemNames.value(ikPLU));
-    const int per = PLUsPerRequest(false);
-    std::vector<TPLURec> old(static_cast<std::size_t>(n));
+    const qint32 n = rangeTo - rangeFrom + 1;
+    const int per = PLUsPerRequest(stockEnabled);
+    records.assign(static_cast<std::size_t>(n), TPLURec());
     progress.SetMargin(BlockCount(n, per));
     for (qint32 b = 0; b * per < n; ++b) {
         progress.SetProgress(b + 1);
@@ -177,21 +154,126 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
             return false;
         for (int j = 0; j < count; ++j) {
             const qint32 i = b * per + j;
-            old[std::size_t(i)] = DecodePLU(block + PLUReadSize(false) * j, rangeFrom + i, false);
+            records[std::size_t(i)] = DecodePLU(block + PLUReadSize(stockEnabled) * j, rangeFrom + i, stockEnabled);
         }
+    }
+    return true;
+}
+
+bool ReadRegisterDepts(TExchange &exchange, std::vector<TDeptRec> &records)
+{
+    TVornIBusComm &link = exchange.Link();
+    ZeroBlock(link);
+    if (!link.ReadBlock(ItemCommand, DeptReadAddress))
+        return false;
+    records.clear();
+    for (int d = 1; d <= DeptmentCount; ++d)
+        records.push_back(DecodeDept(link.Block.data() + DeptReadSize * (d - 1), d));
+    return true;
+}
+
+namespace {
+
+// After the read-back and the comparison: false when the step ends here,
+// done is then its result (true for a preview, false when the backup failed).
+bool GoOnWriting(TExchange &exchange, TDownloadWork *work, bool &done)
+{
+    if (!work)
+        return true;
+    work->ReadBack = true;
+    if (!work->Write) {
+        done = true;
+        return false;
+    }
+    if (work->BeforeWrite && !work->BeforeWrite(exchange, *work)) {
+        done = false;
+        return false;
+    }
+    return true;
+}
+
+// "Upload " + the item name: the read-back before the writes.
+QString ReadBackStepText(TItemKind kind) { return StepTexts.Upload + DownloadItemNames.value(kind); }
+
+// Shows the step unless it is the running one already (a preview's step is
+// the read-back).
+void ShowPhase(TExchange &exchange, const QString &text)
+{
+    if (exchange.CurrentStep() != text)
+        exchange.ShowStep(text);
+}
+
+// Whether a step that writes its table whole reads the register's first.
+bool ReadsFirst(const TDownloadWork *work) { return work && (!work->Write || work->BeforeWrite); }
+
+} // namespace
+
+bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeFrom, qint32 rangeTo,
+                 int &endCode, int *written, TDownloadWork *work)
+{
+    int dummy = 0;
+    int &writtenCount = written ? *written : dummy;
+    writtenCount = 0;
+    TVornIBusComm &link = exchange.Link();
+    TProgressSink &progress = exchange.Progress();
+    const qint32 n = rangeTo - rangeFrom + 1;
+    const int decimals = Decimals();
+    const bool stock = EcrStatus.StockEnabled;
+    quint8 *block = link.Block.data();
+
+    std::vector<TPLURec> records;
+    records.reserve(std::size_t(n));
+    for (qint32 no = rangeFrom; no <= rangeTo; ++no)
+        records.push_back(GridToPLURec(grid, no, decimals));
+
+    // The register's records of the range, seven a request (in stock mode,
+    // which writes the range whole, only for a preview or a backup).
+    TDownloadWork local;
+    TDownloadWork &w = work ? *work : local;
+    std::vector<char> changed(std::size_t(n), 1);
+    if (!stock || ReadsFirst(work)) {
+        ShowPhase(exchange, ReadBackStepText(ikPLU));
+        if (!ReadRegisterPLUs(exchange, rangeFrom, rangeTo, stock, w.RegisterPLUs))
+            return false;
+        for (qint32 i = 0; i < n; ++i)
+            changed[std::size_t(i)] =
+                AddPLUChanges(w.Changes, w.RegisterPLUs[std::size_t(i)], records[std::size_t(i)], decimals, stock);
+        bool done = false;
+        if (!GoOnWriting(exchange, work, done))
+            return done;
+        exchange.ShowStep(DownloadStepText(ikPLU));
+    }
+
+    if (stock) {
+        // The whole range, eight PLUs with their stock a block.
+        progress.SetMargin(BlockCount(n, PLUStockEntries));
+        for (qint32 b = 0; rangeFrom + b * PLUStockEntries <= rangeTo; ++b) {
+            progress.SetProgress(b + 1);
+            ZeroBlock(link);
+            int entries = 0;
+            for (int j = 0; j < PLUStockEntries; ++j) {
+                const qint32 i = b * PLUStockEntries + j;
+                if (rangeFrom + i > rangeTo)
+                    break;
+                PutPLUStockEntry(block, j, records[std::size_t(i)]);
+                ++entries;
+            }
+            if (!link.WriteBlock(ItemCommand, PLUStockAddress))
+                return false;
+            writtenCount += entries;
+        }
+        return true;
     }
 
     // The changed ones, two a block with their change record texts.
-    exchange.ShowStep(DownloadStepText(ikPLU));
     progress.SetMargin(n);
     int k = 0;
     ZeroBlock(link);
     for (qint32 i = 0; i < n; ++i) {
         progress.SetProgress(i + 1);
         const qint32 no = rangeFrom + i;
-        const TPLURec rec = GridToPLURec(grid, no, decimals);
-        if (!SamePLURec(rec, old[std::size_t(i)])) {
-            PutPLUChangeEntry(block, k, rec, old[std::size_t(i)], decimals);
+        if (changed[std::size_t(i)]) {
+            PutPLUChangeEntry(block, k, records[std::size_t(i)], w.RegisterPLUs[std::size_t(i)], decimals);
             ++k;
         }
         if (k == PLUChangeEntries || (k > 0 && no == rangeTo)) {
@@ -206,7 +288,8 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
     return true;
 }
 
-bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &endCode, int *written)
+bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &endCode, int *written,
+                         TDownloadWork *work)
 {
     int dummy = 0;
     int &writtenCount = written ? *written : dummy;
@@ -214,19 +297,26 @@ bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
     const int decimals = Decimals();
-    ZeroBlock(link);
-    if (!link.ReadBlock(ItemCommand, DeptReadAddress))
+    TDownloadWork local;
+    TDownloadWork &w = work ? *work : local;
+    if (!ReadRegisterDepts(exchange, w.RegisterDepts))
         return false;
-    std::vector<TDeptRec> old;
-    for (int d = 1; d <= DeptmentCount; ++d)
-        old.push_back(DecodeDept(link.Block.data() + DeptReadSize * (d - 1), d));
+    std::vector<TDeptRec> records;
+    std::vector<char> changed;
+    for (int d = 1; d <= DeptmentCount; ++d) {
+        records.push_back(GridToDeptRec(grid, d, decimals));
+        changed.push_back(AddDeptChanges(w.Changes, w.RegisterDepts[std::size_t(d - 1)], records.back(), decimals));
+    }
+    bool done = false;
+    if (!GoOnWriting(exchange, work, done))
+        return done;
     progress.SetMargin(DeptmentCount);
     for (int d = 1; d <= DeptmentCount; ++d) {
         progress.SetProgress(d);
-        const TDeptRec rec = GridToDeptRec(grid, d, decimals);
-        const TDeptRec &was = old[std::size_t(d - 1)];
-        if (SameDeptRec(rec, was))
+        if (!changed[std::size_t(d - 1)])
             continue;
+        const TDeptRec &rec = records[std::size_t(d - 1)];
+        const TDeptRec &was = w.RegisterDepts[std::size_t(d - 1)];
         const qint32 counter = DeptChangeCounter(rec, was, EcrStatus.TaxChangeCount[std::size_t(d)]);
         DeptWriteBlock(rec, was, counter, link.Block.data(), decimals);
         if (!link.WriteBlock(ItemCommand, DeptWriteAddress))
@@ -237,10 +327,22 @@ bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &
     return true;
 }
 
-bool DownloadRecycling(TExchange &exchange, const TRecyTable &table)
+bool DownloadRecycling(TExchange &exchange, const TRecyTable &table, TDownloadWork *work)
 {
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
+    if (ReadsFirst(work)) {
+        // The table is written whole; the register's is read only to show
+        // or keep what the write replaces.
+        ShowPhase(exchange, ReadBackStepText(ikRecycling));
+        if (!UploadRecycling(link, progress, work->RegisterRecy))
+            return false;
+        AddRecyChanges(work->Changes, work->RegisterRecy, table, Decimals());
+        bool done = false;
+        if (!GoOnWriting(exchange, work, done))
+            return done;
+        exchange.ShowStep(DownloadStepText(ikRecycling));
+    }
     const QByteArray image = RecyWriteImage(table, Decimals());
     progress.SetMargin(RecyChunkCount);
     for (int c = 0; c < RecyChunkCount; ++c) {
@@ -261,8 +363,9 @@ bool DownloadParameters(TVornIBusComm &link)
 }
 
 TDownload::TDownload(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const TDownloadSource &source,
-                     TPrompter &prompter)
-    : FSelection(selection), FRangeFrom(rangeFrom), FRangeTo(rangeTo), FSource(source), FPrompter(prompter)
+                     TPrompter &prompter, const TDownloadOptions &options)
+    : FSelection(selection), FRangeFrom(rangeFrom), FRangeTo(rangeTo), FSource(source), FPrompter(prompter),
+      FOptions(options)
 {
 }
 
@@ -272,6 +375,12 @@ bool TDownload::CheckNames()
     FInputError = false;
     FFault = {};
     FWritten.fill(0);
+    FWork = TDownloadWork();
+    FBackupPath.clear();
+    FVerified = false;
+    FDifferences.Clear();
+    if (FOptions.Preview)
+        return true;  // nothing is written: the names cannot clash in the register
     if (FSelection.Contains(ikPLU)) {
         FEndCode = EndCodeChecked;
         if (!CheckPLUNames(FSource.PLU, FRangeFrom, FRangeTo, FPrompter, &FFault.Row)) {
@@ -298,6 +407,8 @@ bool TDownload::CheckNames()
 
 bool TDownload::RefusalStep(TExchange &exchange)
 {
+    if (FOptions.Preview)
+        return true;
     if (EcrStatus.ChangesReportPending)
         return exchange.Refuse(StepTexts.ChangesPrinting);
     if (!EcrStatus.ReportsCleared)
@@ -318,23 +429,44 @@ bool TDownload::RefusalStep(TExchange &exchange)
     return true;
 }
 
+bool TDownload::WriteBackup(TExchange &exchange, TItemKind kind, const TDownloadWork &work)
+{
+    try {
+        FBackupPath = SaveBackupSet(work, kind, FRangeTo, EcrStatus.Decimals,
+                                    FOptions.BackupTime.isNull() ? QDateTime::currentDateTime()
+                                                                 : FOptions.BackupTime);
+    } catch (const EFileError &e) {
+        // Nothing is written without the backup the user relies on.
+        return exchange.Refuse(BackupFailedText + e.Message());
+    }
+    return true;
+}
+
 bool TDownload::KindStep(TExchange &exchange, TItemKind kind)
 {
+    FWork.Write = !FOptions.Preview;
+    FWork.BeforeWrite = nullptr;
+    if (FOptions.Backup && !FOptions.Preview && kind != ikParameters)
+        FWork.BeforeWrite = [this, kind](TExchange &e, const TDownloadWork &work) {
+            return WriteBackup(e, kind, work);
+        };
     switch (kind) {
     case ikPLU:
-        return DownloadPLU(exchange, FSource.PLU, FRangeFrom, FRangeTo, FEndCode, &FWritten[ikPLU]);
+        return DownloadPLU(exchange, FSource.PLU, FRangeFrom, FRangeTo, FEndCode, &FWritten[ikPLU], &FWork);
     case ikDepartment:
         try {
-            return DownloadDepartments(exchange, FSource.Department, FEndCode, &FWritten[ikDepartment]);
+            return DownloadDepartments(exchange, FSource.Department, FEndCode, &FWritten[ikDepartment], &FWork);
         } catch (const EConvertError &e) {
             // The department step fails; the departments before stay written.
             FPrompter.Error(e.Message());
             FInputError = true;
             return false;
         }
-    case ikRecycling:
-        FWritten[ikRecycling] = DownloadRecycling(exchange, FSource.Recycling) ? 1 : 0;
-        return FWritten[ikRecycling] == 1;
+    case ikRecycling: {
+        const bool done = DownloadRecycling(exchange, FSource.Recycling, &FWork);
+        FWritten[ikRecycling] = done && !FOptions.Preview ? 1 : 0;
+        return done;
+    }
     case ikParameters:
         FWritten[ikParameters] = DownloadParameters(exchange.Link()) ? 1 : 0;
         return FWritten[ikParameters] == 1;
@@ -342,16 +474,60 @@ bool TDownload::KindStep(TExchange &exchange, TItemKind kind)
     return false;
 }
 
+bool TDownload::VerifyStep(TExchange &exchange, TItemKind kind)
+{
+    FDifferences.Clear();
+    const int decimals = Decimals();
+    switch (kind) {
+    case ikPLU: {
+        const bool stock = EcrStatus.StockEnabled;
+        std::vector<TPLURec> now;
+        if (!ReadRegisterPLUs(exchange, FRangeFrom, FRangeTo, stock, now))
+            return false;
+        for (qint32 no = FRangeFrom; no <= FRangeTo; ++no)
+            AddPLUChanges(FDifferences, now[std::size_t(no - FRangeFrom)], GridToPLURec(FSource.PLU, no, decimals),
+                          decimals, stock);
+        break;
+    }
+    case ikDepartment: {
+        std::vector<TDeptRec> now;
+        if (!ReadRegisterDepts(exchange, now))
+            return false;
+        for (int d = 1; d <= DeptmentCount; ++d)
+            AddDeptChanges(FDifferences, now[std::size_t(d - 1)], GridToDeptRec(FSource.Department, d, decimals),
+                           decimals);
+        break;
+    }
+    case ikRecycling: {
+        TRecyTable now{};
+        if (!UploadRecycling(exchange.Link(), exchange.Progress(), now))
+            return false;
+        AddRecyChanges(FDifferences, now, FSource.Recycling, decimals);
+        break;
+    }
+    case ikParameters:
+        return true;
+    }
+    FVerified = true;
+    return true;
+}
+
 void TDownload::AddSteps(TExchange &exchange)
 {
     exchange.Steps << TExchangeStep{QString(), [this](TExchange &e) { return RefusalStep(e); }};
     for (TItemKind kind : {ikPLU, ikDepartment, ikRecycling, ikParameters})
         if (FSelection.Contains(kind))
-            exchange.Steps << TExchangeStep{DownloadStepText(kind),
+            exchange.Steps << TExchangeStep{FOptions.Preview ? ReadBackStepText(kind) : DownloadStepText(kind),
                                             [this, kind](TExchange &e) { return KindStep(e, kind); }};
+    if (FOptions.Verify && !FOptions.Preview)
+        for (TItemKind kind : {ikPLU, ikDepartment, ikRecycling})
+            if (FSelection.Contains(kind))
+                exchange.Steps << TExchangeStep{VerifyStepText(kind),
+                                                [this, kind](TExchange &e) { return VerifyStep(e, kind); }};
     // The goodbye carries the end code; a failure before it sends code 1.
+    // A preview has written nothing and says so.
     exchange.Steps << TExchangeStep{QString(), [this](TExchange &e) {
-                                        e.Link().DisconnectCode = quint8(FEndCode);
+                                        e.Link().DisconnectCode = quint8(FOptions.Preview ? 0 : FEndCode);
                                         return true;
                                     }};
 }
@@ -383,18 +559,42 @@ QString TDownload::Summary() const
         parts << QStringLiteral("recycling table written");
     if (FSelection.Contains(ikParameters))
         parts << QStringLiteral("parameters written");
-    return QStringLiteral("Download data: ") + parts.join(QStringLiteral(", "));
+    if (FVerified)
+        parts << (FDifferences.IsEmpty() ? QStringLiteral("verified")
+                                         : QStringLiteral("VERIFY FAILED: ") + FDifferences.VerifyCount());
+    QString text = QStringLiteral("Download data: ") + parts.join(QStringLiteral(", "));
+    if (!FBackupPath.isEmpty())
+        text += QStringLiteral("; backup: ") + QDir::toNativeSeparators(FBackupPath);
+    return text;
 }
 
 TExchangeResult DownloadData(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
                              TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
-                             const TDownloadSource &source, TInputFault *fault, QString *summary)
+                             const TDownloadSource &source, const TDownloadOptions &options,
+                             TDownloadOutcome *outcome)
 {
-    TDownload download(selection, rangeFrom, rangeTo, source, prompter);
+    TDownload download(selection, rangeFrom, rangeTo, source, prompter, options);
     const TExchangeResult result = download.Run(link, progress);
-    if (fault)
-        *fault = download.InputFault();
-    if (summary)
-        *summary = result == erDone ? download.Summary() : QString();
+    if (outcome) {
+        outcome->Fault = download.InputFault();
+        outcome->Summary = result == erDone ? download.Summary() : QString();
+        outcome->BackupPath = download.BackupPath();
+        outcome->Verified = download.Verified();
+        outcome->Differences = download.Differences();
+    }
+    return result;
+}
+
+TExchangeResult PreviewDownload(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
+                                TItemKind kind, qint32 rangeFrom, qint32 rangeTo,
+                                const TDownloadSource &source, TChangeList &changes)
+{
+    TItemKinds selection;
+    selection.Include(kind);
+    TDownloadOptions options;
+    options.Preview = true;
+    TDownload preview(selection, rangeFrom, rangeTo, source, prompter, options);
+    const TExchangeResult result = preview.Run(link, progress);
+    changes = result == erDone ? preview.Changes() : TChangeList();
     return result;
 }

@@ -15,14 +15,26 @@
 // in stock mode the whole range is written, eight to a block. Changed
 // departments are written one a block with their change record texts and
 // counters. The recycling table and the parameters are written whole.
+//
+// The same run, with writing switched off, is the preview: the read-back
+// and the comparison that choose what to write produce the list of changes
+// (downloadchanges.h) and nothing is written. Before the first write the
+// run can keep what it read back as a backup set (downloadbackup.h), and
+// after the writes it can read the records again and compare them with what
+// was sent.
 
 #include "images/recyimage.h"
+#include "transfer/downloadchanges.h"
 #include "transfer/downloadkinds.h"
 #include "transfer/exchange.h"
 
 #include <QString>
 
+#include <QDateTime>
+
 #include <array>
+#include <functional>
+#include <vector>
 
 class TItemTableModel;
 class TPrompter;
@@ -37,6 +49,8 @@ extern const QString ParameterItemName;  // "parameters"
 
 // The step text "Download " + the item name of the kind.
 QString DownloadStepText(TItemKind kind);
+// The step text of the read-back after the writes: "Verify " + item name.
+QString VerifyStepText(TItemKind kind);
 
 // --- checks -------------------------------------------------------------
 // Each shows its message through the prompter and returns false at the
@@ -65,21 +79,63 @@ bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcr
 // Each returns false when a read or write failed. Decimals and stock mode
 // come from EcrStatus.
 
+// What a step does besides writing, and what it found. Without one a step
+// writes as it always did.
+struct TDownloadWork {
+    // false: the preview; the step reads back and compares, and writes nothing.
+    bool Write = true;
+    // Called after the read-back, before the first block is written, with
+    // the register's records below; false ends the step with nothing written.
+    // Set, it makes the stock-mode PLU step and the recycling step read the
+    // register's records first too.
+    std::function<bool(TExchange &, const TDownloadWork &)> BeforeWrite;
+
+    // The register's records against the table's (filled by the read-back).
+    TChangeList Changes;
+    // What the register held before: the PLUs of the range (in order), the
+    // 8 departments, or the recycling table; only the chosen kind's.
+    std::vector<TPLURec> RegisterPLUs;
+    std::vector<TDeptRec> RegisterDepts;
+    TRecyTable RegisterRecy{};
+    bool ReadBack = false;  // the records above were read
+};
+
 // PLUs from..to; endCode becomes 2 once a changed-PLU block was written.
 // written, when given, counts the PLU records written.
 bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeFrom, qint32 rangeTo,
-                 int &endCode, int *written = nullptr);
+                 int &endCode, int *written = nullptr, TDownloadWork *work = nullptr);
 // The changed departments; endCode becomes 2 after each write. A named
 // department whose Limitation, Flag or Unit price is not a number raises
 // EConvertError.
 bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &endCode,
-                         int *written = nullptr);
+                         int *written = nullptr, TDownloadWork *work = nullptr);
 // The recycling write image in five chunks.
-bool DownloadRecycling(TExchange &exchange, const TRecyTable &table);
+bool DownloadRecycling(TExchange &exchange, const TRecyTable &table, TDownloadWork *work = nullptr);
+
+// The read-backs, shared by the download, its preview and its verification.
+// The register's PLUs from..to, 7 a request (6 with stock).
+bool ReadRegisterPLUs(TExchange &exchange, qint32 rangeFrom, qint32 rangeTo, bool stockEnabled,
+                      std::vector<TPLURec> &records);
+// The register's 8 departments.
+bool ReadRegisterDepts(TExchange &exchange, std::vector<TDeptRec> &records);
 // The parameter block built from section [Default] of SYSTEM.CFG.
 bool DownloadParameters(TVornIBusComm &link);
 
 // --- the command ----------------------------------------------------------
+
+// How a download runs besides writing.
+struct TDownloadOptions {
+    // Read and compare only (the preview): no name checks, no refusals,
+    // nothing written, the goodbye carries code 0.
+    bool Preview = false;
+    // Keep what the register held as a set in the program folder's Backup
+    // folder before the first write (the commands take BackupEnabled()).
+    bool Backup = false;
+    // Read the records back after writing and compare them with what was sent.
+    bool Verify = false;
+    // The time the backup set is named after; null: now.
+    QDateTime BackupTime;
+};
 
 // What a download writes from.
 struct TDownloadSource {
@@ -98,7 +154,7 @@ struct TInputFault {
 class TDownload {
 public:
     TDownload(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const TDownloadSource &source,
-              TPrompter &prompter);
+              TPrompter &prompter, const TDownloadOptions &options = {});
 
     // The name checks before the exchange opens; false when a check failed
     // (its message was shown): nothing is to be sent then.
@@ -118,12 +174,25 @@ public:
     // The table and row (1..) an input error named; Row 0 when none did.
     const TInputFault &InputFault() const { return FFault; }
     // What the last run wrote, for the status bar after a success:
-    // "Download data: 12 PLUs written, departments unchanged".
+    // "Download data: 12 PLUs written, departments unchanged", with the
+    // backup set and the verification when there were.
     QString Summary() const;
+
+    // The register's records against the table's, as the read-back found
+    // them: the preview's result, and what a download wrote.
+    const TChangeList &Changes() const { return FWork.Changes; }
+    // The backup set's PLU file; empty when none was written.
+    const QString &BackupPath() const { return FBackupPath; }
+    // The verification: whether it ran to the end, and the records that
+    // differ from what was sent.
+    bool Verified() const { return FVerified; }
+    const TChangeList &Differences() const { return FDifferences; }
 
 private:
     bool RefusalStep(TExchange &exchange);
     bool KindStep(TExchange &exchange, TItemKind kind);
+    bool WriteBackup(TExchange &exchange, TItemKind kind, const TDownloadWork &work);
+    bool VerifyStep(TExchange &exchange, TItemKind kind);
 
     TItemKinds FSelection;
     qint32 FRangeFrom;
@@ -134,13 +203,30 @@ private:
     bool FInputError = false;
     TInputFault FFault;
     std::array<int, 4> FWritten{};  // records written, by TItemKind
+    TDownloadOptions FOptions;
+    TDownloadWork FWork;
+    QString FBackupPath;
+    bool FVerified = false;
+    TChangeList FDifferences;
+};
+
+// What DownloadData found besides its result.
+struct TDownloadOutcome {
+    TInputFault Fault;         // the row an input error named
+    QString Summary;           // what a successful download wrote
+    QString BackupPath;        // the backup set written, if any
+    bool Verified = false;     // the verification ran
+    TChangeList Differences;   // what it found different
 };
 
 // The command body of "Download data" (and of the parameter command, with
 // the selection {ikParameters}).
-// fault, when given, receives the row an input error named; summary what
-// was written.
 TExchangeResult DownloadData(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
                              TItemKinds selection, qint32 rangeFrom, qint32 rangeTo,
-                             const TDownloadSource &source, TInputFault *fault = nullptr,
-                             QString *summary = nullptr);
+                             const TDownloadSource &source, const TDownloadOptions &options = {},
+                             TDownloadOutcome *outcome = nullptr);
+// The preview: the download's read-back and comparison of one kind, with
+// nothing written. changes receives the list when the exchange got through.
+TExchangeResult PreviewDownload(TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
+                                TItemKind kind, qint32 rangeFrom, qint32 rangeTo,
+                                const TDownloadSource &source, TChangeList &changes);

@@ -1,24 +1,64 @@
 #include "transfer/downloadcommands.h"
 
+#include "base/errors.h"
 #include "images/paradlg.h"
+#include "link/prompter.h"
 #include "items/itemgrid.h"
+#include "transfer/changesdlg.h"
 #include "transfer/commandhost.h"
+#include "transfer/downloadbackup.h"
 #include "transfer/downloaddlg.h"
 #include "transfer/exchangecommands.h"
+#include "transfer/fleetdlg.h"
 #include "transfer/progressform.h"
 
 #include <QAction>
+#include <QDir>
 
 bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
-                        TPrompter &prompter, const TDownloadSource &source, TInputFault *fault,
-                        QString *summary)
+                        TPrompter &prompter, const TDownloadSource &source, TDownloadOutcome *outcome)
 {
     DownloadSelection.Clear();
     if (!dlg.Execute())
         return false;
-    DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, fault,
-                 summary);
+    TDownloadOptions options;
+    options.Backup = BackupEnabled();
+    options.Verify = dlg.Verify();
+    if (!dlg.FleetFile.isEmpty()) {
+        RunFleetDownload(dlg.parentWidget(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source,
+                         prompter, outcome ? &outcome->Summary : nullptr);
+        return true;
+    }
+    DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, options,
+                 outcome);
     return true;
+}
+
+namespace {
+
+void ShowChanges(QWidget *parent, const QString &caption, const TChangeList &list, const QString &countLine)
+{
+    TChangesDlg window(parent);
+    window.SetChanges(caption, list, countLine);
+    window.exec();
+}
+
+} // namespace
+
+void RunDownloadPreview(QWidget *parent, TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
+                        const TDownloadSource &source, TItemKind kind, qint32 from, qint32 to)
+{
+    TChangeList changes;
+    try {
+        if (PreviewDownload(link, progress, prompter, kind, from, to, source, changes) != erDone)
+            return;
+    } catch (const EAppError &e) {
+        prompter.Error(e.Message());
+        return;
+    }
+    const QString what =
+        kind == ikPLU ? QStringLiteral("PLU %1-%2").arg(from).arg(to) : DownloadItemNames.value(kind);
+    ShowChanges(parent, QObject::tr("Preview changes: %1").arg(what), changes, changes.PreviewCount());
 }
 
 bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
@@ -28,7 +68,10 @@ bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &prog
         return false;
     DownloadSelection.Clear();
     DownloadSelection.Include(ikParameters);
-    DownloadData(link, progress, prompter, DownloadSelection, 1, 1, source, nullptr, summary);
+    TDownloadOutcome outcome;
+    DownloadData(link, progress, prompter, DownloadSelection, 1, 1, source, {}, &outcome);
+    if (summary)
+        *summary = outcome.Summary;
     return true;
 }
 
@@ -52,13 +95,22 @@ void ShowInputFault(const TCommandHost &host, const TInputFault &fault)
 
 void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg)
 {
+    dlg.OnPreview = [&host, &dlg](TItemKind kind, qint32 from, qint32 to) {
+        RunDownloadPreview(&dlg, *host.Link, *host.Progress, *host.Prompter, Source(host), kind, from, to);
+    };
     RunCommand(host, [&host, &dlg] {
-        TInputFault fault;
-        QString summary;
-        RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, Source(host), &fault, &summary);
-        ShowInputFault(host, fault);
-        if (!summary.isEmpty())
-            host.ShowResult(summary);
+        TDownloadOutcome outcome;
+        RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, Source(host), &outcome);
+        ShowInputFault(host, outcome.Fault);
+        if (!outcome.Summary.isEmpty())
+            host.ShowResult(outcome.Summary);
+        else if (!outcome.BackupPath.isEmpty())
+            host.Prompter->Information(QObject::tr("The download did not finish. What the register held before "
+                                                   "it is kept in %1")
+                                           .arg(QDir::toNativeSeparators(outcome.BackupPath)));
+        if (outcome.Verified && !outcome.Differences.IsEmpty())
+            ShowChanges(host.Window, QObject::tr("Verify: the register does not hold what was sent"),
+                        outcome.Differences, outcome.Differences.VerifyCount());
     });
 }
 

@@ -6,17 +6,26 @@
 #include "transfer/download.h"
 
 class QAction;
+class QWidget;
 class TDownloadDlg;
 class TParaDlg;
 struct TCommandHost;
 
 // Empties DownloadSelection, shows the dialog and, when it is accepted,
-// runs the download body. Returns false when the dialog was cancelled.
-// fault, when given, receives the row an input error named; summary what a
-// successful download wrote.
+// runs the download body (on every register of the fleet file chosen in
+// the dialog, when one is), with the backup as SYSTEM.CFG says and the
+// verification when the dialog's box is ticked. Returns false when the
+// dialog was cancelled. outcome, when given, receives what the download
+// found (the row an input error named, the summary, the backup set, the
+// verification's differences).
 bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
                         TPrompter &prompter, const TDownloadSource &source,
-                        TInputFault *fault = nullptr, QString *summary = nullptr);
+                        TDownloadOutcome *outcome = nullptr);
+// The dialog's "Preview changes": the preview exchange of the table, its
+// list shown in a TChangesDlg over parent. A conversion error is shown
+// through the prompter.
+void RunDownloadPreview(QWidget *parent, TVornIBusComm &link, TProgressSink &progress, TPrompter &prompter,
+                        const TDownloadSource &source, TItemKind kind, qint32 from, qint32 to);
 // Shows the parameter dialog (which saves SYSTEM.CFG however it closes)
 // and, when it closed with "Download", downloads the parameter block.
 // Returns false when nothing was to be sent.

@@ -4,8 +4,12 @@
 #include "base/dialogbuttons.h"
 
 #include "link/prompter.h"
+#include "transfer/fleetfile.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,12 +44,30 @@ TDownloadDlg::TDownloadDlg(QWidget *parent, TPrompter *prompter) : QDialog(paren
     range->addRow(tr("To:"), RangeEndEdit);
 
     QDialogButtonBox *buttons = OkCancelButtons(this, OKBtn, CancelBtn);
+    PreviewBtn = buttons->addButton(tr("Preview changes"), QDialogButtonBox::ActionRole);
+    PreviewBtn->setObjectName(QStringLiteral("PreviewBtn"));
+    PreviewBtn->setAutoDefault(false);
+    connect(PreviewBtn, &QPushButton::clicked, this, &TDownloadDlg::PreviewBtnClick);
+    VerifyCheckBox = new QCheckBox(tr("Verify after writing"));
+    VerifyCheckBox->setObjectName(QStringLiteral("VerifyCheckBox"));
+
+    FleetFileEdit = new QLineEdit;
+    FleetFileEdit->setObjectName(QStringLiteral("FleetFileEdit"));
+    FleetFileEdit->setPlaceholderText(tr("this register"));
+    FleetBtn = new QPushButton(tr("Fleet file..."));
+    FleetBtn->setObjectName(QStringLiteral("FleetBtn"));
+    connect(FleetBtn, &QPushButton::clicked, this, &TDownloadDlg::FleetBtnClick);
+    auto *fleet = new QHBoxLayout;
+    fleet->addWidget(FleetFileEdit, 1);
+    fleet->addWidget(FleetBtn);
 
     auto *top = new QHBoxLayout;
     top->addWidget(CheckListBox1);
     top->addWidget(PLURangeGroupBox, 0, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(VerifyCheckBox);
+    layout->addLayout(fleet);
     layout->addWidget(buttons);
     PLURangeGroupBox->setVisible(false);
     NameFormLabels(this);
@@ -64,6 +86,7 @@ bool TDownloadDlg::Execute()
     if (CheckListBox1->count() > 0)
         CheckListBox1->setCurrentRow(0);
     PLURangeGroupBox->setVisible(false);
+    PreviewBtn->setVisible(bool(OnPreview));
     CheckListBox1->setFocus();
     if (exec() != QDialog::Accepted)
         return false;
@@ -89,20 +112,44 @@ void TDownloadDlg::CheckListBox1ClickCheck(QListWidgetItem *item)
     PLURangeGroupBox->setVisible(plu != nullptr && plu->checkState() == Qt::Checked);
 }
 
+void TDownloadDlg::Inform(const QString &text)
+{
+    if (FPrompter)
+        FPrompter->Information(text);
+    else
+        ShowMessageBox(this, QMessageBox::Information, windowTitle(), text);
+}
+
+bool TDownloadDlg::ReadRange(qint32 &from, qint32 &to)
+{
+    from = RangeBeginEdit->value();
+    to = RangeEndEdit->value();
+    if (ValidPLURange(from, to))
+        return true;
+    Inform(tr("Invalid PLU range"));
+    return false;
+}
+
 bool TDownloadDlg::FormCloseQuery()
 {
-    const qint32 from = RangeBeginEdit->value();
-    const qint32 to = RangeEndEdit->value();
-    if (!ValidPLURange(from, to)) {
-        const QString text = tr("Invalid PLU range");
-        if (FPrompter)
-            FPrompter->Information(text);
-        else
-            ShowMessageBox(this, QMessageBox::Information, windowTitle(), text);
+    qint32 from = 1, to = 1;
+    if (!ReadRange(from, to))
         return false;
+    const QString fleetFile = FleetFileEdit ? FleetFileEdit->text().trimmed() : QString();
+    if (!fleetFile.isEmpty()) {
+        try {
+            ReadFleetFile(fleetFile);
+        } catch (const EFleetFileError &e) {
+            if (FPrompter)
+                FPrompter->Error(e.Message());
+            else
+                ShowMessageBox(this, QMessageBox::Critical, windowTitle(), e.Message());
+            return false;
+        }
     }
     RangeFrom = from;
     RangeTo = to;
+    FleetFile = fleetFile;
     return true;
 }
 
@@ -111,4 +158,40 @@ void TDownloadDlg::done(int result)
     if (result == QDialog::Accepted && !FormCloseQuery())
         return;
     QDialog::done(result);
+}
+
+bool TDownloadDlg::Verify() const { return VerifyCheckBox->isChecked(); }
+
+void TDownloadDlg::PreviewBtnClick()
+{
+    int ticked = -1;
+    for (int i = 0; i < CheckListBox1->count(); ++i)
+        if (CheckListBox1->item(i)->checkState() == Qt::Checked)
+            ticked = i;
+    if (ticked < 0) {
+        Inform(tr("Tick the table to preview"));
+        return;
+    }
+    qint32 from = 1, to = 1;
+    if (!ReadRange(from, to) || !OnPreview)
+        return;
+    OnPreview(TItemKind(ticked), from, to);
+}
+
+void TDownloadDlg::FleetBtnClick()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Fleet file"), FleetFileEdit->text(),
+                                                      tr("Fleet files (*.ini);;All files (*)"));
+    if (!file.isEmpty())
+        FleetFileEdit->setText(file);
+}
+
+void TDownloadDlg::DropDownloadChoices()
+{
+    PreviewBtn->hide();
+    VerifyCheckBox->hide();
+    delete FleetFileEdit;
+    delete FleetBtn;
+    FleetFileEdit = nullptr;
+    FleetBtn = nullptr;
 }

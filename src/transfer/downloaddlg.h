@@ -7,7 +7,11 @@
 
 #include <QDialog>
 
+#include <functional>
+
+class QCheckBox;
 class QGroupBox;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -31,10 +35,30 @@ public:
     qint32 RangeFrom = 1;
     qint32 RangeTo = PLUCount;
 
+    // The fleet file whose registers receive the download, accepted with
+    // OK; empty: the register on the port of the settings.
+    QString FleetFile;
+
     QListWidget *CheckListBox1;
     QGroupBox *PLURangeGroupBox;
     QSpinBox *RangeBeginEdit, *RangeEndEdit;
     QPushButton *OKBtn, *CancelBtn;
+    // "Preview changes": what a download of the ticked table (and range)
+    // would change, shown by OnPreview. Hidden while OnPreview is not set.
+    QPushButton *PreviewBtn;
+    // "Verify after writing": read back and compare after the download; off
+    // until the user ticks it, then kept between runs.
+    QCheckBox *VerifyCheckBox;
+    bool Verify() const;
+
+    // Runs the preview of a table (the range for PLUs) while the dialog
+    // stays open.
+    std::function<void(TItemKind kind, qint32 from, qint32 to)> OnPreview;
+    void PreviewBtnClick();
+    // "Fleet file...": the registers of a fleet file instead of the one on
+    // the port (an empty FleetFileEdit); nullptr after DropDownloadChoices.
+    QLineEdit *FleetFileEdit;
+    QPushButton *FleetBtn;
 
     // Closing with OK reads the range and keeps the dialog open with
     // "Invalid PLU range" when it is not a valid range.
@@ -42,8 +66,19 @@ public:
     bool FormCloseQuery();
     // At most one item ticked; the range group shows while PLU is ticked.
     void CheckListBox1ClickCheck(QListWidgetItem *item);
+    // Chooses a fleet file for FleetFileEdit.
+    void FleetBtnClick();
+
+protected:
+    // Hides what only a download has: Preview changes, Verify after
+    // writing, and the fleet file row (a dialog that reads one register).
+    void DropDownloadChoices();
 
 private:
+    void Inform(const QString &text);
+    // The spin edits' range; false after "Invalid PLU range".
+    bool ReadRange(qint32 &from, qint32 &to);
+
     TPrompter *FPrompter;
     bool FFilling = false;
 };

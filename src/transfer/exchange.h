@@ -124,6 +124,8 @@ public:
     // Shows text with "..." as the running step; a failure from here on is
     // shown as text with "...Error!".
     void ShowStep(const QString &text);
+    // The running step's text.
+    const QString &CurrentStep() const { return FCurrent; }
     // Ends the step with a refusal: the failure path, with the text shown
     // alone (no "...Error!"). Returns false, for `return e.Refuse(...)`.
     bool Refuse(const QString &text);

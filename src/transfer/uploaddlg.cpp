@@ -17,6 +17,8 @@ TUploadDlg::TUploadDlg(QWidget *parent, TPrompter *prompter) : TDownloadDlg(pare
     // Ticks do not exclude each other here.
     disconnect(CheckListBox1, &QListWidget::itemChanged, this, nullptr);
     connect(CheckListBox1, &QListWidget::itemChanged, this, [this] { CheckListBox1ClickCheck(); });
+    // An upload reads one register and writes nothing to it.
+    DropDownloadChoices();
 }
 
 bool TUploadDlg::Execute()

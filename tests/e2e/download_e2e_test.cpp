@@ -72,7 +72,10 @@ TEST_F(DownloadE2E, WholePLUTableWrittenToTheRegister)
         ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
         EXPECT_EQ(run.Err,
                   "Connect...\nCheck ecr status...\nDownload PLU...\nUpload PLU...\nDownload PLU...\nDisconnect...\n");
-        EXPECT_EQ(run.Out, "Download PLU 1-3000: written to the register.\n");
+        EXPECT_TRUE(run.Out.startsWith("Download PLU 1-3000: written to the register.\n")) << run.Out.toStdString();
+        // the last line names the backup set of what the register held
+        EXPECT_TRUE(run.Out.endsWith(".PLU\n")) << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains(Dir.path() + "/Backup/")) << run.Out.toStdString();
 
         // a second download finds nothing changed
         run = Qv27k({"--port", sim.Device(), "download", File("shop.PLU"), "--plu", "1-3000"});

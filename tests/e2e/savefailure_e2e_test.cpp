@@ -38,7 +38,6 @@ TEST_F(SaveFailureE2E, AnUnwritableDebugLogIsAWarningAfterTheResult)
     const QList<QStringList> commands = {
         {"--port", Sim.Device(), "test"},
         {"--port", Sim.Device(), "upload", set, "--plu", "1-2", "--recy"},  // reads and saves the set
-        {"--port", Sim.Device(), "download", set, "--recy"},                 // writes the register
     };
     for (const QStringList &command : commands) {
         const TQv27kRun run = Qv27k(Missing(), command);
@@ -75,4 +74,19 @@ TEST_F(SaveFailureE2E, AFailedSaveFailsTheCommandAndPrintsNoPath)
         EXPECT_FALSE(run.Err.contains(QLatin1String("Stored")));
     }
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(SaveFailureE2E, ADownloadWhoseBackupCannotBeSavedWritesNothing)
+{
+    const QString set = Dir.File(QStringLiteral("shop.PLU"));
+    Dir.Write(QStringLiteral("shop.PLU"), "BREAD\t1\t1.00\t0\t0\r\n");
+    const TQv27kRun run = Qv27k(Missing(), {"--port", Sim.Device(), "download", set, "--plu", "1-1"});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, QString());
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Backup not written, nothing sent: Cannot write file \"%1/Backup\"")
+                                     .arg(Missing())))
+        << run.Err.toStdString();
+    // the register still has no PLU 1
+    const TQv27kRun diff = Qv27k(Dir.Path(), {"--port", Sim.Device(), "diff", set, "--plu", "1-1"});
+    EXPECT_EQ(diff.Status, 3) << diff.Err.toStdString();
 }

@@ -7,8 +7,15 @@
 #include "exchangesupport.h"
 #include "images/paradlg.h"
 #include "items/itemtables.h"
+#include "transfer/changesdlg.h"
 #include "transfer/downloadcommands.h"
 #include "transfer/downloaddlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableWidget>
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -163,6 +170,53 @@ TEST_F(DownloadCommands, SaveAndExitWritesTheFileAndSendsNothing)
     EXPECT_TRUE(RunParameterCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
     EXPECT_EQ(Sim.Filter.Frames(1, 0).size(), 0);
     EXPECT_EQ(Sink.Errors().last(), "Please print changes report!");
+}
+
+TEST_F(DownloadCommands, PreviewShowsTheChangesAndVerifyReadsBack)
+{
+    PLU.SetRow(5, {"BREAD", "1", "1.00", "0", "0"});
+    TDownloadDlg dlg(nullptr, &Sim.Prompter);
+    QStringList shown;  // what the changes window showed
+    dlg.OnPreview = [&](TItemKind kind, qint32 from, qint32 to) {
+        QTimer::singleShot(0, [&] {
+            auto *window = qobject_cast<TChangesDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(window, nullptr);
+            for (int row = 0; row < window->ChangesTable->rowCount(); ++row)
+                shown << window->ChangesTable->item(row, 0)->text() + "|" + window->ChangesTable->item(row, 1)->text()
+                             + "|" + window->ChangesTable->item(row, 3)->text();
+            shown << window->CountLabel->text();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(window, &escape);
+        });
+        RunDownloadPreview(&dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}, kind, from, to);
+    };
+    WhenShown(dlg, [&] {
+        EXPECT_TRUE(dlg.PreviewBtn->isVisible());
+        EXPECT_FALSE(dlg.VerifyCheckBox->isChecked());
+        dlg.PreviewBtn->click();  // nothing ticked
+        Tick(dlg, 0);
+        dlg.RangeBeginEdit->setValue(9);
+        dlg.RangeEndEdit->setValue(5);
+        dlg.PreviewBtn->click();  // reversed range
+        dlg.RangeBeginEdit->setValue(5);
+        dlg.RangeEndEdit->setValue(6);
+        dlg.PreviewBtn->click();
+        EXPECT_TRUE(dlg.isVisible());  // the dialog stays open for the download
+        EXPECT_EQ(Sim.Filter.Frames(14, 5).size(), 0);
+        dlg.VerifyCheckBox->setChecked(true);
+        dlg.OKBtn->click();
+    });
+    TDownloadOutcome outcome;
+    EXPECT_TRUE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}, &outcome));
+    EXPECT_EQ(Sim.Prompter.Shown, QStringList({"info:Tick the table to preview", "info:Invalid PLU range"}));
+    ASSERT_EQ(shown.size(), 6);  // PLU 6, without a name, differs in its name bytes and department
+    EXPECT_EQ(shown.mid(0, 3), QStringList({"PLU 5|Name|BREAD", "PLU 5|Department|1", "PLU 5|Unit price|1.00"}));
+    EXPECT_EQ(shown.last(), "2 PLUs to change (5 fields), 0 unchanged");
+    EXPECT_TRUE(outcome.Verified);
+    EXPECT_TRUE(outcome.Differences.IsEmpty());
+    EXPECT_TRUE(outcome.BackupPath.startsWith(Dir.File("Backup/"))) << outcome.BackupPath.toStdString();
+    EXPECT_TRUE(outcome.Summary.contains("2 PLUs written, verified; backup: ")) << outcome.Summary.toStdString();
+    EXPECT_EQ(Sim.Reg.PLU(5).left(5), QByteArray("BREAD"));
 }
 
 } // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// qv27k --fleet FILE COMMAND ...: the command on every register of a fleet
+// file at once, a progress line a register on stderr and a summary table on
+// stdout.
+
+#include <QStringList>
+
+class TCli;
+
+// options: the global options every register's child gets (--baud);
+// command: the command and its arguments. Returns the exit status: 0 when
+// every register succeeded, 1 otherwise; a bad fleet file throws ECliUsage.
+int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, const QStringList &command);

@@ -1,0 +1,53 @@
+#include "transfer/changesdlg.h"
+
+#include "base/dialoglook.h"
+#include "transfer/downloadchanges.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TChangesDlg::TChangesDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ChangesDlg"));
+    SetDialogLook(this);
+    ChangesTable = new QTableWidget(0, 4);
+    ChangesTable->setObjectName(QStringLiteral("ChangesTable"));
+    ChangesTable->setHorizontalHeaderLabels({tr("Item"), tr("Field"), tr("Register"), tr("New")});
+    ChangesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ChangesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ChangesTable->verticalHeader()->setVisible(false);
+    ChangesTable->horizontalHeader()->setStretchLastSection(true);
+    CountLabel = new QLabel;
+    CountLabel->setObjectName(QStringLiteral("CountLabel"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    CloseBtn = buttons->button(QDialogButtonBox::Close);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(ChangesTable);
+    layout->addWidget(CountLabel);
+    layout->addWidget(buttons);
+    resize(560, 400);
+}
+
+void TChangesDlg::SetChanges(const QString &caption, const TChangeList &list, const QString &countLine)
+{
+    setWindowTitle(caption);
+    ChangesTable->setRowCount(int(list.Changes.size()));
+    int row = 0;
+    for (const TFieldChange &c : list.Changes) {
+        const QStringList cells = {ChangeItemText(c.Kind, c.No), c.Field, c.Register, c.New};
+        for (int col = 0; col < cells.size(); ++col)
+            ChangesTable->setItem(row, col, new QTableWidgetItem(cells[col]));
+        ++row;
+    }
+    ChangesTable->resizeColumnsToContents();
+    if (row > 0)
+        ChangesTable->setCurrentCell(0, 0);
+    ChangesTable->setFocus();
+    CountLabel->setText(countLine);
+}

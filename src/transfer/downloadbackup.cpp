@@ -1,0 +1,81 @@
+#include "transfer/downloadbackup.h"
+
+#include "base/errors.h"
+#include "base/safefile.h"
+#include "base/settings.h"
+#include "images/deptrec.h"
+#include "images/plurec.h"
+#include "items/itemfiles.h"
+#include "items/itemtables.h"
+#include "transfer/download.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+const QString BackupFailedText = QStringLiteral("Backup not written, nothing sent: ");
+
+namespace {
+
+const QString kPLUExt = QStringLiteral(".PLU");
+const QString kDeptExt = QStringLiteral(".DEP");
+const QString kRecyExt = QStringLiteral(".RCY");
+
+bool SetExists(const QString &pluPath)
+{
+    for (const QString &ext : {kDeptExt, kRecyExt})
+        if (QFileInfo::exists(CompanionName(pluPath, ext)))
+            return true;
+    return QFileInfo::exists(pluPath);
+}
+
+} // namespace
+
+bool BackupEnabled() { return SettingsFile().ReadBool(QStringLiteral("Download"), QStringLiteral("Backup"), true); }
+
+QString BackupSetName(const QString &folder, const QDateTime &time)
+{
+    const QString stem = QDir(folder).filePath(time.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    QString path = stem + kPLUExt;
+    for (int n = 2; SetExists(path); ++n)
+        path = QStringLiteral("%1_%2%3").arg(stem).arg(n).arg(kPLUExt);
+    return path;
+}
+
+QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo, int decimals,
+                      const QDateTime &time)
+{
+    const QString folder = ProgramFile(QStringLiteral("Backup"));
+    // Only the Backup folder is made: a program folder that is not there is
+    // not the place for the register's records.
+    const QDir program(ProgramDir());
+    if (!program.exists() || !program.mkpath(QStringLiteral("Backup")))
+        throw EFileError(WriteErrorText(folder, QStringLiteral("The folder cannot be created.")));
+    const QString path = BackupSetName(folder, time);
+
+    QByteArray plu, dept, recy;
+    switch (kind) {
+    case ikPLU: {
+        TItemTableModel grid(igPLU);
+        ResetTable(grid);
+        for (const TPLURec &rec : work.RegisterPLUs)
+            PLURecToGrid(rec, grid, rec.No, decimals);
+        plu = GridFileBytes(grid, rangeTo);
+        break;
+    }
+    case ikDepartment: {
+        TItemTableModel grid(igDepartment);
+        ResetTable(grid);
+        for (const TDeptRec &rec : work.RegisterDepts)
+            DeptRecToGrid(rec, grid, rec.No, decimals);
+        dept = GridFileBytes(grid, DeptmentCount);
+        break;
+    }
+    case ikRecycling:
+        recy = RecyFileBytes(work.RegisterRecy);
+        break;
+    case ikParameters:
+        break;
+    }
+    SaveFilesWhole({{path, plu}, {CompanionName(path, kDeptExt), dept}, {CompanionName(path, kRecyExt), recy}});
+    return path;
+}

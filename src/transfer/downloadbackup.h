@@ -1,0 +1,38 @@
+#pragma once
+// The backup a download keeps of what it replaces: the register's records
+// as its read-back found them, saved before the first block is written as an
+// item file set in the program folder's Backup folder, named by the date and
+// time: Backup/20261212_183000.PLU with Backup/20261212_183000.DEP and .RCY.
+// Restoring is an ordinary download of that set (the same table and range).
+//
+// Only the downloaded table is in the set; the companions of the other two
+// tables are empty files (they open as the default tables). So that line k
+// of a backup is PLU k (department k), its PLU file has a line for every row
+// from 1 to the last of the range and its department file one for each of
+// the 8 departments, named or not; rows before the range are default rows.
+//
+// [Download] Backup in SYSTEM.CFG turns it off (0); it is on by default.
+
+#include "transfer/downloadkinds.h"
+
+#include <QDateTime>
+#include <QString>
+
+struct TDownloadWork;
+
+// The start of the refusal when the set could not be written; the file
+// error follows.
+extern const QString BackupFailedText;  // "Backup not written, nothing sent: "
+
+// [Download] Backup of SYSTEM.CFG (default on).
+bool BackupEnabled();
+
+// The PLU file name of a new set in folder for the time: yyyyMMdd_HHmmss.PLU,
+// with _2, _3, ... added when any file of that set exists already.
+QString BackupSetName(const QString &folder, const QDateTime &time);
+
+// Writes the register's records of kind that work holds (PLUs up to rangeTo) as
+// a set in ProgramDir()/Backup, all three files whole or none (throws
+// EFileError naming the file). Returns the PLU file's path.
+QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo, int decimals,
+                      const QDateTime &time);

@@ -1,0 +1,147 @@
+#include "transfer/fleetdlg.h"
+
+#include "base/dialoglook.h"
+#include "items/itemfiles.h"
+#include "items/itemtables.h"
+#include "transfer/fleetrunner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// A download of 3000 PLUs at 9600 bit/s takes well under this.
+constexpr int FleetDeadlineMs = 4 * 60 * 60 * 1000;
+
+enum TColumn { fcRegister, fcProgress, fcTime, fcFile, fcCount };
+
+}  // namespace
+
+TFleetDlg::TFleetDlg(TFleetRunner &runner, QWidget *parent) : QDialog(parent), FRunner(runner)
+{
+    setObjectName(QStringLiteral("FleetDlg"));
+    SetDialogLook(this);
+    setWindowTitle(tr("Download to the fleet"));
+
+    RegisterGrid = new QTableWidget(int(runner.Registers().size()), fcCount);
+    RegisterGrid->setObjectName(QStringLiteral("RegisterGrid"));
+    RegisterGrid->setHorizontalHeaderLabels({tr("Register"), tr("Progress"), tr("Time"), tr("File")});
+    RegisterGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RegisterGrid->verticalHeader()->setVisible(false);
+    RegisterGrid->horizontalHeader()->setStretchLastSection(true);
+    for (int i = 0; i < runner.Registers().size(); ++i) {
+        for (int c = 0; c < fcCount; ++c)
+            RegisterGrid->setItem(i, c, new QTableWidgetItem);
+        ShowRow(i);
+    }
+    SummaryLabel = new QLabel;
+    SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
+    CancelBtn = new QPushButton(tr("Cancel"));
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(CancelBtn, &QPushButton::clicked, this, [this] {
+        if (FEnded)
+            accept();
+        else
+            FRunner.Cancel();
+    });
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(RegisterGrid);
+    layout->addWidget(SummaryLabel);
+    layout->addWidget(CancelBtn, 0, Qt::AlignRight);
+    resize(640, 160 + 30 * int(runner.Registers().size()));
+
+    connect(&runner, &TFleetRunner::StepShown, this, [this](int i) { ShowRow(i); });
+    connect(&runner, &TFleetRunner::RegisterEnded, this, [this](int i) { ShowRow(i); });
+}
+
+void TFleetDlg::ShowRow(int i)
+{
+    const TFleetOutcome &o = FRunner.Outcomes().at(i);
+    RegisterGrid->item(i, fcRegister)->setText(o.Name);
+    RegisterGrid->item(i, fcProgress)->setText(o.Ended ? o.Result : o.Step);
+    RegisterGrid->item(i, fcTime)->setText(o.Ended ? FleetTimeText(o.Milliseconds) : QString());
+    RegisterGrid->item(i, fcFile)->setText(o.File);
+}
+
+void TFleetDlg::Ended()
+{
+    FEnded = true;
+    const QList<TFleetOutcome> &outcomes = FRunner.Outcomes();
+    for (int i = 0; i < outcomes.size(); ++i)
+        ShowRow(i);
+    const auto ok = std::count_if(outcomes.cbegin(), outcomes.cend(), [](const TFleetOutcome &o) { return o.Ok; });
+    SummaryLabel->setText(tr("Download to %1 registers: %2 OK, %3 failed")
+                              .arg(outcomes.size())
+                              .arg(ok)
+                              .arg(outcomes.size() - ok));
+    CancelBtn->setText(tr("Close"));
+}
+
+void TFleetDlg::reject()
+{
+    if (FEnded)
+        QDialog::reject();
+    else
+        FRunner.Cancel();
+}
+
+QString FleetProgramPath()
+{
+#ifdef Q_OS_WIN
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qv27k.exe"));
+#else
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("qv27k"));
+#endif
+}
+
+QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const QString &setPath)
+{
+    QStringList command{QStringLiteral("download"), setPath};
+    if (selection.Contains(ikPLU))
+        command << QStringLiteral("--plu") << QStringLiteral("%1-%2").arg(rangeFrom).arg(rangeTo);
+    else if (selection.Contains(ikDepartment))
+        command << QStringLiteral("--dept");
+    else
+        command << QStringLiteral("--recy");
+    return command;
+}
+
+bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds selection, qint32 rangeFrom,
+                      qint32 rangeTo, const TDownloadSource &source, TPrompter &prompter, QString *summary)
+{
+    const QList<TFleetRegister> registers = ReadFleetFile(fleetFile);
+    if (!selection.Contains(ikPLU) && !selection.Contains(ikDepartment) && !selection.Contains(ikRecycling))
+        return false;
+    TDownload check(selection, rangeFrom, rangeTo, source, prompter);
+    if (!check.CheckNames())
+        return false;
+
+    // What every register receives: the tables as they are now. Writing
+    // them out for the children is not saving the user's work.
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw EFileError(QStringLiteral("Cannot create a temporary folder: %1").arg(dir.errorString()));
+    const QString set = dir.filePath(QStringLiteral("FLEET.PLU"));
+    const bool modified = TablesModified;
+    SaveTables(source.PLU, source.Department, set);
+    TablesModified = modified;
+
+    TFleetRunner runner(registers, FleetProgramPath(), {}, FleetDownloadCommand(selection, rangeFrom, rangeTo, set));
+    TFleetDlg dlg(runner, parent);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    dlg.show();
+    runner.Run(FleetDeadlineMs);
+    dlg.Ended();
+    if (summary)
+        *summary = dlg.SummaryLabel->text();
+    dlg.exec();
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A fleet file: the registers of a shop (or of a chain), one INI section a
+// register, named after it, with its line and its own program folder:
+//
+//     [Till1]
+//     Port=/dev/ttyUSB0
+//     ProgramDir=till1
+//
+// Port is a device path or "COMn" (resolved as --com and [Platform] COMn
+// resolve it); a relative ProgramDir is taken from the fleet file's folder.
+
+#include "base/errors.h"
+
+#include <QList>
+#include <QString>
+
+// A fleet file that cannot be used: the message names the file and what is
+// wrong with it.
+class EFleetFileError : public EAppError {
+public:
+    using EAppError::EAppError;
+};
+
+struct TFleetRegister {
+    QString Name;        // the section name
+    QString Port;        // as written: a device path or COMn
+    QString Device;      // the device the port opens
+    QString ProgramDir;  // absolute
+};
+
+// Reads the registers in file order. Throws EFleetFileError when the file is
+// missing or holds no register, a section lacks Port or ProgramDir (or has
+// them empty), a register's name appears twice (names are compared without
+// regard to case, as the INI sections are), two registers share a device or
+// a program folder (their exchanges and files would collide), or there are
+// keys before the first section.
+QList<TFleetRegister> ReadFleetFile(const QString &path);

@@ -1,0 +1,98 @@
+#pragma once
+// Runs one command of the qv27k command line on every register of a fleet
+// at once: each register in a child process of its own (its own port, link,
+// event loop and program folder), so a register that fails or hangs cannot
+// disturb the others. The command line's --fleet and the manager's fleet
+// download both run through this class.
+//
+// A child is started with an argument list, never through a shell:
+//     PROGRAM --program-dir DIR --port DEVICE OPTIONS... COMMAND ARGS...
+// Its stderr lines are its progress (one line a step, as qv27k prints when
+// stderr is not a terminal); its last stderr line is the failure text when
+// it fails; its last stdout line is the file it produced (a report's path,
+// a backup set).
+
+#include "transfer/fleetfile.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class QProcess;
+
+struct TFleetOutcome {
+    QString Name;
+    bool Ended = false;
+    bool Ok = false;
+    QString Step;            // the latest progress line
+    QString Result;          // "OK", or the failure text
+    qint64 Milliseconds = 0; // the child's own run time
+    QString File;            // the child's last non-empty stdout line
+};
+
+class TFleetRunner : public QObject {
+    Q_OBJECT
+public:
+    // program: the qv27k executable; options: global options for every
+    // child (e.g. --baud 4); command: the command and its arguments.
+    TFleetRunner(QList<TFleetRegister> registers, QString program, QStringList options, QStringList command,
+                 QObject *parent = nullptr);
+    ~TFleetRunner() override;
+
+    // The arguments register i's child is started with; "{name}" in the
+    // command's arguments becomes the register's name, so that a command
+    // that writes a file can give each register its own
+    // (upload {name}.PLU).
+    QStringList ChildArguments(int i) const;
+
+    // Starts every child at once (a missing program folder is created
+    // first; one that cannot be created fails that register) and returns
+    // when all have ended, in a local event loop. A child still running
+    // after deadlineMs is ended and fails with "no end within N s". True
+    // when every register succeeded.
+    bool Run(int deadlineMs);
+    // Ends every running child (as Ctrl+C would: the child says goodbye
+    // and closes its port), killing one that has not ended within a few
+    // seconds; Run then returns.
+    void Cancel();
+    bool Cancelled() const { return FCancelled; }
+
+    const QList<TFleetRegister> &Registers() const { return FRegisters; }
+    const QList<TFleetOutcome> &Outcomes() const { return FOutcomes; }
+    bool AllOk() const;
+
+    // How long a cancelled child may take to end before it is killed.
+    static constexpr int CancelGraceMs = 5000;
+
+signals:
+    // Register i's child printed a progress line.
+    void StepShown(int index, const QString &text);
+    // Register i's outcome is final.
+    void RegisterEnded(int index);
+    void AllEnded();
+
+private:
+    struct TChild;
+    void Start(int i);
+    void ReadLines(int i, bool err, bool atEnd);
+    void Finish(int i, const QString &failure);
+    void EndChildren(bool kill);
+
+    QList<TFleetRegister> FRegisters;
+    QString FProgram;
+    QStringList FOptions, FCommand;
+    QList<TFleetOutcome> FOutcomes;
+    std::vector<std::unique_ptr<TChild>> FChildren;
+    int FRunning = 0;
+    bool FCancelled = false;
+    QString FEndReason;  // why the children are being ended
+};
+
+// What the register's name replaces in a command's arguments.
+inline const QString FleetNamePlaceholder = QStringLiteral("{name}");
+
+// "12.3 s"
+QString FleetTimeText(qint64 milliseconds);

@@ -1,0 +1,167 @@
+// qv27k diff, the download's backup set and --verify over a pseudo-terminal
+// against qv27k-sim: the preview lists exactly the PLUs the following
+// download writes (as the simulator's journal records them), the backup set
+// equals what an upload read from the register before, and --verify passes
+// after a good download and fails on a record the register stored wrongly.
+
+#include "link_simprocess.h"
+#include "qv27krun.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString BinDir = QStringLiteral(QV27K_BIN_DIR);
+
+class SafeDownloadE2E : public ::testing::Test {
+protected:
+    TQv27kRun Qv27k(const QString &device, const QStringList &args) const
+    {
+        return RunQv27k(BinDir, QStringList({"--program-dir", Dir.path(), "--port", device}) + args, 120000);
+    }
+    QString File(const QString &name) const { return Dir.filePath(name); }
+    void Write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(File(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray Read(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Each PLU n in 1..count, priced n.00 or as prices says.
+    static QByteArray Shop(int count, const QMap<int, QByteArray> &prices = {})
+    {
+        QByteArray bytes;
+        for (int n = 1; n <= count; ++n)
+            bytes += "ITEM " + QByteArray::number(n) + "\t1\t" + prices.value(n, QByteArray::number(n) + ".00")
+                     + "\t0\t0\t0.000\t0.000\t0.00\r\n";
+        return bytes;
+    }
+    // The PLU numbers of "PLU n" lines in a listing.
+    static QSet<int> Listed(const QString &text)
+    {
+        QSet<int> nos;
+        static const QRegularExpression line(QStringLiteral("^PLU (\\d+) "), QRegularExpression::MultilineOption);
+        for (auto it = line.globalMatch(text); it.hasNext();)
+            nos << it.next().captured(1).toInt();
+        return nos;
+    }
+    // The PLU numbers the journal shows written since byte offset from.
+    QSet<int> Journaled(qsizetype from) const
+    {
+        QSet<int> nos;
+        static const QRegularExpression write(QStringLiteral("PLU ([\\d,]+) written"));
+        const QString text = QString::fromLatin1(Read(File("line.log")).mid(from));
+        for (auto it = write.globalMatch(text); it.hasNext();)
+            for (const QString &n : it.next().captured(1).split(QLatin1Char(',')))
+                nos << n.toInt();
+        return nos;
+    }
+    static QString LastLine(const QString &out) { return out.trimmed().split(QLatin1Char('\n')).last(); }
+
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(SafeDownloadE2E, DiffListsWhatTheDownloadWritesAndTheBackupHoldsWhatWasThere)
+{
+    TSimProcess sim(BinDir, {"--state", File("ecr.json"), "--journal", File("line.log")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    Write("shop.PLU", Shop(30));
+    TQv27kRun run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--plu", "1-30"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+
+    // what the register holds now, read by an upload
+    run = Qv27k(sim.Device(), {"upload", File("before.PLU"), "--plu", "1-30"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+
+    Write("shop.PLU", Shop(30, {{3, "3.33"}, {17, "0.99"}, {30, "1.50"}}));
+    run = Qv27k(sim.Device(), {"diff", File("shop.PLU"), "--plu", "1-30"});
+    ASSERT_EQ(run.Status, 3) << run.Err.toStdString();
+    EXPECT_EQ(Listed(run.Out), QSet<int>({3, 17, 30})) << run.Out.toStdString();
+    EXPECT_TRUE(run.Out.contains(QRegularExpression("PLU 17 +Unit price +17\\.00 +0\\.99\n"))) << run.Out.toStdString();
+    EXPECT_EQ(LastLine(run.Out), "PLU 1-30: 3 PLUs to change (3 fields), 27 unchanged");
+
+    const qsizetype journalBefore = Read(File("line.log")).size();
+    run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--plu", "1-30"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(Journaled(journalBefore), QSet<int>({3, 17, 30}));
+
+    // the last line names the backup set: the register's PLUs before
+    const QString backup = LastLine(run.Out);
+    EXPECT_TRUE(backup.startsWith(File("Backup/"))) << run.Out.toStdString();
+    EXPECT_TRUE(backup.endsWith(".PLU")) << backup.toStdString();
+    EXPECT_EQ(Read(backup), Read(File("before.PLU")));
+
+    run = Qv27k(sim.Device(), {"diff", File("shop.PLU"), "--plu", "1-30"});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, "PLU 1-30: 0 PLUs to change, 30 unchanged\n");
+
+    // restoring is a download of the backup set
+    run = Qv27k(sim.Device(), {"download", backup, "--plu", "1-30"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    run = Qv27k(sim.Device(), {"diff", File("before.PLU"), "--plu", "1-30"});
+    EXPECT_EQ(run.Status, 0) << run.Out.toStdString();
+}
+
+TEST_F(SafeDownloadE2E, VerifyPassesAfterAGoodDownloadAndFailsOnACorruptedRecord)
+{
+    Write("shop.PLU", Shop(10));
+    {
+        TSimProcess sim(BinDir, {"--state", File("good.json")});
+        ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+        const TQv27kRun run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--plu", "1-10", "--verify"});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.contains("Verified: 0 PLUs different from what was sent, 10 as sent."))
+            << run.Out.toStdString();
+        EXPECT_TRUE(run.Err.contains("Verify PLU...\n")) << run.Err.toStdString();
+    }
+    {
+        TSimProcess sim(BinDir, {"--state", File("bad.json"), "--corrupt-write", "4"});
+        ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+        const TQv27kRun run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--plu", "1-10", "--verify"});
+        EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.contains(QRegularExpression("\nPLU 4 +Flag +1 +0\n"))) << run.Out.toStdString();
+        EXPECT_TRUE(run.Out.contains("1 PLU different from what was sent (1 field), 9 as sent"))
+            << run.Out.toStdString();
+        EXPECT_TRUE(run.Err.contains("Verify PLU 1-10: the register does not hold what was sent"))
+            << run.Err.toStdString();
+        EXPECT_TRUE(LastLine(run.Out).endsWith(".PLU")) << run.Out.toStdString();
+    }
+}
+
+TEST_F(SafeDownloadE2E, BackupSwitchedOffAndUsageErrors)
+{
+    Write("SYSTEM.CFG", "[Download]\r\nBackup=0\r\n");
+    Write("shop.PLU", Shop(5));
+    TSimProcess sim(BinDir, {"--state", File("ecr.json")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    TQv27kRun run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--plu", "1-5"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, "Download PLU 1-5: written to the register.\n");
+    EXPECT_FALSE(QFile::exists(File("Backup")));
+
+    struct Case {
+        QStringList args;
+        const char *err;
+    };
+    const QList<Case> usage = {
+        {{"diff", File("shop.PLU")}, "diff: choose one table"},
+        {{"diff", File("shop.PLU"), "--plu", "9-1"}, "Invalid PLU range \"9-1\""},
+        {{"diff", File("none.PLU"), "--dept"}, "diff: no item file"},
+    };
+    for (const Case &c : usage) {
+        run = Qv27k(sim.Device(), c.args);
+        EXPECT_EQ(run.Status, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.Err.contains(c.err)) << run.Err.toStdString();
+    }
+}

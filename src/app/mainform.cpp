@@ -9,6 +9,7 @@
 #include "images/paradlg.h"
 #include "items/filecommands.h"
 #include "app/reportpanel.h"
+#include "app/sheetdlg.h"
 #include "reports/reportcommands.h"
 #include "reports/reportstore.h"
 #include "link/qtserialservice.h"
@@ -189,6 +190,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     CreateWorkFolders(ProgramDir());
     ConnectReportCommands(FCommandHost, mnuUploadallRpt);
     ConnectReportPages(*this);
+    ConnectSheetCommands(*this);
     qApp->installEventFilter(this);
 }
 
@@ -233,6 +235,8 @@ void TMainForm::BuildMenus()
     OpenItem = AddItem(FileMenu, "OpenItem", tr("&Open..."), QKeySequence(Qt::Key_F3));
     SaveItem = AddItem(FileMenu, "SaveItem", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
     SaveasItem = AddItem(FileMenu, "SaveasItem", tr("Save &as..."));
+    ImportItem = AddItem(FileMenu, "ImportItem", tr("&Import..."));
+    ExportItem = AddItem(FileMenu, "ExportItem", tr("&Export..."));
     N5 = AddSeparator(FileMenu, "N5");
     RecyItem = AddItem(FileMenu, "RecyItem", tr("Recycling..."));
     ParameterItem = AddItem(FileMenu, "ParameterItem", tr("&Parameter..."));
@@ -274,7 +278,7 @@ void TMainForm::BuildMenus()
 
     // Commands whose handlers are connected by their own subsystems stay
     // disabled until then.
-    for (QAction *a : {NewItem, OpenItem, SaveItem, SaveasItem, RecyItem, ParameterItem, mnuPLURpt,
+    for (QAction *a : {NewItem, OpenItem, SaveItem, SaveasItem, ImportItem, ExportItem, RecyItem, ParameterItem, mnuPLURpt,
                        mnuDeptRpt, mnuRecyRpt, mnuDailyRpt, mnuClerkRpt, mnuCashRpt,
                        mnuUploadallRpt, CommsetItem, DetectportItem, TestItem, DownloadItem,
                        UploadItem, MemoryRangeAction, ProgramDownloadAction})

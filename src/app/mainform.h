@@ -81,6 +81,8 @@ public:
     QMenu *FileMenu, *ReportMenu, *CommMenu, *HelpMenu;
     QAction *NewItem, *N3, *OpenItem, *SaveItem, *SaveasItem, *N5, *RecyItem, *ParameterItem,
         *N15, *FontItem, *N10, *ExitItem;
+    // File > Import... and Export...: the item tables and spreadsheet files.
+    QAction *ImportItem, *ExportItem;
     QAction *mnuPLURpt, *mnuDeptRpt, *mnuRecyRpt, *mnuDailyRpt, *mnuClerkRpt, *mnuCashRpt, *N1,
         *mnuUploadallRpt;
     QAction *CommsetItem, *DetectportItem, *N4, *TestItem, *DownloadItem, *UploadItem;

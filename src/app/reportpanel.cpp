@@ -1,6 +1,7 @@
 #include "app/reportpanel.h"
 
 #include "app/mainform.h"
+#include "app/sheetdlg.h"
 #include "base/dialoglook.h"
 #include "link/prompter.h"
 #include "reports/reportcommands.h"
@@ -101,6 +102,10 @@ TReportForm *OpenReportPage(TMainForm &form, TReportPage page)
             shown = p;
     if (!shown) {
         shown = CreateReportPage(page, Host(form), pages);
+        QObject::connect(shown, &TReportForm::ExportClicked, &form, [&form, shown] {
+            if (TSheetCommands *commands = SheetCommands(form))
+                commands->ExportReport(*shown);
+        });
         pages->addWidget(shown);
     }
     shown->OpenCatalog();

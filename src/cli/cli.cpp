@@ -54,8 +54,8 @@ bool TCliPrompter::Question(const QString &text)
     return Answer;
 }
 
-TCli::TCli()
-    : FProgress(stderr, TConsoleProgress::IsTerminal(stderr)), FOut(stdout)
+TCli::TCli(bool bar)
+    : FProgress(stderr, bar || TConsoleProgress::IsTerminal(stderr)), FOut(stdout)
 {
 }
 

@@ -30,7 +30,9 @@ public:
 
 class TCli {
 public:
-    TCli();
+    // bar: draw the progress bar even when stderr is not a terminal (the
+    // fleet's children, whose stderr the fleet shows on a terminal).
+    explicit TCli(bool bar = false);
     ~TCli();
 
     // The link component of the exchanges (logging on, like the manager's).

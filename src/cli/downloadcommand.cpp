@@ -77,7 +77,8 @@ extern const TCliCommand DownloadCommand = {
         }
         // Last, also after a failed write: the set that restores the register.
         if (!download.BackupPath().isEmpty())
-            cli.Out() << "Backup of the register's records before writing:\n"
+            cli.Out() << "Backup of " << what << " as the register held it (restore: download it with "
+                      << choice.Option() << "):\n"
                       << QDir::toNativeSeparators(download.BackupPath()) << "\n";
         return status;
     }};

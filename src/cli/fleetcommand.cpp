@@ -11,9 +11,6 @@
 
 namespace {
 
-// A full download of 3000 PLUs at 9600 bit/s takes well under this.
-constexpr int FleetDeadlineMs = 4 * 60 * 60 * 1000;
-
 // The progress of the registers on stderr: on a terminal one line a
 // register, rewritten in place; otherwise a line a step, with the
 // register's name in front.
@@ -105,8 +102,11 @@ int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, co
     } catch (const EFleetFileError &e) {
         throw ECliUsage(e.Message());
     }
-    TFleetRunner runner(registers, QCoreApplication::applicationFilePath(), options, command);
-    TFleetConsole console(runner, TConsoleProgress::IsTerminal(stderr));
+    // On a terminal each register's line shows its bar too.
+    const bool terminal = TConsoleProgress::IsTerminal(stderr);
+    TFleetRunner runner(registers, QCoreApplication::applicationFilePath(),
+                        terminal ? options + QStringList(FleetProgressBarOption) : options, command);
+    TFleetConsole console(runner, terminal);
     QObject::connect(&runner, &TFleetRunner::StepShown, [&console](int i, const QString &text) {
         console.StepShown(i, text);
     });

@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/fleetcommand.h"
+#include "transfer/fleetrunner.h"
 #include "transfer/exchange.h"
 
 #include <QCommandLineParser>
@@ -143,6 +144,10 @@ int main(int argc, char *argv[])
                        "folder for every register."),
         QStringLiteral("FILE")};
     parser.addOption(fleet);
+    // For the fleet's children when the fleet's progress is on a terminal.
+    QCommandLineOption progressBar{FleetProgressBarOption.mid(2), QStringLiteral("Draw the progress bar.")};
+    progressBar.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(progressBar);
     parser.addPositionalArgument(QStringLiteral("COMMAND"),
                                  QStringLiteral("The command to run (see below) and its arguments."),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
@@ -182,7 +187,7 @@ int main(int argc, char *argv[])
         return ceOk;
     }
 
-    TCli cli;
+    TCli cli(parser.isSet(progressBar));
     int status = ceFailed;
     if (parser.isSet(fleet)) {
         // Every register has its own port and program folder; the rate and

@@ -6,8 +6,10 @@
 #include "cli/reportoutput.h"
 #include "images/codecs.h"
 #include "reports/itemreport.h"
+#include "reports/reportsheets.h"
 #include "reports/reportstore.h"
 #include "reports/tillroll.h"
+#include "sheets/xlsxfile.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -111,16 +113,11 @@ QJsonArray ItemsJson(TReportPage page, const TReportBuffer &buf, const TEcrStatu
     return items;
 }
 
-TTillReport TillOf(TReportPage page)
-{
-    return page == rpCashier ? trCashier : page == rpCash ? trCash : trDaily;
-}
-
 }  // namespace
 
 extern const TCliCommand ShowCommand = {
     "show",
-    "FILE|KIND:ID [--kind KIND] [--json|--csv]",
+    "FILE|KIND:ID [--kind KIND] [--json|--csv|--xlsx OUT]",
     "decode a stored report: till-roll text, a table, JSON or CSV",
     "Decodes a stored report file, named by its path or as KIND:ID (the report\n"
     "ID of a catalogue row, see \"qv27k reports KIND\"). The kind comes from\n"
@@ -128,6 +125,8 @@ extern const TCliCommand ShowCommand = {
     "Daily, cashier and cash reports print as the till roll (42 columns), item\n"
     "reports as a table with the grid's column titles. --json prints one object\n"
     "(amounts in currency units); --csv prints an item report for a spreadsheet.\n"
+    "--xlsx OUT writes the report to the workbook OUT: an item report as its\n"
+    "table, a daily, cashier or cash report as its figures, numbers as numbers.\n"
     "A missing, empty, short or unreadable file gives exit status 2.",
     [](QCommandLineParser &parser) {
         parser.addOption({QStringLiteral("kind"),
@@ -135,6 +134,8 @@ extern const TCliCommand ShowCommand = {
                           QStringLiteral("KIND")});
         parser.addOption({QStringLiteral("json"), QStringLiteral("Print the decoded report as JSON.")});
         parser.addOption({QStringLiteral("csv"), QStringLiteral("Print an item report as CSV.")});
+        parser.addOption({QStringLiteral("xlsx"), QStringLiteral("Write the report to the workbook OUT."),
+                          QStringLiteral("OUT")});
         parser.addPositionalArgument(QStringLiteral("FILE|KIND:ID"),
                                      QStringLiteral("A report file, or a catalogue row as daily:3."));
     },
@@ -144,8 +145,9 @@ extern const TCliCommand ShowCommand = {
             throw ECliUsage(QStringLiteral("show: name one report file or KIND:ID"));
         const bool json = args.isSet(QStringLiteral("json"));
         const bool csv = args.isSet(QStringLiteral("csv"));
-        if (json && csv)
-            throw ECliUsage(QStringLiteral("show: give --json or --csv, not both"));
+        const QString xlsx = args.value(QStringLiteral("xlsx"));
+        if (int(json) + int(csv) + int(!xlsx.isEmpty()) > 1)
+            throw ECliUsage(QStringLiteral("show: give one of --json, --csv and --xlsx"));
 
         QString path = words.first();
         bool known = false;
@@ -201,7 +203,10 @@ extern const TCliCommand ShowCommand = {
                                 .arg(path).arg(buf.Size()).arg(kindWord).arg(full));
 
         QTextStream &out = cli.Out();
-        if (!IsItemReport(page)) {
+        if (!xlsx.isEmpty()) {
+            SaveXlsx(xlsx, {IsItemReport(page) ? ItemReportSheet(page, ItemReportRows(page, buf, status))
+                                               : TillRollSheet(TillReportOf(page), DecodeXZReport(buf, 0))});
+        } else if (!IsItemReport(page)) {
             const TXZRptRec rec = DecodeXZReport(buf, 0);
             if (json) {
                 QJsonObject o{{QStringLiteral("kind"), kindWord},
@@ -210,7 +215,7 @@ extern const TCliCommand ShowCommand = {
                 DailyJson(o, rec);
                 out << QJsonDocument(o).toJson(QJsonDocument::Indented);
             } else {
-                for (const QString &line : TillRollText(TillRollLines(TillOf(page), rec, tvPaper)))
+                for (const QString &line : TillRollText(TillRollLines(TillReportOf(page), rec, tvPaper)))
                     out << line << '\n';
             }
         } else if (json) {

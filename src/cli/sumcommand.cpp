@@ -7,8 +7,10 @@
 #include "cli/reportoutput.h"
 #include "images/codecs.h"
 #include "reports/itemreport.h"
+#include "reports/reportsheets.h"
 #include "reports/reportstore.h"
 #include "reports/reportsummary.h"
+#include "sheets/xlsxfile.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -17,29 +19,10 @@
 
 namespace {
 
-// A field's value as a table cell: currency with two decimals.
-QString CellText(const TSummaryRow &row, int field)
-{
-    if (SummaryFieldType(field) == ftCurrency)
-        return FormatFloat(static_cast<long double>(row.Numbers[size_t(field)]) / CurrencyScale, 2);
-    return row.Value(field).toString();
-}
-
-// The sums of the page's summed fields, in a row of the columns.
-TSummaryRow SumRow(TReportPage page, const QList<TSummaryRow> &rows)
-{
-    TSummaryRow sum;
-    for (const TSummaryRow &row : rows)
-        for (int field : SummaryColumns(page))
-            if (SummedField(page, field))
-                sum.Numbers[size_t(field)] += row.Numbers[size_t(field)];
-    return sum;
-}
-
 void PrintDaily(QTextStream &out, TReportPage page, const QList<TSummaryRow> &rows, bool json, bool csv)
 {
     const QList<int> fields = SummaryColumns(page);
-    const TSummaryRow sum = SumRow(page, rows);
+    const TSummaryRow sum = SummarySums(page, rows);
     if (json) {
         const auto object = [&fields](const TSummaryRow &row, bool sums) {
             QJsonObject o;
@@ -57,20 +40,10 @@ void PrintDaily(QTextStream &out, TReportPage page, const QList<TSummaryRow> &ro
         out << QJsonDocument(o).toJson(QJsonDocument::Indented);
         return;
     }
-    QStringList titles;
-    for (int field : fields)
-        titles << SummaryFieldLabel(field);
-    QList<QStringList> lines;
-    for (const TSummaryRow &row : rows) {
-        QStringList cells;
-        for (int field : fields)
-            cells << CellText(row, field);
-        lines << cells;
-    }
-    QStringList sums{SummaryTexts.Sum};
-    for (int field : fields.mid(1))
-        sums << (SummedField(page, field) ? CellText(sum, field) : QString());
-    lines << sums;
+    const TSheetData sheet = SummarySheet(page, rows);
+    const QStringList titles = sheet.Titles();
+    QList<QStringList> lines = sheet.Rows;
+    lines << sheet.Footer;
     if (csv)
         PrintCsv(out, titles, lines);
     else
@@ -108,7 +81,7 @@ QJsonArray ItemSumsJson(const TItemSums &sums)
 
 extern const TCliCommand SumCommand = {
     "sum",
-    "KIND [ID...] [--json|--csv]",
+    "KIND [ID...] [--json|--csv|--xlsx OUT]",
     "sum stored reports of a kind, as Show selected report does",
     "Combines the stored reports of the catalogue rows given by their report\n"
     "IDs (see \"qv27k reports KIND\"), in the order given; all rows of the\n"
@@ -120,10 +93,13 @@ extern const TCliCommand SumCommand = {
     "totals summed and the other columns from the last report read; an empty\n"
     "PLU or recycling report ends the command (exit status 2).\n"
     "--json prints one object (amounts in currency units), --csv a table for\n"
-    "a spreadsheet.",
+    "a spreadsheet; --xlsx OUT writes the table (and the line of sums) to the\n"
+    "workbook OUT instead, numbers as numbers.",
     [](QCommandLineParser &parser) {
         parser.addOption({QStringLiteral("json"), QStringLiteral("Print the summary as JSON.")});
         parser.addOption({QStringLiteral("csv"), QStringLiteral("Print the summary as CSV.")});
+        parser.addOption({QStringLiteral("xlsx"), QStringLiteral("Write the summary to the workbook OUT."),
+                          QStringLiteral("OUT")});
         parser.addPositionalArgument(QStringLiteral("KIND"),
                                      QStringLiteral("daily, cashier, cash, plu, dept or recy."));
         parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("Report IDs of the catalogue."),
@@ -135,8 +111,9 @@ extern const TCliCommand SumCommand = {
             throw ECliUsage(QStringLiteral("sum: name the report kind (daily, cashier, cash, plu, dept, recy)"));
         const bool json = args.isSet(QStringLiteral("json"));
         const bool csv = args.isSet(QStringLiteral("csv"));
-        if (json && csv)
-            throw ECliUsage(QStringLiteral("sum: give --json or --csv, not both"));
+        const QString xlsx = args.value(QStringLiteral("xlsx"));
+        if (int(json) + int(csv) + int(!xlsx.isEmpty()) > 1)
+            throw ECliUsage(QStringLiteral("sum: give one of --json, --csv and --xlsx"));
         const TReportPage page = KindOption("sum", words.takeFirst());
         const TReportCatalog &catalog = OpenCliCatalog(cli, page);
 
@@ -162,14 +139,20 @@ extern const TCliCommand SumCommand = {
         QTextStream &out = cli.Out();
         QString label;
         if (!IsItemReport(page)) {
-            PrintDaily(out, page, SumDailyReports(selection, label), json, csv);
+            const QList<TSummaryRow> rows = SumDailyReports(selection, label);
+            if (!xlsx.isEmpty())
+                SaveXlsx(xlsx, {SummarySheet(page, rows)});
+            else
+                PrintDaily(out, page, rows, json, csv);
         } else {
             int reached = -1;
             const std::optional<TItemSums> sums =
                 SumItemReports(page, selection, label, [&reached](int k) { reached = k; });
             if (!sums)
                 throw ECliUsage(QStringLiteral("sum: report file \"%1\" is empty").arg(selection.at(reached).RecvFile));
-            if (json) {
+            if (!xlsx.isEmpty()) {
+                SaveXlsx(xlsx, {ItemReportSheet(page, sums->Rows())});
+            } else if (json) {
                 const QJsonObject o{{QStringLiteral("kind"), QString::fromLatin1(ReportPageInfo(page).Kind)},
                                     {QStringLiteral("items"), ItemSumsJson(*sums)}};
                 out << QJsonDocument(o).toJson(QJsonDocument::Indented);

@@ -28,6 +28,15 @@ QString TTableChoice::What() const
     return Kind == ikPLU ? QStringLiteral("PLU %1-%2").arg(From).arg(To) : DownloadItemNames.value(Kind);
 }
 
+QString TTableChoice::Option() const
+{
+    switch (Kind) {
+    case ikPLU: return QStringLiteral("--plu %1-%2").arg(From).arg(To);
+    case ikDepartment: return QStringLiteral("--dept");
+    default: return QStringLiteral("--recy");
+    }
+}
+
 TTableChoice ParseTableChoice(const QCommandLineParser &args, const QString &command)
 {
     const QStringList files = args.positionalArguments();

@@ -22,6 +22,8 @@ struct TTableChoice {
     TItemKinds Selection() const;
     // "PLU 1-3000", "department", "recycling".
     QString What() const;
+    // The option that chose it: "--plu 1-3000", "--dept", "--recy".
+    QString Option() const;
 };
 
 // Throws ECliUsage for a missing or second file, a bad range, not exactly

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -102,6 +103,25 @@ TColumnRule RecyColumnRule(int col)
     return Rule(ckText, 0, QString());
 }
 
+TColumnRule RecyImportRule(int col)
+{
+    TColumnRule rule = RecyColumnRule(col);
+    if (rule.Kind == ckLength) {
+        const bool total = col == 4 || col == 6;
+        rule.Kind = total ? ckNumber : ckInteger;
+        rule.Filter = total ? kfNumber : kfDigits;
+        rule.Decimals = total ? 2 : 0;
+    }
+    return rule;
+}
+
+int SheetDecimals(const TColumnRule &rule)
+{
+    if (rule.Kind == ckNumber)
+        return rule.Decimals;
+    return rule.Kind == ckInteger && rule.Max ? 0 : -1;
+}
+
 bool IsDigitKey(QChar ch) { return ch >= QChar('0') && ch <= QChar('9'); }
 
 bool IsNumberKey(const QString &cellText, QChar ch)
@@ -142,9 +162,13 @@ std::optional<double> ParseNumber(const QString &text)
     t.replace(sep, QChar('.'));
     if (!pattern.match(t).hasMatch())
         return std::nullopt;
-    bool ok = false;
-    const double value = t.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
+    // the pattern leaves ASCII only: convert without the locale machinery
+    QByteArray ascii = t.trimmed().toLatin1();
+    if (ascii.startsWith('+'))
+        ascii.remove(0, 1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+    if (error != std::errc() || end != ascii.constData() + ascii.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

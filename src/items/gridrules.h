@@ -37,6 +37,15 @@ TColumnRule ColumnRule(TItemGridKind kind, int col);
 // Rules of column col (0..6) of the recycling grid.
 TColumnRule RecyColumnRule(int col);
 
+// The rule a recycling cell read from a spreadsheet is checked with (col
+// 0..6): the grid's, but the counters must be numbers too (whole quantities,
+// totals with two decimals), for they are stored as numbers.
+TColumnRule RecyImportRule(int col);
+// The decimals of a column in a spreadsheet: a number column's decimals, 0
+// for bounded whole numbers, -1 (text) for the rest: names, and barcodes,
+// whose every digit counts.
+int SheetDecimals(const TColumnRule &rule);
+
 // What a cell of the column accepts, for the status bar after a refused
 // entry: "1 to 8", "a number up to 999999.99 with 2 decimals", "up to 12
 // characters" (numbers with the locale's decimal separator).

@@ -2,18 +2,21 @@
 
 #include "base/textcodec.h"
 
-QStringList PLUTitles = {
+const QStringList BuiltinPLUTitles = {
     QStringLiteral("NO."),   QStringLiteral("Name"),     QStringLiteral("Department"),
     QStringLiteral("Unit price"), QStringLiteral("Barcode"), QStringLiteral("Flag"),
     QStringLiteral("Stocks"), QStringLiteral("Quantity"), QStringLiteral("Total")};
-QStringList DeptmentTitles = {
+const QStringList BuiltinDeptmentTitles = {
     QStringLiteral("NO."),  QStringLiteral("Name"),       QStringLiteral("Limitation"),
     QStringLiteral("Tax"),  QStringLiteral("Flag"),       QStringLiteral("Unit price"),
     QStringLiteral("Quantity"), QStringLiteral("Total")};
-QStringList RecyTitles = {
+const QStringList BuiltinRecyTitles = {
     QStringLiteral("PLU #"), QStringLiteral("Package price"), QStringLiteral("Barcode"),
     QStringLiteral("Sold quantity"), QStringLiteral("Sold total"),
     QStringLiteral("Returned quantity"), QStringLiteral("Returned total")};
+QStringList PLUTitles = BuiltinPLUTitles;
+QStringList DeptmentTitles = BuiltinDeptmentTitles;
+QStringList RecyTitles = BuiltinRecyTitles;
 
 const std::array<int, 9> PLUWidths = {4, 12, 1, 9, 13, 1, 9, 7, 11};
 const std::array<int, 8> DeptmentWidths = {1, 12, 1, 1, 1, 8, 7, 11};

@@ -18,6 +18,9 @@
 extern QStringList PLUTitles;       // 9 texts, column 0 included
 extern QStringList DeptmentTitles;  // 8 texts
 extern QStringList RecyTitles;      // 7 texts, one a field of TRecy
+// The English titles the program starts with (the arrays above begin as
+// copies of these).
+extern const QStringList BuiltinPLUTitles, BuiltinDeptmentTitles, BuiltinRecyTitles;
 
 // Width factors (and, for columns 1.., maximum lengths) of the columns.
 extern const std::array<int, 9> PLUWidths;

@@ -130,6 +130,7 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     btnShowSelect = AddButton(buttons, "btnShowSelect", t.sShowSelect);
     btnUpload = AddButton(buttons, "btnUpload", t.sbtnUpload);
     btnPrint = IsItemReport(page) ? nullptr : AddButton(buttons, "btnPrint", t.sbtnPrint);
+    btnExport = AddButton(buttons, "btnExport", t.sbtnExport);
     auto *buttonLayout = new QHBoxLayout(buttons);
     buttonLayout->setContentsMargins(2, 2, 2, 2);
     buttonLayout->addWidget(btnShow);
@@ -139,12 +140,14 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     buttonLayout->addWidget(btnUpload);
     if (btnPrint)
         buttonLayout->addWidget(btnPrint);
+    buttonLayout->addWidget(btnExport);
     connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnShowSelect, &QPushButton::clicked, this, [this] { btnShowSelectClick(); });
     connect(btnUpload, &QPushButton::clicked, this, [this] { btnUploadClick(); });
     if (btnPrint)
         connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(btnExport, &QPushButton::clicked, this, &TReportForm::ExportClicked);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

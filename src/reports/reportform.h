@@ -56,6 +56,9 @@ public:
     TCatalogModel *Catalog() const { return FModel; }
 
     QPushButton *btnShow, *btnDelete, *btnShowSelect, *btnUpload, *btnPrint;
+    // Export: the report shown, or the summary, to a spreadsheet file (the
+    // main window answers ExportClicked).
+    QPushButton *btnExport;
     QLabel *Label1, *Label2, *lblFile;
     QTableView *dxDBGrid1;
     QSplitter *Splitter1;
@@ -101,6 +104,9 @@ protected:
     virtual void WriteItemSums(const TItemSums &) {}
 
     TReportHost &FHost;
+
+signals:
+    void ExportClicked();
 
 private:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -12,6 +12,7 @@ QList<TReportTextKey> ReportTextKeys()
         {"sbtnDelete", &TReportTexts::sbtnDelete},
         {"sbtnUpload", &TReportTexts::sbtnUpload},
         {"sbtnPrint", &TReportTexts::sbtnPrint},
+        {"sbtnExport", &TReportTexts::sbtnExport},
         {"sRECV_ID", &TReportTexts::sRECV_ID},
         {"sRECV_FILE", &TReportTexts::sRECV_FILE},
         {"sUDP_STA", &TReportTexts::sUDP_STA},

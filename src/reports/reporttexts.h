@@ -17,6 +17,7 @@ struct TReportTexts {
     QString sbtnDelete = QStringLiteral("Delete");
     QString sbtnUpload = QStringLiteral("Upload");
     QString sbtnPrint = QStringLiteral("Print");
+    QString sbtnExport = QStringLiteral("Export...");
     QString sRECV_ID = QStringLiteral("Report ID");
     QString sRECV_FILE = QStringLiteral("File name");
     QString sUDP_STA = QStringLiteral("Status");

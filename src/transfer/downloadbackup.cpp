@@ -28,6 +28,19 @@ bool SetExists(const QString &pluPath)
     return QFileInfo::exists(pluPath);
 }
 
+// The records in their rows of a fresh table, and a line for every row up
+// to lastRow.
+template <class TRec>
+QByteArray RecordLines(TItemGridKind kind, const std::vector<TRec> &records, int lastRow, int decimals,
+                       void (*toGrid)(const TRec &, TItemTableModel &, int, int))
+{
+    TItemTableModel grid(kind);
+    ResetTable(grid);
+    for (const TRec &rec : records)
+        toGrid(rec, grid, rec.No, decimals);
+    return GridFileBytes(grid, lastRow);
+}
+
 } // namespace
 
 bool BackupEnabled() { return SettingsFile().ReadBool(QStringLiteral("Download"), QStringLiteral("Backup"), true); }
@@ -54,22 +67,12 @@ QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo,
 
     QByteArray plu, dept, recy;
     switch (kind) {
-    case ikPLU: {
-        TItemTableModel grid(igPLU);
-        ResetTable(grid);
-        for (const TPLURec &rec : work.RegisterPLUs)
-            PLURecToGrid(rec, grid, rec.No, decimals);
-        plu = GridFileBytes(grid, rangeTo);
+    case ikPLU:
+        plu = RecordLines(igPLU, work.RegisterPLUs, rangeTo, decimals, PLURecToGrid);
         break;
-    }
-    case ikDepartment: {
-        TItemTableModel grid(igDepartment);
-        ResetTable(grid);
-        for (const TDeptRec &rec : work.RegisterDepts)
-            DeptRecToGrid(rec, grid, rec.No, decimals);
-        dept = GridFileBytes(grid, DeptmentCount);
+    case ikDepartment:
+        dept = RecordLines(igDepartment, work.RegisterDepts, DeptmentCount, decimals, DeptRecToGrid);
         break;
-    }
     case ikRecycling:
         recy = RecyFileBytes(work.RegisterRecy);
         break;

@@ -25,8 +25,8 @@ bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &p
     options.Backup = BackupEnabled();
     options.Verify = dlg.Verify();
     if (!dlg.FleetFile.isEmpty()) {
-        RunFleetDownload(dlg.parentWidget(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source,
-                         prompter, outcome ? &outcome->Summary : nullptr);
+        RunFleetDownload(dlg.parentWidget(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo,
+                         options.Verify, source, prompter, outcome ? &outcome->Summary : nullptr);
         return true;
     }
     DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, options,

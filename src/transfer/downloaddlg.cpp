@@ -86,7 +86,8 @@ bool TDownloadDlg::Execute()
     if (CheckListBox1->count() > 0)
         CheckListBox1->setCurrentRow(0);
     PLURangeGroupBox->setVisible(false);
-    PreviewBtn->setVisible(bool(OnPreview));
+    if (PreviewBtn)
+        PreviewBtn->setVisible(bool(OnPreview));
     CheckListBox1->setFocus();
     if (exec() != QDialog::Accepted)
         return false;
@@ -160,7 +161,7 @@ void TDownloadDlg::done(int result)
     QDialog::done(result);
 }
 
-bool TDownloadDlg::Verify() const { return VerifyCheckBox->isChecked(); }
+bool TDownloadDlg::Verify() const { return VerifyCheckBox && VerifyCheckBox->isChecked(); }
 
 void TDownloadDlg::PreviewBtnClick()
 {
@@ -188,8 +189,10 @@ void TDownloadDlg::FleetBtnClick()
 
 void TDownloadDlg::DropDownloadChoices()
 {
-    PreviewBtn->hide();
-    VerifyCheckBox->hide();
+    delete PreviewBtn;
+    delete VerifyCheckBox;
+    PreviewBtn = nullptr;
+    VerifyCheckBox = nullptr;
     delete FleetFileEdit;
     delete FleetBtn;
     FleetFileEdit = nullptr;

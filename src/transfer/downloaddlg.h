@@ -44,7 +44,8 @@ public:
     QSpinBox *RangeBeginEdit, *RangeEndEdit;
     QPushButton *OKBtn, *CancelBtn;
     // "Preview changes": what a download of the ticked table (and range)
-    // would change, shown by OnPreview. Hidden while OnPreview is not set.
+    // would change, shown by OnPreview. Hidden while OnPreview is not set;
+    // nullptr after DropDownloadChoices, as VerifyCheckBox.
     QPushButton *PreviewBtn;
     // "Verify after writing": read back and compare after the download; off
     // until the user ticks it, then kept between runs.
@@ -70,7 +71,7 @@ public:
     void FleetBtnClick();
 
 protected:
-    // Hides what only a download has: Preview changes, Verify after
+    // Removes what only a download has: Preview changes, Verify after
     // writing, and the fleet file row (a dialog that reads one register).
     void DropDownloadChoices();
 

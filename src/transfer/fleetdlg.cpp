@@ -18,9 +18,6 @@
 
 namespace {
 
-// A download of 3000 PLUs at 9600 bit/s takes well under this.
-constexpr int FleetDeadlineMs = 4 * 60 * 60 * 1000;
-
 enum TColumn { fcRegister, fcProgress, fcTime, fcFile, fcCount };
 
 }  // namespace
@@ -102,7 +99,8 @@ QString FleetProgramPath()
 #endif
 }
 
-QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const QString &setPath)
+QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const QString &setPath,
+                                 bool verify)
 {
     QStringList command{QStringLiteral("download"), setPath};
     if (selection.Contains(ikPLU))
@@ -111,11 +109,14 @@ QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 
         command << QStringLiteral("--dept");
     else
         command << QStringLiteral("--recy");
+    if (verify)
+        command << QStringLiteral("--verify");
     return command;
 }
 
 bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds selection, qint32 rangeFrom,
-                      qint32 rangeTo, const TDownloadSource &source, TPrompter &prompter, QString *summary)
+                      qint32 rangeTo, bool verify, const TDownloadSource &source, TPrompter &prompter,
+                      QString *summary)
 {
     const QList<TFleetRegister> registers = ReadFleetFile(fleetFile);
     if (!selection.Contains(ikPLU) && !selection.Contains(ikDepartment) && !selection.Contains(ikRecycling))
@@ -134,7 +135,9 @@ bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds sele
     SaveTables(source.PLU, source.Department, set);
     TablesModified = modified;
 
-    TFleetRunner runner(registers, FleetProgramPath(), {}, FleetDownloadCommand(selection, rangeFrom, rangeTo, set));
+    // The progress column shows each register's bar.
+    TFleetRunner runner(registers, FleetProgramPath(), {FleetProgressBarOption},
+                        FleetDownloadCommand(selection, rangeFrom, rangeTo, set, verify));
     TFleetDlg dlg(runner, parent);
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.show();

@@ -40,10 +40,14 @@ private:
 // The qv27k command line program beside the manager.
 QString FleetProgramPath();
 
-// "download SET --plu FROM-TO" (or --dept, --recy) for the selection.
-QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const QString &setPath);
+// "download SET --plu FROM-TO" (or --dept, --recy) for the selection, with
+// --verify when asked.
+QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const QString &setPath,
+                                 bool verify = false);
 
-// Downloads the selection to every register of fleetFile: the name checks
+// Downloads the selection to every register of fleetFile (each reads its
+// records back after writing when verify is set, and keeps its backup set
+// as its own program folder's settings say): the name checks
 // first (as a single download does), then the tables are written to a
 // temporary item file set (the tables' modified state is kept) and the
 // runner's dialog shows the registers until the user closes it. A fleet
@@ -51,4 +55,5 @@ QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 
 // written EFileError. Returns false when nothing was started; summary
 // receives "Download to 4 registers: 3 OK, 1 failed".
 bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds selection, qint32 rangeFrom,
-                      qint32 rangeTo, const TDownloadSource &source, TPrompter &prompter, QString *summary = nullptr);
+                      qint32 rangeTo, bool verify, const TDownloadSource &source, TPrompter &prompter,
+                      QString *summary = nullptr);

@@ -91,6 +91,14 @@ private:
     QString FEndReason;  // why the children are being ended
 };
 
+// How long a fleet's command may run: a download of 3000 PLUs at 9600
+// bit/s takes well under this.
+constexpr int FleetDeadlineMs = 4 * 60 * 60 * 1000;
+
+// The command line's option that makes a child draw its progress bar (as
+// lines ending in a carriage return) although its stderr is a pipe.
+inline const QString FleetProgressBarOption = QStringLiteral("--progress-bar");
+
 // What the register's name replaces in a command's arguments.
 inline const QString FleetNamePlaceholder = QStringLiteral("{name}");
 

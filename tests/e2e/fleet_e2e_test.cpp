@@ -87,11 +87,15 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
         sum += r.Seconds;
         if (k == 3) {
             // The failed step, as the download's progress shows it.
-            EXPECT_EQ(r.Result, QStringLiteral("Connect...Error!"));
-            EXPECT_EQ(r.File, QString());
+            EXPECT_EQ(r.Result.toStdString(), "Connect...Error!");
+            EXPECT_EQ(r.File.toStdString(), "");
         } else {
-            EXPECT_EQ(r.Result, QStringLiteral("OK"));
-            EXPECT_EQ(r.File, QStringLiteral("Download PLU 1-500: written to the register."));
+            EXPECT_EQ(r.Result.toStdString(), "OK");
+            // The download's last output line: the backup set of what the
+            // register held, in the register's own program folder.
+            EXPECT_TRUE(r.File.startsWith(dir.filePath(name + QStringLiteral("/Backup/")))) << r.File.toStdString();
+            EXPECT_TRUE(r.File.endsWith(QStringLiteral(".PLU"))) << r.File.toStdString();
+            EXPECT_TRUE(QFile::exists(r.File)) << r.File.toStdString();
         }
         // Each register's own program folder, beside the fleet file.
         EXPECT_TRUE(QFile::exists(dir.filePath(name + QStringLiteral("/DEBUG.LOG"))));
@@ -133,6 +137,35 @@ TEST(FleetE2E, SimulatedShopHasAFleetFileAndAStateFileARegister)
         EXPECT_TRUE(file.readAll().contains("\"ITEM 3\""));
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("shop.json"))));
+}
+
+TEST(FleetE2E, SigtermEndsEveryRegister)
+{
+    QTemporaryDir dir;
+    const QString fleet = dir.filePath(QStringLiteral("shop.ini"));
+    TShopProcess shop(2, fleet, {QStringLiteral("--silent")});
+    ASSERT_EQ(shop.Devices().size(), 2);
+    QProcess run;
+    run.start(BinDir + QStringLiteral("/qv27k"), {QStringLiteral("--fleet"), fleet, QStringLiteral("test")});
+    ASSERT_TRUE(run.waitForStarted(5000));
+    // Both registers are saying hello (21 hellos would take 20 s).
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    run.setReadChannel(QProcess::StandardError);
+    while (!(err.contains("Register1: Connect...") && err.contains("Register2: Connect...")) && clock.elapsed() < 10000) {
+        run.waitForReadyRead(500);
+        err += run.readAllStandardError();
+    }
+    ASSERT_TRUE(err.contains("Register2: Connect...")) << err.toStdString();
+    run.terminate();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_LT(clock.elapsed(), 12000);
+    EXPECT_EQ(run.exitCode(), 1);
+    const QMap<QString, TSummaryRow> rows = Summary(QString::fromLocal8Bit(run.readAllStandardOutput()));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[QStringLiteral("Register1")].Result, QStringLiteral("cancelled"));
+    EXPECT_EQ(rows[QStringLiteral("Register2")].Result, QStringLiteral("cancelled"));
 }
 
 TEST(FleetE2E, BadFleetFileOrOptionsAreUsageErrors)

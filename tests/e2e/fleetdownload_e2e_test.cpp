@@ -82,12 +82,18 @@ TEST_F(FleetDownload, EveryRegisterOfTheFleetGetsTheTables)
     });
     poll.start(50);
     TablesModified = true;
-    QString result;
-    EXPECT_TRUE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, RecyTable}, nullptr, &result));
-    EXPECT_EQ(rows, QStringList({"Register1|OK|Download PLU 1-5: written to the register.",
-                                 "Register2|OK|Download PLU 1-5: written to the register."}));
+    TDownloadOutcome outcome;
+    EXPECT_TRUE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, RecyTable}, &outcome));
+    // Register, result, and the backup set the download made in the
+    // register's own program folder.
+    ASSERT_EQ(rows.size(), 2);
+    for (int k = 1; k <= 2; ++k) {
+        const QString prefix = QStringLiteral("Register%1|OK|").arg(k)
+                               + shopDir.filePath(QStringLiteral("Register%1/Backup/").arg(k));
+        EXPECT_TRUE(rows[k - 1].startsWith(prefix)) << rows[k - 1].toStdString();
+    }
     EXPECT_EQ(summary, QStringLiteral("Download to 2 registers: 2 OK, 0 failed"));
-    EXPECT_EQ(result, summary);
+    EXPECT_EQ(outcome.Summary, summary);
     // Writing the tables out for the registers did not save the user's work,
     // and the register on the port was not used.
     EXPECT_TRUE(TablesModified);
@@ -126,6 +132,8 @@ TEST(FleetDownloadCommand, TheSelectionBecomesTheCommandLine)
               QStringList({"download", "/t/S.PLU", "--dept"}));
     EXPECT_EQ(FleetDownloadCommand(recy, 1, 1, QStringLiteral("/t/S.PLU")),
               QStringList({"download", "/t/S.PLU", "--recy"}));
+    EXPECT_EQ(FleetDownloadCommand(plu, 1, 3000, QStringLiteral("/t/S.PLU"), true),
+              QStringList({"download", "/t/S.PLU", "--plu", "1-3000", "--verify"}));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(SumE2E, PLUTableSummedAndInputErrors)
         {{"plu"}, "empty.hex"},               // an empty PLU report ends the command
         {{"weekly"}, "unknown report kind"},
         {{"plu", "9"}, "no report ID 9"},
-        {{"daily", "--json", "--csv"}, "not both"},
+        {{"daily", "--json", "--csv"}, "give one of --json, --csv and --xlsx"},
         {{}, "name the report kind"},
     };
     for (const auto &e : errors) {

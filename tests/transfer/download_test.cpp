@@ -326,14 +326,15 @@ TEST_F(Download, CellsThatAreNoNumbersEndTheExchangeByTheFailurePath)
     EXPECT_EQ(Writes(), 0);
     EXPECT_FALSE(Sim.Port->IsOpen());
 
-    // a limitation that is no number fails the department step; the
-    // department before it is written
+    // a limitation that is no number fails the department step before its
+    // first write: every department is converted before any is written
     Dept.SetCell(3, 2, "");
     Dept.SetCell(2, 2, "lots");
     EXPECT_EQ(Run(Kinds({ikDepartment})), erFailed);
     EXPECT_EQ(Sink.Errors(), QStringList({"Download department...Error!"}));
-    EXPECT_EQ(Frames(14, 7).size(), 1);
-    EXPECT_EQ(Sim.Reg.Department(1).left(12), QByteArray("DAIRY       "));
+    EXPECT_EQ(Frames(14, 6).size(), 1);
+    EXPECT_EQ(Frames(14, 7).size(), 0);
+    EXPECT_EQ(Sim.Reg.Department(1).left(12), QByteArray(12, '\0'));
     EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
     EXPECT_FALSE(Sim.Port->IsOpen());
 }

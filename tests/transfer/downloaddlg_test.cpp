@@ -178,9 +178,14 @@ TEST_F(DownloadCommands, PreviewShowsTheChangesAndVerifyReadsBack)
     TDownloadDlg dlg(nullptr, &Sim.Prompter);
     QStringList shown;  // what the changes window showed
     dlg.OnPreview = [&](TItemKind kind, qint32 from, qint32 to) {
-        QTimer::singleShot(0, [&] {
+        // the window comes up after the preview's exchange, whose waits run events
+        auto *poll = new QTimer(&dlg);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
             auto *window = qobject_cast<TChangesDlg *>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr);
+            if (!window)
+                return;
+            poll->deleteLater();
+            poll->stop();
             for (int row = 0; row < window->ChangesTable->rowCount(); ++row)
                 shown << window->ChangesTable->item(row, 0)->text() + "|" + window->ChangesTable->item(row, 1)->text()
                              + "|" + window->ChangesTable->item(row, 3)->text();
@@ -188,6 +193,7 @@ TEST_F(DownloadCommands, PreviewShowsTheChangesAndVerifyReadsBack)
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(window, &escape);
         });
+        poll->start(5);
         RunDownloadPreview(&dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}, kind, from, to);
     };
     WhenShown(dlg, [&] {

@@ -1,0 +1,67 @@
+#pragma once
+// The spreadsheet commands of the manager: File > Import... and Export...
+// (one item table from or to a CSV file, or to an XLSX workbook) and the
+// Export button of the report pages (the report shown, or the summary, to
+// an XLSX workbook or a CSV file). The dialogs are replaceable for tests.
+
+#include "sheets/itemsheets.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+class QPlainTextEdit;
+class TMainForm;
+class TReportForm;
+
+// Asks which table (and, for Export, shows the formats in the file dialog).
+class TSheetTableDlg : public QDialog {
+    Q_OBJECT
+public:
+    TSheetTableDlg(QWidget *parent, const QString &caption);
+    QComboBox *cbTable;
+    TSheetTable Table() const;
+};
+
+// The cells an import refused, in a list that scrolls when it is long.
+class TCellErrorsDlg : public QDialog {
+    Q_OBJECT
+public:
+    TCellErrorsDlg(QWidget *parent, const QString &text, const QStringList &cells);
+    QPlainTextEdit *memCells;
+};
+
+class TSheetCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit TSheetCommands(TMainForm &form);
+
+    void ImportItemClick();
+    void ExportItemClick();
+    // The page's report shown (or its summary) to a file the user names.
+    void ExportReport(TReportForm &page);
+
+    // The table and file of an Import (import true) or Export; false for Cancel.
+    std::function<bool(bool import, TSheetTable &table, QString &path)> ChooseTableFile;
+    // The file a report goes to ("" for Cancel); suggested: a name for it.
+    std::function<QString(const QString &suggested)> GetReportFileName;
+    // A refused import: the message and one line a bad cell.
+    std::function<void(const QString &text, const QStringList &cells)> ShowCellErrors;
+    std::function<void(const QString &text)> ShowError;
+    // Puts an import's checked rows in place: ApplyImportedRows, the one
+    // change an import makes (an undo history can take it over here).
+    std::function<void(const TImportedRows &rows)> ApplyRows;
+
+private:
+    bool ChooseTable(bool import, TSheetTable &table, QString &path);
+    bool RunFileWork(const std::function<void()> &work);
+    TMainForm &FForm;
+};
+
+// Creates the commands (a child of the window), connects File > Import...
+// and Export... and enables them.
+void ConnectSheetCommands(TMainForm &form);
+TSheetCommands *SheetCommands(TMainForm &form);

@@ -1,0 +1,36 @@
+#pragma once
+// CSV text through libcsv. Written: a title row and the rows, UTF-8 with a
+// byte-order mark, CR LF line ends, fields quoted as RFC 4180 asks (those
+// holding the separator, a quote, a line break or blanks at an end).
+// Read: the separator (';', ',' or TAB) told from the first line, the
+// encoding from the bytes (UTF-8 with or without the mark when the bytes are
+// valid UTF-8, else the code page of the settings).
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The separator of the CSV files written: ';' where the decimal separator
+// is a comma, ',' otherwise.
+char CsvSeparator();
+
+QByteArray CsvBytes(const QStringList &titles, const QList<QStringList> &rows, char separator = CsvSeparator());
+
+enum TCsvEncoding { ceUtf8Bom, ceUtf8, ceCodePage };
+
+struct TCsvRecord {
+    int Line = 0;  // the line of the file the record starts on (1..)
+    QStringList Fields;
+};
+
+struct TCsvText {
+    char Separator = ',';
+    TCsvEncoding Encoding = ceUtf8;
+    // The records in file order; empty lines give none.
+    QList<TCsvRecord> Records;
+};
+
+// Parses CSV bytes; a quote left open or one inside a field that is not
+// quoted throws EAppError naming the line (name: the file, for the message).
+TCsvText ParseCsv(const QByteArray &bytes, const QString &name);

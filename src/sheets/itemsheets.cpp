@@ -1,0 +1,310 @@
+#include "sheets/itemsheets.h"
+
+#include "base/languagefile.h"
+#include "base/safefile.h"
+#include "base/textcodec.h"
+#include "items/itemfiles.h"
+#include "sheets/csvtext.h"
+#include "sheets/xlsxfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+TItemTableModel &Grid(TSheetTable table, const TItemTables &tables)
+{
+    return table == stPLU ? tables.PLU : tables.Dept;
+}
+
+QStringList RecyTexts(const TRecy &r)
+{
+    return {r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty), FormatFixed(r.SoldTotal, 2),
+            QString::number(r.RtnQty), FormatFixed(r.RtnTotal, 2)};
+}
+
+TRecy RecyOf(const QStringList &texts)
+{
+    TRecy r;
+    r.PLUNo = texts.value(0);
+    r.PkgPrice = texts.value(1);
+    r.BCode = texts.value(2);
+    r.SoldQty = Int32OrZero(texts.value(3));
+    r.SoldTotal = ParseNumber(texts.value(4)).value_or(0);
+    r.RtnQty = Int32OrZero(texts.value(5));
+    r.RtnTotal = ParseNumber(texts.value(6)).value_or(0);
+    return r;
+}
+
+// Texts of item n (1..): the grid's columns 1.., or the recycling fields.
+QStringList ItemTexts(TSheetTable table, const TItemTables &tables, int n)
+{
+    return table == stRecy ? RecyTexts(RecyTable[size_t(n - 1)]) : Grid(table, tables).Row(n);
+}
+
+// The titles of a table from title arrays of the item grids (the number
+// column of the recycling sheet takes the PLU grid's).
+QStringList TitlesFrom(TSheetTable table, const QStringList &plu, const QStringList &dept, const QStringList &recy)
+{
+    switch (table) {
+    case stPLU: return plu;
+    case stDept: return dept;
+    case stRecy: return QStringList{plu.value(0)} + recy;
+    }
+    return {};
+}
+
+// Every set of titles a file's title line may use.
+QList<QStringList> KnownTitles(TSheetTable table)
+{
+    QList<QStringList> sets{SheetTitles(table),
+                            TitlesFrom(table, BuiltinPLUTitles, BuiltinDeptmentTitles, BuiltinRecyTitles)};
+    const QString name = LanguageFileName();
+    if (QFileInfo::exists(name)) {
+        const TLanguageFile file(name);
+        QStringList plu = BuiltinPLUTitles, dept = BuiltinDeptmentTitles, recy = BuiltinRecyTitles;
+        ReadTextArray(file, QStringLiteral("PLU Titles"), plu, int(plu.size()) - 1);
+        ReadTextArray(file, QStringLiteral("Deptment Titles"), dept, int(dept.size()) - 1);
+        ReadTextArray(file, QStringLiteral("Recy Titles"), recy, int(recy.size()) - 1);
+        sets << TitlesFrom(table, plu, dept, recy);
+    }
+    return sets;
+}
+
+QString TitleKey(const QString &title) { return title.trimmed().toCaseFolded(); }
+
+// The column a title names, -1 for none.
+int ColumnOfTitle(const QList<QStringList> &sets, const QString &title)
+{
+    const QString key = TitleKey(title);
+    if (key.isEmpty())
+        return -1;
+    for (const QStringList &set : sets)
+        for (int c = 0; c < set.size(); ++c)
+            if (TitleKey(set.at(c)) == key)
+                return c;
+    return -1;
+}
+
+}  // namespace
+
+QString SheetTableName(TSheetTable table)
+{
+    switch (table) {
+    case stPLU: return QStringLiteral("PLU");
+    case stDept: return QStringLiteral("Departments");
+    case stRecy: return QStringLiteral("Recycling");
+    }
+    return {};
+}
+
+int SheetColumnCount(TSheetTable table)
+{
+    switch (table) {
+    case stPLU: return int(PLUWidths.size());
+    case stDept: return int(DeptmentWidths.size());
+    case stRecy: return int(BuiltinRecyTitles.size()) + 1;
+    }
+    return 0;
+}
+
+int SheetItemCount(TSheetTable table)
+{
+    switch (table) {
+    case stPLU: return PLUCount;
+    case stDept: return DeptmentCount;
+    case stRecy: return RecyCount;
+    }
+    return 0;
+}
+
+QStringList SheetTitles(TSheetTable table) { return TitlesFrom(table, PLUTitles, DeptmentTitles, RecyTitles); }
+
+TColumnRule SheetColumnRule(TSheetTable table, int col)
+{
+    if (table != stRecy)
+        return ColumnRule(table == stPLU ? igPLU : igDepartment, col);
+    return RecyImportRule(col - 1);
+}
+
+TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables)
+{
+    TSheetData sheet;
+    sheet.Name = SheetTableName(table);
+    const QStringList titles = SheetTitles(table);
+    for (int c = 0; c < titles.size(); ++c) {
+        sheet.Columns << TSheetColumn{titles.at(c), c > 0 ? SheetDecimals(SheetColumnRule(table, c)) : 0};
+    }
+    const int count = SheetItemCount(table);
+    sheet.Rows.reserve(count);
+    for (int n = 1; n <= count; ++n)
+        sheet.Rows << (QStringList{QString::number(n)} + ItemTexts(table, tables, n));
+    return sheet;
+}
+
+void ExportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path)
+{
+    const TSheetData sheet = ItemTableSheet(table, tables);
+    SaveFileWhole(path, CsvBytes(sheet.Titles(), sheet.Rows));
+}
+
+bool IsXlsxName(const QString &path) { return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive); }
+
+void ExportItemTable(TSheetTable table, const TItemTables &tables, const QString &path)
+{
+    if (IsXlsxName(path))
+        SaveXlsx(path, {ItemTableSheet(table, tables)});
+    else
+        ExportItemCsv(table, tables, path);
+}
+
+EImportError::EImportError(const QString &file, QList<TCellError> errors)
+    : EAppError(QStringLiteral("\"%1\" was not imported; nothing was changed. Cells that are not valid:\n%2")
+                    .arg(file, CellErrorLines(errors).join(QLatin1Char('\n')))),
+      FErrors(std::move(errors))
+{
+}
+
+QStringList CellErrorLines(const QList<TCellError> &errors)
+{
+    QStringList lines;
+    for (const TCellError &e : errors)
+        lines << QStringLiteral("line %1, %2: \"%3\" (%4)").arg(e.Line).arg(e.Column, e.Value, e.Accepts);
+    return lines;
+}
+
+TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QByteArray &bytes,
+                          const QString &name)
+{
+    TImportedRows result;
+    result.Table = table;
+    const TCsvText csv = ParseCsv(bytes, name);
+    if (csv.Records.isEmpty())
+        return result;
+
+    const int columnCount = SheetColumnCount(table);
+    const int itemCount = SheetItemCount(table);
+    const QStringList titles = SheetTitles(table);
+    QList<TCellError> errors;
+
+    // the title line, or columns by position
+    const QList<QStringList> known = KnownTitles(table);
+    const TCsvRecord &first = csv.Records.first();
+    QList<int> columns;
+    QStringList labels;
+    bool header = false;
+    for (const QString &cell : first.Fields)
+        header = header || ColumnOfTitle(known, cell) >= 0;
+    header = header && !ParseInteger(first.Fields.first());
+    if (header) {
+        QSet<int> seen;
+        for (const QString &cell : first.Fields) {
+            const int c = ColumnOfTitle(known, cell);
+            if (c >= 0 && seen.contains(c)) {
+                errors.append({first.Line, cell, cell, QStringLiteral("each column once")});
+            } else if (c < 0 && !cell.trimmed().isEmpty()) {
+                errors.append({first.Line, QStringLiteral("column %1").arg(columns.size() + 1), cell,
+                               QStringLiteral("a title of the table: %1").arg(titles.join(QStringLiteral(", ")))});
+            }
+            seen.insert(c);
+            columns << c;
+            labels << (c >= 0 ? cell.trimmed() : QStringLiteral("column %1").arg(columns.size()));
+        }
+    } else {
+        for (int c = 0; c < columnCount; ++c) {
+            columns << c;
+            labels << titles.at(c);
+        }
+    }
+    const int numberAt = int(columns.indexOf(0));
+
+    // the items
+    std::vector<TColumnRule> rules(static_cast<size_t>(columnCount));
+    for (int c = 1; c < columnCount; ++c)
+        rules[size_t(c)] = SheetColumnRule(table, c);
+    const QString numbers = QStringLiteral("an item number from 1 to %1, each once").arg(itemCount);
+    int ordinal = 0;
+    for (qsizetype r = header ? 1 : 0; r < csv.Records.size(); ++r) {
+        const TCsvRecord &record = csv.Records.at(r);
+        ++ordinal;
+        int item = ordinal;
+        if (numberAt >= 0) {
+            const QString text = record.Fields.value(numberAt);
+            const std::optional<qint64> n = ParseInteger(text);
+            item = n && *n >= 1 && *n <= itemCount ? int(*n) : 0;
+            if (item == 0 || result.Rows.count(item)) {
+                errors.append({record.Line, labels.at(numberAt), text, numbers});
+                item = 0;
+            }
+        } else if (item > itemCount) {
+            errors.append({record.Line, labels.value(0), record.Fields.value(0),
+                           QStringLiteral("at most %1 lines of items").arg(itemCount)});
+            item = 0;
+        }
+        QStringList texts = item > 0 ? ItemTexts(table, tables, item) : QStringList();
+        for (qsizetype i = 0; i < record.Fields.size(); ++i) {
+            const QString &text = record.Fields.at(i);
+            const int c = i < columns.size() ? columns.at(i) : -1;
+            if (c < 0) {
+                if (!text.isEmpty() && i >= columns.size())
+                    errors.append({record.Line, QStringLiteral("column %1").arg(i + 1), text,
+                                   QStringLiteral("nothing: the table has %1 columns").arg(columns.size())});
+                continue;
+            }
+            if (c == 0)
+                continue;
+            const std::optional<QString> normal = CheckCellText(rules[size_t(c)], text);
+            if (!normal)
+                errors.append({record.Line, labels.at(i), text, RuleHint(rules[size_t(c)])});
+            else if (item > 0)
+                texts[c - 1] = *normal;
+        }
+        if (item > 0)
+            result.Rows[item] = texts;
+    }
+    if (!errors.isEmpty())
+        throw EImportError(name, errors);
+    return result;
+}
+
+void ApplyImportedRows(const TItemTables &tables, const TImportedRows &rows)
+{
+    if (rows.Rows.empty())
+        return;
+    if (rows.Table == stRecy) {
+        for (const auto &[n, texts] : rows.Rows)
+            RecyTable[size_t(n - 1)] = RecyOf(texts);
+    } else {
+        TItemTableModel &grid = Grid(rows.Table, tables);
+        std::vector<QStringList> all;
+        all.reserve(size_t(grid.RowCount() - 1));
+        for (int n = 1; n < grid.RowCount(); ++n) {
+            const auto it = rows.Rows.find(n);
+            all.push_back(it != rows.Rows.end() ? it->second : grid.Row(n));
+        }
+        grid.SetRows(1, std::move(all));
+    }
+    TablesModified = true;
+}
+
+QByteArray ReadImportFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    return bytes;
+}
+
+int ImportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path)
+{
+    const TImportedRows rows = ReadItemCsv(table, tables, ReadImportFile(path), QFileInfo(path).fileName());
+    ApplyImportedRows(tables, rows);
+    return int(rows.Rows.size());
+}

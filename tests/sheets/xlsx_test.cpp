@@ -1,0 +1,134 @@
+// Workbooks as a spreadsheet program reads them: every kind of table is
+// written and read back with openpyxl (tests/sheets/xlsxdump.py), checking
+// values, cell types, number formats, bold titles and sums.
+#include "sheets/sheetprint.h"
+#include "sheets/xlsxread.h"
+
+#include "base/errors.h"
+#include "base/safefile.h"
+#include "base/textcodec.h"
+#include "common/testsupport.h"
+#include "items/itemfiles.h"
+#include "reports/reportsheets.h"
+#include "sheets/itemsheets.h"
+#include "sheets/xlsxfile.h"
+
+#include <QDir>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class XlsxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDecimalSeparator(QLatin1Char(','));  // numbers are read with the user's separator
+        NewTables(plu, dept);
+    }
+    void TearDown() override
+    {
+        ResetDecimalSeparator();
+        NewTables(plu, dept);
+    }
+    TTempProgramDir dir;
+    TItemTableModel plu{igPLU};
+    TItemTableModel dept{igDepartment};
+};
+
+TEST_F(XlsxTest, EveryKindOfTableReadsBackWithNumbersAsNumbers)
+{
+    // an item table
+    dept.SetRow(2, {QStringLiteral("Bakery"), QStringLiteral("3"), QString(), QStringLiteral("1"),
+                    QStringLiteral("12,50"), QStringLiteral("1,250"), QStringLiteral("99,99")});
+    // an item report: PLU number, name, department, price, barcode, flag, stocks, quantity, total
+    const QList<QStringList> pluReport = {
+        {QStringLiteral("1"), QStringLiteral("Tea"), QStringLiteral("2"), QStringLiteral("-3,10"),
+         QStringLiteral("5901234123457"), QStringLiteral("0"), QStringLiteral("-2,500"), QStringLiteral("4,000"),
+         QStringLiteral("12,40")}};
+    // a cash report
+    TXZRptRec cash;
+    cash.Status.ReportDate = QStringLiteral("15-03-2024");
+    cash.Status.ReportTime = QStringLiteral("09:05:07");
+    cash.Status.ReportNo = 123;
+    cash.Status.FooterLetter = 1;
+    cash.CashInDrawer = 1234.5;
+    // a summary of two daily reports: 10.10 + 0.25 in group A, 7 in group B of the tax
+    TSummaryRow a, b;
+    a.RptDate = QStringLiteral("01.03.2024");
+    a.Numbers[sfRptID] = 4;
+    a.Numbers[sfNoTAXA] = 101000;
+    b.RptDate = QStringLiteral("02.03.2024");
+    b.Numbers[sfRptID] = 5;
+    b.Numbers[sfNoTAXA] = 2500;
+    b.Numbers[sfTotTAXB] = 70000;
+
+    const QString path = dir.File(QStringLiteral("all.xlsx"));
+    SaveXlsx(path, {ItemTableSheet(stDept, {plu, dept}), ItemReportSheet(rpPLU, pluReport),
+                    TillRollSheet(trCash, cash), SummarySheet(rpDaily, {a, b})});
+    const QJsonObject book = ReadBack(path);
+    ASSERT_EQ(book.keys().size(), 4) << QJsonDocument(book).toJson().left(400).toStdString();
+
+    {
+        SCOPED_TRACE("department table");
+        EXPECT_EQ(RowTexts(book, QStringLiteral("Departments"), 0),
+                  (QStringList{"s:NO.!", "s:Name!", "s:Limitation!", "s:Tax!", "s:Flag!", "s:Unit price!",
+                               "s:Quantity!", "s:Total!"}));
+        EXPECT_EQ(RowTexts(book, QStringLiteral("Departments"), 2),
+                  (QStringList{"n:2:0", "s:Bakery", "n:3:0", "e", "n:1:0", "n:12.5:0.00", "n:1.25:0.000",
+                               "n:99.99:0.00"}));
+        EXPECT_EQ(RowCount(book, QStringLiteral("Departments")), DeptmentCount + 1);
+    }
+    {
+        SCOPED_TRACE("PLU report");
+        EXPECT_EQ(RowTexts(book, QStringLiteral("PLU report"), 0).first(), QStringLiteral("s:NO.!"));
+        // the barcode stays text: every digit counts
+        EXPECT_EQ(RowTexts(book, QStringLiteral("PLU report"), 1),
+                  (QStringList{"n:1:0", "s:Tea", "n:2:0", "n:-3.1:0.00", "s:5901234123457", "n:0:0", "n:-2.5:0.000",
+                               "n:4:0.000", "n:12.4:0.00"}));
+    }
+    {
+        SCOPED_TRACE("cash report");
+        const QString s = QStringLiteral("Cash report");
+        ASSERT_EQ(RowCount(book, s), 6);
+        EXPECT_EQ(RowTexts(book, s, 0), (QStringList{"s:15-03-2024", "n:123:0"}));
+        EXPECT_EQ(RowTexts(book, s, 1), (QStringList{"s:# NON-FISCAL #", "e"}));
+        EXPECT_EQ(RowTexts(book, s, 2), (QStringList{"s:CASH IN DRAWER REPORT!", "e"}));
+        EXPECT_EQ(RowTexts(book, s, 3), (QStringList{"s:CSH ID", "n:1234.5:0.00"}));
+        EXPECT_EQ(RowTexts(book, s, 5), (QStringList{"s:A", "s:09:05:07"}));
+    }
+    {
+        SCOPED_TRACE("daily summary");
+        const QString s = QStringLiteral("Daily report");
+        ASSERT_EQ(RowCount(book, s), 4);
+        const QStringList titles = RowTexts(book, s, 0);
+        EXPECT_EQ(titles.mid(0, 4), (QStringList{"s:" + SummaryFieldLabel(sfRptID) + "!",
+                                                 "s:" + SummaryFieldLabel(sfRptDate) + "!",
+                                                 "s:" + SummaryFieldLabel(sfRptTime) + "!",
+                                                 "s:" + SummaryFieldLabel(sfNoTAXA) + "!"}));
+        const int taxB = int(SummaryColumns(rpDaily).indexOf(sfTotTAXB));
+        const QStringList first = RowTexts(book, s, 1), sums = RowTexts(book, s, 3);
+        EXPECT_EQ(first.mid(0, 4), (QStringList{"n:4:0", "s:01.03.2024", "e", "n:10.1:0.00"}));
+        EXPECT_EQ(first.at(taxB), QStringLiteral("n:0:0.00"));
+        EXPECT_EQ(sums.mid(0, 5), (QStringList{"s:Sum!", "e", "e", "n:10.35:0.00!", "n:0:0.00!"}));
+        EXPECT_EQ(sums.at(taxB), QStringLiteral("n:7:0.00!"));
+    }
+}
+
+TEST_F(XlsxTest, AFailedWriteNamesTheFileAndLeavesTheOldOne)
+{
+    const QString path = dir.File(QStringLiteral("keep.xlsx"));
+    dir.Write(QStringLiteral("keep.xlsx"), "old");
+    TWriteFaultScope full([](TWriteStep step, const QString &) { return step == wsWrite; });
+    try {
+        SaveXlsx(path, {ItemTableSheet(stRecy, {plu, dept})});
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError &e) {
+        EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    }
+    EXPECT_EQ(dir.Read(QStringLiteral("keep.xlsx")), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // time of 115200 bit/s emulated: the time of the PLU step (429 read-backs
 // and 1500 write blocks) against the wire time of its frames and answers.
 
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "common/benchsupport.h"
 #include "images/codecs.h"
@@ -46,7 +47,7 @@ void BM_DownloadAllChangedPLUsAt115200(benchmark::State &state)
         TSimRegister reg;  // empty: every PLU of the grid differs
         TSimLine line(reg);
         line.Faults.LineRate = LineRate;
-        TVornIBusComm link(nullptr, new TPipeSerialService(&line));
+        TVornIBusComm link(new TPipeSerialService(&line), ProgramContext());
         TQuietSink sink;
         int endCode = 3;
         TExchange exchange(link, sink, DownloadPlan);

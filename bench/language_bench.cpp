@@ -5,6 +5,7 @@
 #include "app/language.h"
 #include "app/mainform.h"
 #include "base/languagefile.h"
+#include "base/runcontext.h"
 #include "base/safefile.h"
 #include "base/settings.h"
 #include "common/showwindow.h"
@@ -28,7 +29,7 @@ public:
         QList<TLanguageKey> keys = LanguageKeys(form);
         for (TLanguageKey &key : keys)
             key.Value = change(key.Value);
-        SaveFileWhole(LanguageFileName(), LanguageFileText(keys));
+        SaveFileWhole(LanguageFileName(ProgramContext()), LanguageFileText(keys));
     }
     ~TLanguageFixture()
     {

@@ -11,7 +11,8 @@
 // (302 + 301 bytes a read, 10 bits a byte); the goal is at most 1.05.
 
 #include "../tests/e2e/link_simprocess.h"
-#include "base/settings.h"
+#include "base/runcontext.h"
+#include "link/qtserialservice.h"
 #include "link/vornibus.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +28,6 @@ class TSession {
 public:
     explicit TSession(const QStringList &arguments) : FSim(QV27K_BIN_DIR, arguments)
     {
-        SetProgramDir(FDir.path());
         if (FSim.Device().isEmpty()) {
             FError = FSim.Error();
             return;
@@ -51,8 +51,9 @@ public:
 
 private:
     QTemporaryDir FDir;
+    TRunContext FContext{FDir.path()};
     TSimProcess FSim;
-    TVornIBusComm FLink;
+    TVornIBusComm FLink{new TQtSerialService(FContext), FContext};
     QString FError;
 };
 

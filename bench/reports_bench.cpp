@@ -8,6 +8,7 @@
 // under 200 ms).
 
 #include "base/errors.h"
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "common/benchsupport.h"
 #include "images/plurec.h"
@@ -68,7 +69,7 @@ void BM_PLUReportAt115200(benchmark::State &state)
     TSimRegister reg;
     TSimLine line(reg);
     line.Faults.LineRate = LineRate;
-    TVornIBusComm link(nullptr, new TPipeSerialService(&line));
+    TVornIBusComm link(new TPipeSerialService(&line), ProgramContext());
     TStepClock sink;
     sink.Step = ReportProgressText(rkPLU);
 

@@ -3,6 +3,7 @@
 // requests and answers), and the decode of 3000 read records into the PLU
 // grid model alone.
 
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "common/benchsupport.h"
 #include "images/plurec.h"
@@ -23,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -40,19 +42,47 @@ void FillRegister(TSimRegister &reg)
     }
 }
 
+// The simulated register's line, with the time it takes to take in each
+// request and make its answer counted apart: the simulator runs in this
+// process, but its time is not the program's. The call never waits, so its
+// time on the monotonic clock (cheap to read, unlike the thread's processor
+// clock) is processor time but for preemption.
+class TTimedPeer : public TLinePeer {
+public:
+    explicit TTimedPeer(TLinePeer &inner) : FInner(inner)
+    {
+        FInner.ToHost = [this](const QByteArray &bytes) {
+            if (ToHost)
+                ToHost(bytes);
+        };
+    }
+    void HostWrote(const QByteArray &bytes, qint32 baudRate) override
+    {
+        FClock.start();
+        FInner.HostWrote(bytes, baudRate);
+        SimulatorNs += FClock.nsecsElapsed();
+    }
+    qint64 SimulatorNs = 0;
+
+private:
+    TLinePeer &FInner;
+    QElapsedTimer FClock;
+};
+
 // A full register on an in-process line at the given emulated rate (0: no
 // line time), the link to it and an empty PLU grid.
 struct TUploadSetup {
-    explicit TUploadSetup(qint32 lineRate) : Line(Register), Link(nullptr, new TPipeSerialService(&Line))
+    explicit TUploadSetup(qint32 lineRate) : Line(Register), Timed(Line), Link(new TPipeSerialService(&Timed), Context)
     {
-        SetProgramDir(Dir.path());
         BaudRateIndex = tbr115200;
         FillRegister(Register);
         Line.Faults.LineRate = lineRate;
     }
     QTemporaryDir Dir;
+    TRunContext Context{Dir.path()};
     TSimRegister Register;
     TSimLine Line;
+    TTimedPeer Timed;
     TVornIBusComm Link;
     TQuietSink Sink;
     TItemTableModel Grid{igPLU};
@@ -93,6 +123,9 @@ BENCHMARK(BM_UploadAllPLUsAt115200)->UseManualTime()->Unit(benchmark::kMilliseco
 // The processor time of the same upload without line time, with the debug
 // log on as in the manager: everything the program does for an upload but
 // waiting for the wire (framing, the log and DEBUG.LOG, decoding, the grid).
+// The simulated register answers in this process: the counters split the
+// time into the simulator's taking in requests and making answers (sim_ms)
+// and the rest, the program's own (ours_ms), per upload.
 void BM_UploadAllPLUsProcessorTime(benchmark::State &state)
 {
     TUploadSetup setup(0);
@@ -101,6 +134,7 @@ void BM_UploadAllPLUsProcessorTime(benchmark::State &state)
     TItemTableModel &grid = setup.Grid;
     link.LogEnabled = true;
     bool ok = true;
+    const std::clock_t start = std::clock();
     for (auto _ : state) {
         TExchange exchange(link, sink, UploadPlan);
         exchange.Steps << TExchangeStep{QStringLiteral("Upload PLU"), [&](TExchange &e) {
@@ -108,6 +142,10 @@ void BM_UploadAllPLUsProcessorTime(benchmark::State &state)
                                         }};
         ok = exchange.Run() == erDone && ok;
     }
+    const double totalMs = double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC;
+    const double simMs = double(setup.Timed.SimulatorNs) / 1e6;
+    state.counters["sim_ms"] = benchmark::Counter(simMs, benchmark::Counter::kAvgIterations);
+    state.counters["ours_ms"] = benchmark::Counter(totalMs - simMs, benchmark::Counter::kAvgIterations);
     if (!ok || grid.Cell(1, PLUCount) != QStringLiteral("ITEM 3000") || !link.LogError().isEmpty())
         state.SkipWithError("the upload failed");
     state.counters["log_lines"] = double(link.Log().size());

@@ -2,6 +2,7 @@
 
 #include "app/aboutbox.h"
 #include "app/mainform.h"
+#include "base/runcontext.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
 #include "items/itemtables.h"
@@ -215,7 +216,7 @@ void LoadGridTexts(const TLanguageFile &file)
 
 void ApplyLanguageFile(TMainForm &form)
 {
-    const TLanguageFile file(LanguageFileName());
+    const TLanguageFile file(LanguageFileName(ProgramContext()));
     LoadLanguage(file, LanguageWindows(form));
     LoadGridTexts(file);
 }

@@ -4,6 +4,7 @@
 #include "app/language.h"
 #include "base/languagefile.h"
 #include "base/protocol.h"
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
@@ -11,6 +12,7 @@
 #include "app/sheetdlg.h"
 #include "reports/reportcommands.h"
 #include "reports/reportstore.h"
+#include "link/qtserialservice.h"
 #include "link/vornibus.h"
 #include "transfer/commdlg.h"
 #include "transfer/datadlg.h"
@@ -144,7 +146,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ResetTable(*DeptmentTable);
     ReadCommSettings();
     Prompter = new TMessagePrompter(this);
-    VornIBusComm1 = new TVornIBusComm(this);
+    VornIBusComm1 = new TVornIBusComm(new TQtSerialService(ProgramContext()), ProgramContext(), this);
     VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
     VornIBusComm1->SetBroadCast(false);
     VornIBusComm1->SetPrompter(Prompter);

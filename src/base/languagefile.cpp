@@ -1,6 +1,6 @@
 #include "base/languagefile.h"
 
-#include "base/settings.h"
+#include "base/runcontext.h"
 #include "base/textcodec.h"
 
 namespace {
@@ -15,7 +15,7 @@ bool IsQuoted(const QString &value)
 QString Unquoted(const QString &value) { return IsQuoted(value) ? value.mid(1, value.size() - 2) : value; }
 } // namespace
 
-QString LanguageFileName() { return ProgramFile(QStringLiteral("qv27k-manager.LNG")); }
+QString LanguageFileName(const TRunContext &context) { return context.ProgramFile(QStringLiteral("qv27k-manager.LNG")); }
 
 TLanguageFile::TLanguageFile(const QString &fileName) : FIni(fileName) { FIni.BeginRead(); }
 

@@ -14,8 +14,10 @@
 #include <QObject>
 #include <QVariant>
 
-// ProgramDir() followed by "qv27k-manager.LNG".
-QString LanguageFileName();
+class TRunContext;
+
+// "qv27k-manager.LNG" in the context's program folder.
+QString LanguageFileName(const TRunContext &context);
 
 // The file as it is when the object is made, read through the settings
 // reader: section and key names compared without regard to case; a missing

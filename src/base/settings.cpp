@@ -1,10 +1,7 @@
 #include "base/settings.h"
 
+#include "base/runcontext.h"
 #include "base/textcodec.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QRegularExpression>
 
 unsigned char EditionCode = 2;
 QString CompanyName;
@@ -12,32 +9,12 @@ int FirstProgramBlock = 16;
 int PortNumber = 2;
 int BaudRateIndex = 0;
 
-namespace {
-QString gProgramDir;
-QMap<int, QString> gComOverrides;
-} // namespace
-
-QString ProgramDir()
-{
-    if (gProgramDir.isEmpty()) {
-        const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                            : QDir::currentPath();
-        SetProgramDir(appDir);
-    }
-    return gProgramDir;
-}
-
-void SetProgramDir(const QString &dir)
-{
-    QString path = QDir::cleanPath(QDir(dir).absolutePath());
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    gProgramDir = path;
-}
-
-QString ProgramFile(const QString &name) { return ProgramDir() + name; }
-
-TIniFile SettingsFile() { return TIniFile(ProgramFile(QStringLiteral("SYSTEM.CFG"))); }
+// The program's own context: the desktop shell and the command line's top
+// level read and set it through these.
+QString ProgramDir() { return ProgramContext().ProgramDir(); }
+void SetProgramDir(const QString &dir) { ProgramContext().SetProgramDir(dir); }
+QString ProgramFile(const QString &name) { return ProgramContext().ProgramFile(name); }
+TIniFile SettingsFile() { return ProgramContext().SettingsFile(); }
 
 void LoadStartSettings()
 {
@@ -55,41 +32,10 @@ void ReadCommSettings()
 
 QString ComPortName(int number) { return QStringLiteral("COM%1").arg(number); }
 
-QString ResolvePortDevice(const QString &portName)
-{
-    static const QRegularExpression comName(QStringLiteral("^COM(\\d+)$"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const auto match = comName.match(portName);
-    if (!match.hasMatch())
-        return portName;
-#ifdef Q_OS_WIN
-    return portName;
-#else
-    const int number = match.captured(1).toInt();
-    if (gComOverrides.contains(number))
-        return gComOverrides.value(number);
-    const QString mapped = SettingsFile().ReadString(QStringLiteral("Platform"),
-                                                     QStringLiteral("COM%1").arg(number), QString());
-    if (!mapped.trimmed().isEmpty())
-        return mapped.trimmed();
-    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
-#endif
-}
-
-void SetComOverride(int number, const QString &device) { gComOverrides.insert(number, device); }
-bool ApplyComOverride(const QString &mapping)
-{
-    const qsizetype eq = mapping.indexOf(QLatin1Char('='));
-    bool ok = false;
-    const int number = eq > 0 ? mapping.left(eq).toInt(&ok) : 0;
-    const QString device = mapping.mid(eq + 1).trimmed();
-    if (!ok || number < 1 || device.isEmpty())
-        return false;
-    SetComOverride(number, device);
-    return true;
-}
-
-void ClearComOverrides() { gComOverrides.clear(); }
+QString ResolvePortDevice(const QString &portName) { return ProgramContext().ResolvePortDevice(portName); }
+void SetComOverride(int number, const QString &device) { ProgramContext().SetComOverride(number, device); }
+bool ApplyComOverride(const QString &mapping) { return ProgramContext().ApplyComOverride(mapping); }
+void ClearComOverrides() { ProgramContext().ClearComOverrides(); }
 
 void ApplyPlatformSettings()
 {

@@ -6,8 +6,10 @@
 #include <QMap>
 #include <QString>
 
-// Folder of the executable, ending with a path separator; --program-dir
-// overrides it. Files of the program are addressed below it.
+// The program folder of ProgramContext() (see base/runcontext.h), for the
+// desktop shell and the command line's top level; core code takes the
+// context it is given. Folder of the executable, ending with a path
+// separator; --program-dir overrides it.
 QString ProgramDir();
 void SetProgramDir(const QString &dir);
 // ProgramDir() followed by name.
@@ -35,7 +37,7 @@ void ReadCommSettings();
 
 // "COM" followed by the number: the name every exchange opens.
 QString ComPortName(int number);
-// The device a "COMn" name opens. On Windows the name itself; elsewhere the
+// ProgramContext().ResolvePortDevice: the device a "COMn" name opens. On Windows the name itself; elsewhere the
 // device of a --com override, else [Platform] COMn, else /dev/ttyS(n-1).
 // Names that are not "COMn" are taken as device paths.
 QString ResolvePortDevice(const QString &portName);

@@ -1,6 +1,7 @@
 #include "base/textcodec.h"
 
-#include <QLocale>
+#include "base/runcontext.h"
+
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -8,6 +9,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 #include <optional>
@@ -19,7 +21,6 @@ QString gCodePage = QStringLiteral("windows-%1").arg(GetACP());
 #else
 QString gCodePage = QStringLiteral("windows-1250");
 #endif
-std::optional<QChar> gSeparator;
 
 struct ConverterCloser {
     void operator()(UConverter *c) const { ucnv_close(c); }
@@ -124,16 +125,30 @@ QList<char32_t> CharsOutsideCodePage(const QString &text)
     return outside;
 }
 
-QChar DecimalSeparator()
-{
-    if (gSeparator)
-        return *gSeparator;
-    const QString point = QLocale::system().decimalPoint();
-    return point.isEmpty() ? QChar('.') : point.at(0);
-}
+QChar DecimalSeparator() { return ProgramContext().DecimalSeparator; }
+void SetDecimalSeparator(QChar separator) { ProgramContext().DecimalSeparator = separator; }
+void ResetDecimalSeparator() { ProgramContext().DecimalSeparator = TRunContext().DecimalSeparator; }
 
-void SetDecimalSeparator(QChar separator) { gSeparator = separator; }
-void ResetDecimalSeparator() { gSeparator.reset(); }
+QString FormatUnits(qint64 units, int decimals)
+{
+    // The digits right to left into a buffer wide enough for any qint64.
+    char16_t buffer[32];
+    char16_t *end = buffer + std::size(buffer);
+    char16_t *p = end;
+    // the magnitude as unsigned, so that the lowest 64-bit value has one
+    quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    for (int i = 0; i < decimals; ++i, magnitude /= 10)
+        *--p = char16_t(u'0' + magnitude % 10);
+    if (decimals > 0)
+        *--p = DecimalSeparator().unicode();
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (units < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
+}
 
 QString FormatFixed(double value, int decimals)
 {

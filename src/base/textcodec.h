@@ -22,8 +22,9 @@ bool CodePageHolds(char32_t ch);
 // the order they first appear.
 QList<char32_t> CharsOutsideCodePage(const QString &text);
 
-// The decimal separator used to write and parse numbers with decimals: the
-// locale's, unless set (tests switch between '.' and ',').
+// The decimal separator used to write and parse numbers with decimals: that
+// of ProgramContext(), the locale's unless set (tests switch between '.' and
+// ',').
 QChar DecimalSeparator();
 void SetDecimalSeparator(QChar separator);
 void ResetDecimalSeparator();
@@ -31,3 +32,6 @@ void ResetDecimalSeparator();
 // value written with the given number of decimals and DecimalSeparator(),
 // as "%.2f" does (no thousands separators).
 QString FormatFixed(double value, int decimals);
+// units / 10^decimals written as FormatFixed does, from the integer (decimals
+// 0 to 18): FormatUnits(-1250, 3) is "-1.250".
+QString FormatUnits(qint64 units, int decimals);

@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
+#include "base/runcontext.h"
 #include "base/settings.h"
+#include "link/qtserialservice.h"
 #include "link/vornibus.h"
 #include "transfer/exchange.h"
 
@@ -62,7 +64,7 @@ TCli::~TCli() = default;
 TVornIBusComm &TCli::Link()
 {
     if (!FLink) {
-        FLink = std::make_unique<TVornIBusComm>();
+        FLink = std::make_unique<TVornIBusComm>(new TQtSerialService(ProgramContext()), ProgramContext());
         FLink->LogEnabled = true;
         FLink->SetBroadCast(false);
     }

@@ -2,6 +2,7 @@
 // text editor.
 
 #include "cli/cli.h"
+#include "link/vornibus.h"
 #include "transfer/exchange.h"
 #include "transfer/uprange.h"
 
@@ -40,14 +41,14 @@ extern const TCliCommand DumpCommand = {
             throw ECliUsage(QStringLiteral("--count needs a number of pages of 0 or more, not \"%1\"").arg(count));
         range.Area = args.isSet(QStringLiteral("ram")) ? maRAM : maROM;
 
-        TMemoryRangeUpload upload(range);
+        TMemoryRangeUpload upload(range, cli.Link().Context());
         TExchange exchange(cli.Link(), cli.Progress(), MemoryRangePlan);
         upload.AddSteps(exchange);
         const int status = cli.RunExchange(exchange);
         if (status == ceOk) {
             upload.WriteListing();
-            cli.Out() << QDir::toNativeSeparators(MemoryBinFile()) << '\n'
-                      << QDir::toNativeSeparators(MemoryLogFile()) << '\n';
+            cli.Out() << QDir::toNativeSeparators(MemoryBinFile(cli.Link().Context())) << '\n'
+                      << QDir::toNativeSeparators(MemoryLogFile(cli.Link().Context())) << '\n';
         }
         return status;
     }};

@@ -279,6 +279,10 @@ qint32 PriceFromText(const QString &text, int decimals)
 
 QString PriceToText(qint32 price, int decimals)
 {
+    // Prices of up to two decimals are whole hundredths: written from the
+    // integer, without a detour through floating point.
+    if (decimals >= 0 && decimals <= 2)
+        return FormatUnits(qint64(price) * IntegerPower(10, 2 - decimals), 2);
     return StripLeading(FormatFloat(static_cast<long double>(price) / PriceScale(decimals), 2), QChar(' '));
 }
 
@@ -313,7 +317,17 @@ double QuantityFromWire(const quint8 *src)
     return double(BcdToInt64(src, QuantityDigits)) / 1000.0;
 }
 
-QString QuantityToText(double quantity) { return FormatFloat(quantity, 3); }
+QString QuantityToText(double quantity)
+{
+    // A quantity from the wire is a whole number of thousandths: written from
+    // that integer when the value is exactly one (and not a negative zero).
+    if (std::fabs(quantity) < 1e15) {
+        const qint64 thousandths = std::llround(quantity * 1000);
+        if (double(thousandths) / 1000.0 == quantity && !(thousandths == 0 && std::signbit(quantity)))
+            return FormatUnits(thousandths, 3);
+    }
+    return FormatFloat(quantity, 3);
+}
 
 void StockToWire(double stock, quint8 *dst)
 {

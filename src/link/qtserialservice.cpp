@@ -1,7 +1,7 @@
 #include "link/qtserialservice.h"
 
 #include "base/protocol.h"
-#include "base/settings.h"
+#include "base/runcontext.h"
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -13,7 +13,8 @@
 #include <termios.h>
 #endif
 
-TQtSerialService::TQtSerialService(QObject *parent) : TSerialService(parent)
+TQtSerialService::TQtSerialService(const TRunContext &context, QObject *parent)
+    : TSerialService(parent), FContext(context)
 {
     FDrainTimer.setSingleShot(true);
     FDrainTimer.setTimerType(Qt::PreciseTimer);
@@ -31,7 +32,7 @@ bool TQtSerialService::Open(const QString &portName, qint32 baudRate)
     FError.clear();
     FBaudRate = baudRate;
     // Everything is configured before opening; QSerialPort applies it on open.
-    FDevice = ResolvePortDevice(portName);
+    FDevice = FContext.ResolvePortDevice(portName);
     FPort.setPortName(FDevice);
     FPort.setBaudRate(baudRate);
     FPort.setDataBits(QSerialPort::Data8);

@@ -10,13 +10,17 @@
 #include <QSerialPort>
 #include <QTimer>
 
+class TRunContext;
+
 class TQtSerialService : public TSerialService {
     Q_OBJECT
 public:
-    explicit TQtSerialService(QObject *parent = nullptr);
+    // context: where "COMn" names are resolved (its --com overrides and
+    // SYSTEM.CFG); it must outlive the service.
+    explicit TQtSerialService(const TRunContext &context, QObject *parent = nullptr);
     ~TQtSerialService() override;
 
-    // portName "COMn" is resolved with ResolvePortDevice(); other names are
+    // portName "COMn" is resolved with the context's ResolvePortDevice(); other names are
     // device paths.
     bool Open(const QString &portName, qint32 baudRate) override;
     void Close() override;
@@ -40,6 +44,7 @@ public:
     bool InputXonXoff() const;
 
 private:
+    const TRunContext &FContext;
     void ApplyFlowControl();
     void CheckDrained();
     void OnReadyRead();

@@ -2,10 +2,9 @@
 
 #include "base/safefile.h"
 
-#include "base/settings.h"
+#include "base/runcontext.h"
 #include "base/tracing.h"
 #include "link/prompter.h"
-#include "link/qtserialservice.h"
 #include "link/serialservice.h"
 
 #include <QEventLoop>
@@ -37,16 +36,16 @@ constexpr qsizetype LogLineBreakSize = sizeof LogLineBreak - 1;
 constexpr int LogBytesPerLine = 16;
 constexpr int LogByteWidth = 3;
 struct THexTable {
-    char16_t Text[256][LogByteWidth];
+    char Text[256][LogByteWidth];
 };
 constexpr THexTable MakeHexTable()
 {
     THexTable table{};
     constexpr char digits[] = "0123456789abcdef";
     for (int b = 0; b < 256; ++b) {
-        table.Text[b][0] = char16_t(digits[b >> 4]);
-        table.Text[b][1] = char16_t(digits[b & 0x0F]);
-        table.Text[b][2] = u' ';
+        table.Text[b][0] = digits[b >> 4];
+        table.Text[b][1] = digits[b & 0x0F];
+        table.Text[b][2] = ' ';
     }
     return table;
 }
@@ -70,9 +69,10 @@ quint8 Bcd(int value) { return static_cast<quint8>(((value / 10) % 10) << 4 | (v
 
 qint32 BaudRateValue(TBaudRate rate) { return LineRates[qBound(0, int(rate), LineRateCount - 1)]; }
 
-TVornIBusComm::TVornIBusComm(QObject *owner, TSerialService *service)
-    : QObject(owner), FService(service ? service : new TQtSerialService), FClock(&QDateTime::currentDateTime)
+TVornIBusComm::TVornIBusComm(TSerialService *service, const TRunContext &context, QObject *owner)
+    : QObject(owner), FService(service), FContext(&context)
 {
+    Q_ASSERT(FService);
     FService->setParent(this);
     FService->SetBaudRate(LineRates[tbr9600]);
     connect(FService, &TSerialService::DataReceived, this, &TVornIBusComm::OnDataReceived);
@@ -139,7 +139,7 @@ void TVornIBusComm::OpenPort()
         throw EPortOpenError(message, FService->ErrorString(), FPrompter != nullptr);
     }
     FActive = true;
-    FLog.clear();
+    FLogText.resize(0);  // keeps the buffer of the last exchange
     qCDebug(lcLink) << "opened" << FCommName << "as" << FService->DeviceName();
 }
 
@@ -151,13 +151,9 @@ void TVornIBusComm::ClosePort()
     FService->Close();
     qCDebug(lcLink) << "closed" << FCommName;
 
-    // The log as 8-bit text, joined in one buffer and converted at once (a
-    // character beyond Latin-1, as in a device name, becomes '?').
-    const QString lineBreak = QString::fromLatin1(LogLineBreak, LogLineBreakSize);
-    const QByteArray text = FLog.isEmpty() ? QByteArray() : (FLog.join(lineBreak) + lineBreak).toLatin1();
-    const QString fileName = ProgramFile(QStringLiteral("DEBUG.LOG"));
+    const QString fileName = FContext->ProgramFile(QStringLiteral("DEBUG.LOG"));
     try {
-        SaveFileWhole(fileName, text);
+        SaveFileWhole(fileName, FLogText);
         FLogError.clear();
     } catch (const EFileError &e) {
         FLogError = e.Message();
@@ -186,7 +182,7 @@ void TVornIBusComm::SendBytes(const QByteArray &bytes)
     qCDebug(lcLinkBytes) << "sent" << bytes.size() << "bytes at" << FService->BaudRate() << "bit/s:"
                          << bytes.toHex(' ').constData();
     if (LogEnabled)
-        LogBytes(QStringLiteral(">>>>>>Send data<<<<<<<<"), reinterpret_cast<const quint8 *>(bytes.constData()),
+        LogBytes(">>>>>>Send data<<<<<<<<", reinterpret_cast<const quint8 *>(bytes.constData()),
                  static_cast<int>(bytes.size()));
 }
 
@@ -326,10 +322,10 @@ void TVornIBusComm::OnDataReceived(const QByteArray &piece)
         return;
     if (LogEnabled) {
         if (FReceiver.Expectation() == exFrame) {
-            LogBytes(QStringLiteral(">>>>>>Receive data<<<<<<<<"), FReceiver.Frame().data(), LinkFrameSize);
+            LogBytes(">>>>>>Receive data<<<<<<<<", FReceiver.Frame().data(), LinkFrameSize);
         } else {
             const quint8 answer = FReceiver.AnswerByte();
-            LogBytes(QStringLiteral(">>>>>>Receive data<<<<<<<<"), &answer, 1);
+            LogBytes(">>>>>>Receive data<<<<<<<<", &answer, 1);
         }
     }
     emit AnswerReceived();
@@ -365,8 +361,8 @@ void TVornIBusComm::OnLineFailed(const QString &reason)
     if (FLineError.isEmpty())
         FLineError = reason.isEmpty() ? tr("the port %1 stopped working").arg(FService->DeviceName()) : reason;
     if (LogEnabled) {
-        FLog.append(FLineError);
-        FLog.append(QString());
+        LogLine(FLineError.toLatin1());
+        LogLine({});
     }
     if (FState == lsSending || FState == lsWaiting)
         EndWait(lsFailed);
@@ -374,19 +370,37 @@ void TVornIBusComm::OnLineFailed(const QString &reason)
 
 // --- log ---------------------------------------------------------------------
 
-void TVornIBusComm::LogBytes(const QString &title, const quint8 *bytes, int count)
+void TVornIBusComm::LogLine(QByteArrayView line)
 {
-    FLog.append(title);
-    // One allocation a line: its size is known, its text looked up.
+    FLogText.append(line);
+    FLogText.append(LogLineBreak, LogLineBreakSize);
+}
+
+void TVornIBusComm::LogBytes(QByteArrayView title, const quint8 *bytes, int count)
+{
+    LogLine(title);
+    // The lines go straight into the log's buffer: the text of each byte is
+    // looked up, and the buffer grows only when an exchange is longer than
+    // the one before.
     for (int at = 0; at < count; at += LogBytesPerLine) {
         const int n = qMin(LogBytesPerLine, count - at);
-        QString line(qsizetype(n) * LogByteWidth, Qt::Uninitialized);
-        char16_t *out = reinterpret_cast<char16_t *>(line.data());
+        const qsizetype start = FLogText.size();
+        FLogText.resize(start + qsizetype(n) * LogByteWidth + LogLineBreakSize);
+        char *out = FLogText.data() + start;
         for (int i = 0; i < n; ++i, out += LogByteWidth)
-            std::memcpy(out, HexTable.Text[bytes[at + i]], sizeof HexTable.Text[0]);
-        FLog.append(std::move(line));
+            std::memcpy(out, HexTable.Text[bytes[at + i]], LogByteWidth);
+        std::memcpy(out, LogLineBreak, LogLineBreakSize);
     }
-    FLog.append(QString());
+    LogLine({});
+}
+
+QStringList TVornIBusComm::Log() const
+{
+    if (FLogText.isEmpty())
+        return {};
+    QStringList lines = QString::fromLatin1(FLogText).split(QString::fromLatin1(LogLineBreak, LogLineBreakSize));
+    lines.removeLast();  // after the last line's break
+    return lines;
 }
 
 void TVornIBusComm::LogRetry(int attempt)
@@ -394,8 +408,8 @@ void TVornIBusComm::LogRetry(int attempt)
     if (attempt > 0)
         qCDebug(lcLink) << "retry" << attempt << "after" << FLastResult;
     if (attempt > 0 && LogEnabled) {
-        FLog.append(QString());
-        FLog.append(QStringLiteral("Retry:") + QString::number(attempt));
+        LogLine({});
+        LogLine("Retry:" + QByteArray::number(attempt));
     }
 }
 
@@ -469,7 +483,7 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
     if (!PortWorks())
         return false;
     TLinkPayload hello = SessionPayload(HelloAddress, FBroadCast ? 0 : station);
-    const QDateTime now = FClock ? FClock() : QDateTime::currentDateTime();
+    const QDateTime now = FClock ? FClock() : FContext->Clock ? FContext->Clock() : QDateTime::currentDateTime();
     hello[HelloYear] = Bcd(now.date().year() % 100);
     hello[HelloMonth] = Bcd(now.date().month());
     hello[HelloDay] = Bcd(now.date().day());

@@ -28,6 +28,7 @@
 
 class QEventLoop;
 class TPrompter;
+class TRunContext;
 class TSerialService;
 
 enum TBaudRate { tbr9600, tbr19200, tbr38400, tbr57600, tbr115200 };
@@ -75,9 +76,10 @@ class TVornIBusComm : public QObject {
     Q_PROPERTY(int RetryCount READ RetryCount WRITE SetRetryCount)
 
 public:
-    // service: the serial port to use (the link takes ownership); nullptr
-    // gives a real serial port.
-    explicit TVornIBusComm(QObject *owner = nullptr, TSerialService *service = nullptr);
+    // service: the serial port to use (the link takes ownership; a real port
+    // is a TQtSerialService the caller makes). context: the program folder
+    // DEBUG.LOG goes to and the clock of the hello; it must outlive the link.
+    TVornIBusComm(TSerialService *service, const TRunContext &context, QObject *owner = nullptr);
     ~TVornIBusComm() override;
 
     // --- properties ---
@@ -104,8 +106,9 @@ public:
     bool LogEnabled = false;
     // When greater than 0, replaces the code byte of the goodbye.
     quint8 DisconnectCode = 0;
-    // The debug log, written to DEBUG.LOG by ClosePort.
-    const QStringList &Log() const { return FLog; }
+    // The debug log, written to DEBUG.LOG by ClosePort, one text a line (a
+    // character beyond Latin-1, as in a device name, is '?').
+    QStringList Log() const;
     // Why the last ClosePort could not write DEBUG.LOG (the file's name and
     // the system's reason); empty when it was written.
     const QString &LogError() const { return FLogError; }
@@ -145,6 +148,8 @@ public:
 
     // --- seams ---
     TSerialService *SerialService() const { return FService; }
+    // What the link was made with; the exchange takes its port from it.
+    const TRunContext &Context() const { return *FContext; }
     // Where the "Error opening" box goes (not owned; may be nullptr).
     void SetPrompter(TPrompter *prompter) { FPrompter = prompter; }
     TPrompter *Prompter() const { return FPrompter; }
@@ -153,7 +158,7 @@ public:
     // milliseconds with a small scale.
     void SetTimeScale(double scale) { FTimeScale = scale > 0 ? scale : 1.0; }
     double TimeScale() const { return FTimeScale; }
-    // The clock whose date and time the hello carries.
+    // The clock whose date and time the hello carries (the context's unless set).
     void SetClock(std::function<QDateTime()> clock) { FClock = std::move(clock); }
 
     // The station number as 8 packed BCD digits, least significant pair first.
@@ -180,7 +185,8 @@ private:
     bool SendWakeUpBurst();
     bool Stopped() const;
     void LogRetry(int attempt);
-    void LogBytes(const QString &title, const quint8 *bytes, int count);
+    void LogLine(QByteArrayView line);
+    void LogBytes(QByteArrayView title, const quint8 *bytes, int count);
     void WaitWhile(TLinkState state);
     void EndWait(TLinkState state);
     int Scaled(double ms) const;
@@ -191,6 +197,7 @@ private:
     void OnLineFailed(const QString &reason);
 
     TSerialService *FService = nullptr;
+    const TRunContext *FContext;
     TPrompter *FPrompter = nullptr;
     QString FCommName;
     bool FActive = false;
@@ -200,7 +207,7 @@ private:
     int FBroadCastInterval = 200;
     int FRetryInterval = 800;
     int FRetryCount = 6;
-    QStringList FLog;
+    QByteArray FLogText;  // DEBUG.LOG as it is written, each line with its break
 
     TLinkState FState = lsIdle;
     bool FCancelRequested = false;

@@ -1,7 +1,7 @@
 #include "reports/reportstore.h"
 
 #include "base/errors.h"
-#include "base/settings.h"
+#include "base/runcontext.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -67,13 +67,15 @@ bool FindCatalog(const QString &name, TCatalogId &id)
 }
 
 TReportStore::TReportStore(const QString &programDir, TReportClock clock)
-    : FProgramDir(programDir.isEmpty() ? QString() : WithSlash(programDir)), FClock(std::move(clock))
+    : FProgramDir(WithSlash(programDir)), FClock(std::move(clock))
 {
 }
 
+TReportStore::TReportStore(const TRunContext &context, TReportClock clock) : FContext(&context), FClock(std::move(clock)) {}
+
 TReportStore::~TReportStore() = default;
 
-QString TReportStore::ProgramFolder() const { return FProgramDir.isEmpty() ? WithSlash(ProgramDir()) : FProgramDir; }
+QString TReportStore::ProgramFolder() const { return FContext ? FContext->ProgramDir() : FProgramDir; }
 QString TReportStore::DataFolder() const { return ProgramFolder() + QStringLiteral("Data/"); }
 QString TReportStore::ReportFolder() const { return ProgramFolder() + QStringLiteral("duFile/"); }
 QString TReportStore::TempFolder() const { return ProgramFolder() + QStringLiteral("Temp/"); }
@@ -151,7 +153,7 @@ void TReportStore::SaveReportCatalog(const QString &name)
 
 TReportStore &ReportStore()
 {
-    static TReportStore store;
+    static TReportStore store(ProgramContext());
     return store;
 }
 

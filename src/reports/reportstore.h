@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+class TRunContext;
+
 // The clock of the file names: the time now, and a wait of some
 // milliseconds. The default reads the system clock and waits in a local
 // event loop (the window stays alive, nothing spins); tests pass a clock
@@ -38,9 +40,10 @@ bool FindCatalog(const QString &name, TCatalogId &id);
 
 class TReportStore {
 public:
-    // programDir empty: the program folder of the run (ProgramDir()), read
-    // whenever a path is made.
-    explicit TReportStore(const QString &programDir = QString(), TReportClock clock = TReportClock::System());
+    explicit TReportStore(const QString &programDir, TReportClock clock = TReportClock::System());
+    // In the context's program folder, read whenever a path is made (the
+    // context must outlive the store).
+    explicit TReportStore(const TRunContext &context, TReportClock clock = TReportClock::System());
     ~TReportStore();
 
     // The folders, each ending with '/'.
@@ -75,12 +78,14 @@ public:
 
 private:
     QString FProgramDir;
+    const TRunContext *FContext = nullptr;
     TReportClock FClock;
     QString FLastName;
     std::array<std::unique_ptr<TReportCatalog>, CatalogCount> FCatalogs;
 };
 
-// The store of the program folder of this run.
+// The store of this run's program folder (ProgramContext()), for the
+// desktop shell and the command line.
 TReportStore &ReportStore();
 
 // Creates the work folders below programDir (ending with a separator or

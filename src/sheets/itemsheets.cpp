@@ -1,6 +1,7 @@
 #include "sheets/itemsheets.h"
 
 #include "base/languagefile.h"
+#include "base/runcontext.h"
 #include "base/safefile.h"
 #include "base/textcodec.h"
 #include "items/itemfiles.h"
@@ -63,7 +64,7 @@ QList<QStringList> KnownTitles(TSheetTable table)
 {
     QList<QStringList> sets{SheetTitles(table),
                             TitlesFrom(table, BuiltinPLUTitles, BuiltinDeptmentTitles, BuiltinRecyTitles)};
-    const QString name = LanguageFileName();
+    const QString name = LanguageFileName(ProgramContext());
     if (QFileInfo::exists(name)) {
         const TLanguageFile file(name);
         QStringList plu = BuiltinPLUTitles, dept = BuiltinDeptmentTitles, recy = BuiltinRecyTitles;

@@ -173,7 +173,7 @@ void MemoryRangeActionClick(const TCommandHost &host, TDataDlg &dlg)
     if (!dlg.Run(QStringLiteral("Upload data range"), range))
         return;
     try {
-        TMemoryRangeUpload upload(range);
+        TMemoryRangeUpload upload(range, host.Link->Context());
         TExchange exchange(*host.Link, *host.Progress, MemoryRangePlan);
         upload.AddSteps(exchange);
         if (exchange.Run() != erDone)
@@ -181,8 +181,8 @@ void MemoryRangeActionClick(const TCommandHost &host, TDataDlg &dlg)
         upload.WriteListing();
         host.ShowResult(QObject::tr("Memory dump: %1 pages in %2")
                              .arg(upload.PagesRead())
-                             .arg(QDir::toNativeSeparators(MemoryLogFile())));
-        OpenInTextEditor(MemoryLogFile(), host.Window);
+                             .arg(QDir::toNativeSeparators(MemoryLogFile(host.Link->Context()))));
+        OpenInTextEditor(MemoryLogFile(host.Link->Context()), host.Window);
     } catch (const EAppError &e) {
         host.Prompter->Error(e.Message());
     }

@@ -1,5 +1,6 @@
 #include "transfer/detectport.h"
 
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
@@ -38,7 +39,7 @@ int TPortDetector::Run()
             Field(port, DetectFoundText());
             if (FPrompter.Question(DetectApplyQuestion())) {
                 PortNumber = port;
-                SettingsFile().WriteInteger(QStringLiteral("Comm"), QStringLiteral("Port"), port);
+                FLink.Context().SettingsFile().WriteInteger(QStringLiteral("Comm"), QStringLiteral("Port"), port);
                 FApplied = true;
             }
             return port;

@@ -2,7 +2,9 @@
 
 #include "base/dialoglook.h"
 #include "base/errors.h"
+#include "base/runcontext.h"
 #include "base/settings.h"
+#include "link/qtserialservice.h"
 #include "link/vornibus.h"
 #include "transfer/detectport.h"
 #include "transfer/messageprompter.h"
@@ -24,7 +26,7 @@ TDetectPortDlg::TDetectPortDlg(QWidget *parent)
     setWindowTitle(tr("Detect port"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    VornIBusComm1 = new TVornIBusComm(this);
+    VornIBusComm1 = new TVornIBusComm(new TQtSerialService(ProgramContext()), ProgramContext(), this);
     VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
     VornIBusComm1->SetCommName(QStringLiteral("COM2"));
     VornIBusComm1->SetBroadCast(false);

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/protocol.h"
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "images/codecs.h"
 #include "images/deptrec.h"
@@ -357,7 +358,7 @@ bool DownloadRecycling(TExchange &exchange, const TRecyTable &table, TDownloadWo
 
 bool DownloadParameters(TVornIBusComm &link)
 {
-    BuildParameterBlock(ReadParaSettings(SettingsFile()), link.Block.data());
+    BuildParameterBlock(ReadParaSettings(link.Context().SettingsFile()), link.Block.data());
     return link.WriteBlock(ParameterCommand, ParameterAddress);
 }
 

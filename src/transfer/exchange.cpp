@@ -1,6 +1,7 @@
 #include "transfer/exchange.h"
 
 #include "base/protocol.h"
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "base/tracing.h"
 #include "link/prompter.h"
@@ -10,8 +11,6 @@
 #include "transfer/steptexts.h"
 
 namespace {
-
-QString gExchangePort;
 
 // Goodbyes with code 1 after a failure, each a full Disconnect. After a
 // cancel the user wants out now: one goodbye at most. A port that is gone
@@ -34,14 +33,11 @@ QString WithLineError(const QString &failure, const QString &lineError)
 
 }  // namespace
 
-QString ExchangePortName()
-{
-    return gExchangePort.isEmpty() ? ComPortName(PortNumber) : gExchangePort;
-}
+QString ExchangePortName() { return ProgramContext().ExchangePortName(); }
 
-void SetExchangePort(const QString &device) { gExchangePort = device; }
+void SetExchangePort(const QString &device) { ProgramContext().PortOverride = device; }
 
-QString ExchangePortOverride() { return gExchangePort; }
+QString ExchangePortOverride() { return ProgramContext().PortOverride; }
 
 bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
 {
@@ -95,7 +91,7 @@ TExchangeResult TExchange::Run()
     FPortError.clear();
     FLineError.clear();
     FCancelled = false;
-    FPortName = ExchangePortName();
+    FPortName = FLink.Context().ExchangePortName();
     FLink.SetCommName(FPortName);
     FLink.SetBaudRate(static_cast<TBaudRate>(qBound(0, BaudRateIndex, 4)));
     try {

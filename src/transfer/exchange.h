@@ -41,7 +41,7 @@
 // errors): the exchange then says goodbye as for a failed step, closes the
 // sink and the port, and lets the error through to the command's handler.
 //
-// The link is set up by Run (CommName, BaudRate); station 1234. Steps read
+// The link is set up by Run (CommName from the link's context, BaudRate); station 1234. Steps read
 // and write with e.Link().Block, ReadBlock and WriteBlock, and may set
 // e.Link().DisconnectCode for the final goodbye (Run resets it to 0).
 
@@ -87,8 +87,10 @@ enum TExchangeResult {
     erCancelled,      // the user cancelled; nothing was shown
 };
 
-// The port an exchange opens: "COM" followed by PortNumber, unless the
-// command line named a device for this run with SetExchangePort.
+// An exchange opens the port its link's context names (TRunContext::
+// ExchangePortName: "COM" followed by PortNumber, unless the command line
+// named a device). These read and set that of ProgramContext(), for the
+// command line's top level.
 QString ExchangePortName();
 void SetExchangePort(const QString &device);
 // The device set with SetExchangePort (empty when none).

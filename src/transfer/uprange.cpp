@@ -2,7 +2,7 @@
 
 #include "base/errors.h"
 #include "base/safefile.h"
-#include "base/settings.h"
+#include "base/runcontext.h"
 #include "link/vornibus.h"
 #include "transfer/exchange.h"
 
@@ -39,8 +39,8 @@ QByteArray MemoryListingPage(quint64 page, const quint8 *bytes)
     return text;
 }
 
-QString MemoryBinFile() { return ProgramFile(QStringLiteral("TEMP.BIN")); }
-QString MemoryLogFile() { return ProgramFile(QStringLiteral("TEMP.LOG")); }
+QString MemoryBinFile(const TRunContext &context) { return context.ProgramFile(QStringLiteral("TEMP.BIN")); }
+QString MemoryLogFile(const TRunContext &context) { return context.ProgramFile(QStringLiteral("TEMP.LOG")); }
 
 void TMemoryRangeUpload::AddSteps(TExchange &exchange)
 {
@@ -62,18 +62,18 @@ bool TMemoryRangeUpload::ReceiveData(TExchange &e)
         link.Block = MemoryPageRequest(quint32(page), FRange.Area);
         if (!link.ReadBlock(ItemCommand, MemoryReadAddress)) {
             FListing.clear();
-            SaveFileWhole(MemoryBinFile(), bin);
+            SaveFileWhole(MemoryBinFile(FContext), bin);
             return false;
         }
         bin.append(reinterpret_cast<const char *>(link.Block.data()), MemoryPageSize);
         FListing += MemoryListingPage(page, link.Block.data());
         ++FPages;
     }
-    SaveFileWhole(MemoryBinFile(), bin);
+    SaveFileWhole(MemoryBinFile(FContext), bin);
     return true;
 }
 
 void TMemoryRangeUpload::WriteListing() const
 {
-    SaveFileWhole(MemoryLogFile(), FListing);
+    SaveFileWhole(MemoryLogFile(FContext), FListing);
 }

@@ -12,6 +12,7 @@
 #include <array>
 
 class TExchange;
+class TRunContext;
 
 // Memory areas of the memory page read (the area byte: RomAreaByte, RamAreaByte).
 enum TMemoryArea { maROM = 0, maRAM = 1 };
@@ -34,9 +35,9 @@ std::array<quint8, MemoryPageSize> MemoryPageRequest(quint32 page, TMemoryArea a
 // 8-bit code page).
 QByteArray MemoryListingPage(quint64 page, const quint8 *bytes);
 
-// The paths of the two output files in the program folder.
-QString MemoryBinFile();
-QString MemoryLogFile();
+// The paths of the two output files in the context's program folder.
+QString MemoryBinFile(const TRunContext &context);
+QString MemoryLogFile(const TRunContext &context);
 
 // The fixed text of the page reading step.
 inline QString ReceiveDataText() { return QStringLiteral("Receive Data"); }
@@ -44,7 +45,7 @@ inline QString ReceiveDataText() { return QStringLiteral("Receive Data"); }
 // The command's work inside a register exchange run with MemoryRangePlan
 // (no status check, one goodbye with code 1 on failure):
 //
-//     TMemoryRangeUpload upload(range);
+//     TMemoryRangeUpload upload(range, link.Context());
 //     TExchange x(link, progress, MemoryRangePlan);
 //     upload.AddSteps(x);
 //     if (x.Run() == erDone)
@@ -56,7 +57,8 @@ inline QString ReceiveDataText() { return QStringLiteral("Receive Data"); }
 // so a failed exchange leaves TEMP.LOG as it was.
 class TMemoryRangeUpload {
 public:
-    explicit TMemoryRangeUpload(const TMemoryRange &range) : FRange(range) {}
+    // The files go to the context's program folder; it must outlive the upload.
+    TMemoryRangeUpload(const TMemoryRange &range, const TRunContext &context) : FRange(range), FContext(context) {}
 
     void AddSteps(TExchange &exchange);
     // Writes the listing to TEMP.LOG, whole or not at all (throws EFileError).
@@ -69,6 +71,7 @@ private:
     bool ReceiveData(TExchange &exchange);
 
     TMemoryRange FRange;
+    const TRunContext &FContext;
     QByteArray FListing;
     int FPages = 0;
 };

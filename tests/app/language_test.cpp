@@ -97,7 +97,7 @@ TEST_F(LanguageTest, ReaderGivesDefaultsForWhatIsMissingAndEmptyForEmptyValues)
 {
     WriteLanguage("[String]\r\nsCfm=\r\nSINFO=Informacja\r\nDownload=\"Wysy\xb3" "anie \"\r\n"
                   "Upload=  Odbi\xf3r  \r\nsInfo2=\"\"\r\n[Long]\r\nText=" + QByteArray(3000, 'x') + "\r\n");
-    const TLanguageFile file(LanguageFileName());
+    const TLanguageFile file(LanguageFileName(Dir.Context));
     struct Case {
         const char *Section, *Key;
         QString Expected;
@@ -122,7 +122,7 @@ TEST_F(LanguageTest, ReaderGivesDefaultsForWhatIsMissingAndEmptyForEmptyValues)
 TEST_F(LanguageTest, ArraysAndStringKeysTakeTheFilesValuesWithTheirOwnAsDefault)
 {
     WriteLanguage("[Titles]\r\n1=Jeden\r\n2=\r\n7=beyond the last index\r\n[String]\r\nsInfo=Informacja\r\n");
-    const TLanguageFile file(LanguageFileName());
+    const TLanguageFile file(LanguageFileName(Dir.Context));
     QStringList titles = {QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
                           QStringLiteral("three")};
     ReadTextArray(file, QStringLiteral("Titles"), titles, 3);
@@ -146,7 +146,7 @@ TEST_F(LanguageTest, FileTextRoundTripsAndIsWindowsIniText)
     EXPECT_EQ(ParseLanguageFileText(text), keys);
     // and the reader reads back what was written
     WriteLanguage(text);
-    const TLanguageFile file(LanguageFileName());
+    const TLanguageFile file(LanguageFileName(Dir.Context));
     for (const TLanguageKey &key : keys)
         EXPECT_EQ(file.Read(key.Section, key.Key, QStringLiteral("def")), key.Value) << key.Key.toStdString();
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const QByteArray kSample =
@@ -156,6 +158,27 @@ TEST(TextCodecTest, DecimalSeparatorIsSwitchable)
     EXPECT_EQ(FormatFixed(12.5, 2), "12,50");
     SetDecimalSeparator('.');
     EXPECT_EQ(FormatFixed(12.5, 3), "12.500");
+    ResetDecimalSeparator();
+}
+
+TEST(TextCodecTest, FormatUnitsWritesTheIntegerWithItsDecimals)
+{
+    SetDecimalSeparator('.');
+    const struct {
+        qint64 units;
+        int decimals;
+        const char *text;
+    } cases[] = {
+        {0, 2, "0.00"},          {5, 2, "0.05"},     {-5, 2, "-0.05"},
+        {1250, 3, "1.250"},      {-1250, 3, "-1.250"}, {99999999, 2, "999999.99"},
+        {7, 0, "7"},             {-7, 0, "-7"},      {1000, 3, "1.000"},
+        {std::numeric_limits<qint64>::min(), 2, "-92233720368547758.08"},
+        {std::numeric_limits<qint64>::max(), 0, "9223372036854775807"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatUnits(c.units, c.decimals), c.text) << c.units << " " << c.decimals;
+    SetDecimalSeparator(',');
+    EXPECT_EQ(FormatUnits(-1250, 3), "-1,250");
     ResetDecimalSeparator();
 }
 

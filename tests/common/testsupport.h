@@ -1,12 +1,15 @@
 #pragma once
 // Helpers shared by the tests.
 
+#include "base/runcontext.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
-// A fresh, empty program folder for one test; the program folder points to
-// it while the object lives.
+// A fresh, empty program folder for one test, with a context of its own on
+// it for core code; the desktop shell's program folder points to it while
+// the object lives.
 class TTempProgramDir {
 public:
     TTempProgramDir();
@@ -19,6 +22,9 @@ public:
 private:
     QTemporaryDir FDir;
     QString FPrevious;
+
+public:
+    TRunContext Context{FDir.path()};
 };
 
 // Bytes written as hex pairs, e.g. "03 8e 90" (for readable failures).

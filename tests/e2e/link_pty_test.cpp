@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "common/testsupport.h"
 #include "link/frame.h"
+#include "link/qtserialservice.h"
 #include "link/vornibus.h"
 #include "link_simprocess.h"
 
@@ -54,9 +55,9 @@ TEST(LinkPty, SessionWithTheSimulatedRegisterInRealTime)
     TTempProgramDir dir;
     TSimProcess sim(QV27K_BIN_DIR);
     ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
-    SetComOverride(2, sim.Device());
+    dir.Context.SetComOverride(2, sim.Device());
 
-    TVornIBusComm link;
+    TVornIBusComm link(new TQtSerialService(dir.Context), dir.Context);
     link.SetCommName("COM2");
     link.SetBaudRate(tbr115200);
     link.LogEnabled = true;
@@ -79,7 +80,6 @@ TEST(LinkPty, SessionWithTheSimulatedRegisterInRealTime)
     ASSERT_TRUE(link.Disconnect(1234, 0));
     const qint64 elapsed = clock.elapsed();
     link.ClosePort();
-    ClearComOverrides();
     // One hello at 9600 and four exchanges at 115200: well under the first
     // retry's 800 ms wait.
     EXPECT_LT(elapsed, 800);
@@ -102,7 +102,7 @@ TEST(LinkPty, SilentRegisterTimesOutAndCancelEndsTheWait)
     TSimProcess sim(QV27K_BIN_DIR, {"--silent"});
     ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
 
-    TVornIBusComm link;
+    TVornIBusComm link(new TQtSerialService(dir.Context), dir.Context);
     link.SetCommName(sim.Device());
     link.SetRetryCount(1);
     link.OpenPort();

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <limits>
 
 namespace {
@@ -254,6 +256,22 @@ TEST_F(CodecsTest, PriceExamples)
     }
     EXPECT_EQ(PriceToText(MarkedPrice, 2), "-0.01");
     EXPECT_EQ(PriceFromWire(Bytes(FromHex("99 99 99 99"))), 99999999);
+}
+
+// Prices and quantities are written from their integers; the result is the
+// one the floating point value gives with "%.2f" / "%.3f".
+TEST_F(CodecsTest, PriceAndQuantityTextsMatchTheFloatingPointWriting)
+{
+    for (qint32 n = -100050; n <= 100050; n += 37) {
+        for (int decimals = 0; decimals <= 2; ++decimals) {
+            const double value = double(n) / std::pow(10.0, decimals);
+            EXPECT_EQ(PriceToText(n, decimals), QString::asprintf("%.2f", value)) << n << " " << decimals;
+        }
+        const double quantity = double(n) / 1000.0;
+        EXPECT_EQ(QuantityToText(quantity), QString::asprintf("%.3f", quantity)) << n;
+    }
+    EXPECT_EQ(QuantityToText(-0.0), FormatFixed(-0.0, 3));
+    EXPECT_EQ(QuantityToText(1.0005), QString::asprintf("%.3f", 1.0005));  // not whole thousandths
 }
 
 TEST_F(CodecsTest, TotalsKeepTheirLow32Bits)

@@ -7,7 +7,8 @@
 
 // Pseudo-terminals exist only on Unix-like systems.
 #ifdef Q_OS_UNIX
-#include "base/settings.h"
+#include "base/runcontext.h"
+#include "common/testsupport.h"
 #include "link/qtserialservice.h"
 #include "ptypair.h"
 
@@ -20,7 +21,8 @@ TEST(QtSerialService, InputXonXoffOnlyAndItSurvivesRateChanges)
 {
     TPtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    TQtSerialService port;
+    const TRunContext context;
+    TQtSerialService port(context);
     ASSERT_TRUE(port.Open(pty.Slave(), 9600)) << port.ErrorString().toStdString();
     EXPECT_TRUE(port.InputXonXoff());
     for (qint32 rate : {4800, 115200, 9600}) {
@@ -36,7 +38,8 @@ TEST(QtSerialService, PseudoTerminalDrainsAtOnce)
     // nothing back, so the notice must not wait for that.
     TPtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    TQtSerialService port;
+    const TRunContext context;
+    TQtSerialService port(context);
     ASSERT_TRUE(port.Open(pty.Slave(), 4800));
     QSignalSpy drained(&port, &TSerialService::OutputDrained);
     QElapsedTimer clock;
@@ -51,16 +54,24 @@ TEST(QtSerialService, ComNameResolvesThroughTheOverride)
 {
     TPtyPair pty;
     ASSERT_TRUE(pty.Ok());
-    SetComOverride(7, pty.Slave());
-    TQtSerialService port;
+    TTempProgramDir dir;
+    dir.Context.SetComOverride(7, pty.Slave());
+    TQtSerialService port(dir.Context);
     EXPECT_TRUE(port.Open("COM7", 19200)) << port.ErrorString().toStdString();
     EXPECT_EQ(port.DeviceName(), pty.Slave());
-    ClearComOverrides();
+    port.Close();
+    // The override belongs to that context alone.
+    TTempProgramDir other;
+    TQtSerialService another(other.Context);
+    another.Open("COM7", 19200);  // that device may or may not open here
+    EXPECT_EQ(another.DeviceName(), "/dev/ttyS6");
+    another.Close();
 }
 
 TEST(QtSerialService, MissingDeviceFailsWithAReason)
 {
-    TQtSerialService port;
+    const TRunContext context;
+    TQtSerialService port(context);
     EXPECT_FALSE(port.Open("/dev/qv27k-no-such-port", 9600));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.ErrorString().isEmpty());

@@ -2,6 +2,7 @@
 // on, checked against the in-process line and the real port on a
 // pseudo-terminal alike.
 
+#include "base/runcontext.h"
 #include "link/pipeserialservice.h"
 #include "link/qtserialservice.h"
 
@@ -58,7 +59,8 @@ public:
 
 private:
     TPtyPair FPty;
-    TQtSerialService FService;
+    TRunContext FContext;
+    TQtSerialService FService{FContext};
 };
 #endif
 

@@ -15,7 +15,7 @@ protected:
     void SetUp() override
     {
         Line = std::make_unique<TSimLine>(Reg);
-        Link = std::make_unique<TVornIBusComm>(nullptr, new TPipeSerialService(Line.get()));
+        Link = std::make_unique<TVornIBusComm>(new TPipeSerialService(Line.get()), Dir.Context);
         Link->SetTimeScale(0.02);
         Link->SetCommName("COM2");
     }

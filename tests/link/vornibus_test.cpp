@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         Line = new TPipeSerialService(&Peer);
-        Link = std::make_unique<TVornIBusComm>(nullptr, Line);
+        Link = std::make_unique<TVornIBusComm>(Line, Dir.Context);
         Link->SetTimeScale(0.01);  // 800 ms waits take 8 ms
         Link->SetClock([] { return QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58)); });
         Link->SetPrompter(&Prompter);

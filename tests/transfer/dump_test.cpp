@@ -124,7 +124,7 @@ protected:
 
     TExchangeResult Run(const TMemoryRange &range)
     {
-        TMemoryRangeUpload upload(range);
+        TMemoryRangeUpload upload(range, Sim.Link->Context());
         TExchange x(*Sim.Link, Sink, MemoryRangePlan);
         upload.AddSteps(x);
         const TExchangeResult result = x.Run();
@@ -247,7 +247,7 @@ TEST_F(MemoryRange, MainWindowCommandOpensTheListing)
     QTimer::singleShot(0, form.DataDlg, [&form] { form.DataDlg->OKBtn->click(); });
     form.MemoryRangeAction->trigger();
     SetTextEditorOpener(nullptr);
-    EXPECT_EQ(opened, QStringList(MemoryLogFile()));
+    EXPECT_EQ(opened, QStringList(MemoryLogFile(Sim.Link->Context())));
     EXPECT_EQ(form.DataDlg->windowTitle(), QStringLiteral("Upload data range"));
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.BIN")).size(), 512);
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.LOG")).count("\r\n"), 32);

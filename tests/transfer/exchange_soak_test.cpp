@@ -114,7 +114,7 @@ protected:
     TSimRegister Reg;
     TSwitchPeer Switch;
     TPipeSerialService *Port = new TPipeSerialService(&Switch);  // owned by Link
-    std::unique_ptr<TVornIBusComm> Link = std::make_unique<TVornIBusComm>(nullptr, Port);
+    std::unique_ptr<TVornIBusComm> Link = std::make_unique<TVornIBusComm>(Port, Dir.Context);
     TRecordingPrompter Prompter;
     TRecordingSink Sink;
     TItemTableModel PLU{igPLU};
@@ -166,7 +166,7 @@ TExchangeResult ExchangeSoak::Run(TKind kind)
         break;
     }
     case kDump: {
-        TMemoryRangeUpload upload(TMemoryRange{0, 4, maRAM});
+        TMemoryRangeUpload upload(TMemoryRange{0, 4, maRAM}, Link->Context());
         TExchange exchange(*Link, Sink, MemoryRangePlan);
         upload.AddSteps(exchange);
         run(exchange);

@@ -5,6 +5,8 @@
 // that records what it shows and presses OK when asked to wait, and a
 // prompter that records its boxes and answers questions as told.
 
+#include "base/runcontext.h"
+#include "base/settings.h"
 #include "link/frame.h"
 #include "link/pipeserialservice.h"
 #include "link/prompter.h"
@@ -138,7 +140,9 @@ struct TSimLink {
     TFilterPeer Filter{Line};
     TPipeSerialService *Port = new TPipeSerialService(&Filter);  // owned by Link
     TRecordingPrompter Prompter;
-    std::unique_ptr<TVornIBusComm> Link = std::make_unique<TVornIBusComm>(nullptr, Port);
+    // The test's program folder (made before this), the link's context.
+    TRunContext Context{ProgramDir()};
+    std::unique_ptr<TVornIBusComm> Link = std::make_unique<TVornIBusComm>(Port, Context);
 
     explicit TSimLink(double timeScale = 0.01)
     {

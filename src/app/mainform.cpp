@@ -199,6 +199,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
+    // closing the window moves the focus while its grids are being destroyed
+    disconnect(FFocusWatch);
     delete ProgressForm;  // a window of its own, not a child
     delete Prompter;
     StatusStream.clear();
@@ -337,7 +339,7 @@ void TMainForm::ConnectEditCommands()
         if (TItemGrid *grid = FocusedGrid())
             grid->Paste();
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    FFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         // an open menu takes the focus for a while: the grid keeps its commands
         if (now && now->window()->windowType() == Qt::Popup)
             return;

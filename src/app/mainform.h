@@ -161,6 +161,8 @@ private:
     // that has the focus (enabled only then, so that other controls keep
     // their own Ctrl+C and Ctrl+V).
     void ConnectEditCommands();
+    // Follows the application's focus; cut before the window's widgets go.
+    QMetaObject::Connection FFocusWatch;
     TItemGrid *FocusedGrid() const;
     void PlaceLogo();
     void SetButtonVisible(QToolButton *button, bool visible);

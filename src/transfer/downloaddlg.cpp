@@ -113,12 +113,14 @@ void TDownloadDlg::CheckListBox1ClickCheck(QListWidgetItem *item)
     PLURangeGroupBox->setVisible(plu != nullptr && plu->checkState() == Qt::Checked);
 }
 
-void TDownloadDlg::Inform(const QString &text)
+void TDownloadDlg::Tell(QMessageBox::Icon icon, const QString &text)
 {
-    if (FPrompter)
-        FPrompter->Information(text);
+    if (!FPrompter)
+        ShowMessageBox(this, icon, windowTitle(), text);
+    else if (icon == QMessageBox::Critical)
+        FPrompter->Error(text);
     else
-        ShowMessageBox(this, QMessageBox::Information, windowTitle(), text);
+        FPrompter->Information(text);
 }
 
 bool TDownloadDlg::ReadRange(qint32 &from, qint32 &to)
@@ -127,7 +129,7 @@ bool TDownloadDlg::ReadRange(qint32 &from, qint32 &to)
     to = RangeEndEdit->value();
     if (ValidPLURange(from, to))
         return true;
-    Inform(tr("Invalid PLU range"));
+    Tell(QMessageBox::Information, tr("Invalid PLU range"));
     return false;
 }
 
@@ -141,10 +143,7 @@ bool TDownloadDlg::FormCloseQuery()
         try {
             ReadFleetFile(fleetFile);
         } catch (const EFleetFileError &e) {
-            if (FPrompter)
-                FPrompter->Error(e.Message());
-            else
-                ShowMessageBox(this, QMessageBox::Critical, windowTitle(), e.Message());
+            Tell(QMessageBox::Critical, e.Message());
             return false;
         }
     }
@@ -170,7 +169,7 @@ void TDownloadDlg::PreviewBtnClick()
         if (CheckListBox1->item(i)->checkState() == Qt::Checked)
             ticked = i;
     if (ticked < 0) {
-        Inform(tr("Tick the table to preview"));
+        Tell(QMessageBox::Information, tr("Tick the table to preview"));
         return;
     }
     qint32 from = 1, to = 1;

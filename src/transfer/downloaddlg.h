@@ -6,6 +6,7 @@
 #include "transfer/downloadkinds.h"
 
 #include <QDialog>
+#include <QMessageBox>
 
 #include <functional>
 
@@ -76,7 +77,9 @@ protected:
     void DropDownloadChoices();
 
 private:
-    void Inform(const QString &text);
+    // Through the prompter when there is one (Critical as an error, any
+    // other icon as information), else a message box titled as the dialog.
+    void Tell(QMessageBox::Icon icon, const QString &text);
     // The spin edits' range; false after "Invalid PLU range".
     bool ReadRange(qint32 &from, qint32 &to);
 

@@ -1,24 +1,33 @@
 #include "app/language.h"
 
 #include "app/aboutbox.h"
+#include "app/apptexts.h"
 #include "app/mainform.h"
 #include "base/runcontext.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
 #include "items/itemtables.h"
+#include "items/itemtexts.h"
 #include "items/recyform.h"
 #include "reports/gridtextkeys.h"
+#include "reports/reportpagetexts.h"
 #include "reports/reporttexts.h"
 #include "transfer/commdlg.h"
 #include "transfer/datadlg.h"
 #include "transfer/detectportdlg.h"
 #include "transfer/downloaddlg.h"
 #include "transfer/downloadkinds.h"
+#include "sheets/sheettexts.h"
 #include "transfer/progressform.h"
 #include "transfer/steptexts.h"
+#include "transfer/transfertexts.h"
 #include "transfer/uploaddlg.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QAction>
 #include <QComboBox>
 #include <QGroupBox>
@@ -175,7 +184,17 @@ QList<QPair<QString, QString *>> StringKeys()
 
 const QString GridSection = QStringLiteral("cxGrid");
 
+// The sections of the texts shown at run time, after "String" and before
+// "cxGrid" in the file; "Language" first.
+QList<TProgramTextSection> TextSections()
+{
+    return {TLanguageInfoSection(), TAppTextsSection(),    TItemTextsSection(),
+            TTransferTextsSection(), TReportPageTextsSection(), TSheetTextsSection()};
+}
+
 } // namespace
+
+QV27K_DEFINE_TEXTS(TLanguageInfo, LanguageInfo, "Language", QV27K_LANGUAGE_INFO)
 
 QList<QWidget *> LanguageWindows(TMainForm &form)
 {
@@ -205,6 +224,9 @@ void LoadLanguage(const TLanguageFile &file, const QList<QWidget *> &windows)
         ReadTextArray(file, QLatin1String(array.Section), *array.Array, array.LastIndex);
     for (const auto &[key, text] : StringKeys())
         ReadStringKey(file, key, *text);
+    for (const TProgramTextSection &section : TextSections())
+        for (const TProgramTextKey &key : section.Keys)
+            *key.Text = file.Read(QLatin1String(section.Section), QLatin1String(key.Key), *key.Text);
 }
 
 void LoadGridTexts(const TLanguageFile &file)
@@ -212,6 +234,23 @@ void LoadGridTexts(const TLanguageFile &file)
     for (const TGridTextKey &key : GridTextKeys())
         if (key.Text)
             *key.Text = file.Read(GridSection, QString::number(key.Key), *key.Text);
+}
+
+bool InstallQtTranslations(const TLanguageFile &file)
+{
+    const QString locale = file.Read(QStringLiteral("Language"), QStringLiteral("Locale"), LanguageInfo.Locale);
+    if (locale.isEmpty() || locale == QLatin1String("en"))
+        return false;
+    // The translator lives as long as the application: the texts it gives
+    // are looked up whenever Qt builds a dialog or a button.
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 void ApplyLanguageFile(TMainForm &form)
@@ -238,6 +277,9 @@ QList<TLanguageKey> LanguageKeys(TMainForm &form)
             keys.append({QLatin1String(array.Section), QString::number(i), array.Array->value(i)});
     for (const auto &[key, text] : StringKeys())
         keys.append({QStringLiteral("String"), key, *text});
+    for (const TProgramTextSection &section : TextSections())
+        for (const TProgramTextKey &key : section.Keys)
+            keys.append({QLatin1String(section.Section), QLatin1String(key.Key), *key.Text});
     for (const TGridTextKey &key : GridTextKeys())
         keys.append({GridSection, QString::number(key.Key), key.BuiltIn});
     return keys;
@@ -249,6 +291,9 @@ TProgramTextsBackup::TProgramTextsBackup()
         FArrays.append(*array.Array);
     for (const auto &[key, text] : StringKeys())
         FTexts.append(*text);
+    for (const TProgramTextSection &section : TextSections())
+        for (const TProgramTextKey &key : section.Keys)
+            FTexts.append(*key.Text);
     for (const TGridTextKey &key : GridTextKeys())
         if (key.Text)
             FTexts.append(*key.Text);
@@ -262,6 +307,9 @@ void TProgramTextsBackup::Restore() const
     i = 0;
     for (const auto &[key, text] : StringKeys())
         *text = FTexts.at(i++);
+    for (const TProgramTextSection &section : TextSections())
+        for (const TProgramTextKey &key : section.Keys)
+            *key.Text = FTexts.at(i++);
     for (const TGridTextKey &key : GridTextKeys())
         if (key.Text)
             *key.Text = FTexts.at(i++);

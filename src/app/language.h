@@ -11,6 +11,7 @@
 // a key present with an empty value gives the empty text.
 
 #include "base/languagefile.h"
+#include "base/programtexts.h"
 
 #include <QList>
 #include <QString>
@@ -19,12 +20,23 @@
 class QWidget;
 class TMainForm;
 
+// Section "Language": the locale the file is written for ("pl", "en"); Qt's
+// own texts (Yes, No, Cancel, the file dialog) follow it.
+#define QV27K_LANGUAGE_INFO(X) X(Locale, "en")
+QV27K_DECLARE_TEXTS(TLanguageInfo, LanguageInfo, QV27K_LANGUAGE_INFO)
+
 // The windows whose texts the file replaces: the main window, then the
 // dialogs in the order they are created.
 QList<QWidget *> LanguageWindows(TMainForm &form);
 
 void LoadLanguage(const TLanguageFile &file, const QList<QWidget *> &windows);
 void LoadGridTexts(const TLanguageFile &file);
+
+// Qt's own texts (standard buttons, the file and print dialogs) in the
+// language of the file's [Language] Locale, from Qt's translations; false
+// when the locale is English or Qt has no translation for it. Call before
+// the windows are made.
+bool InstallQtTranslations(const TLanguageFile &file);
 
 // Both passes from the language file in the program folder; without a file
 // every text stays as it is.

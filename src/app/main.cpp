@@ -2,6 +2,7 @@
 #include "app/language.h"
 #include "app/mainform.h"
 #include "base/errors.h"
+#include "base/runcontext.h"
 #include "base/safefile.h"
 #include "base/settings.h"
 #include "items/filecommands.h"
@@ -62,6 +63,8 @@ int main(int argc, char *argv[])
     ApplyPlatformSettings();
     LoadStartSettings();
     EditionCode = 2;
+    if (!parser.isSet(dumpLanguage))
+        InstallQtTranslations(TLanguageFile(LanguageFileName(ProgramContext())));
     TMainForm form;
     if (parser.isSet(dumpLanguage)) {
         try {

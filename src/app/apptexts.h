@@ -1,0 +1,11 @@
+#pragma once
+// The texts of the main window set at run time: status-bar results, file
+// dialog titles and filters, the unsaved mark.
+// Program-wide, replaced by the language file's section "Main Texts" at start-up
+// (base/programtexts.h); read a text when it is shown.
+
+#include "base/programtexts.h"
+
+#define QV27K_APP_TEXTS(X)
+
+QV27K_DECLARE_TEXTS(TAppTexts, AppTexts, QV27K_APP_TEXTS)

@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev \
            libsimpleini-dev libicu-dev libgtest-dev libbenchmark-dev libgl-dev \
            libcsv-dev libxlsxwriter-dev \
-           xvfb xauth imagemagick poppler-utils python3-openpyxl
+           xvfb xauth imagemagick poppler-utils python3-openpyxl \
+           qt6-translations-l10n
 # ... and for `make fuzz` (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES = clang libclang-rt-dev
 

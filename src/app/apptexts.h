@@ -6,6 +6,10 @@
 
 #include "base/programtexts.h"
 
-#define QV27K_APP_TEXTS(X)
+#define QV27K_APP_TEXTS(X)                                                                                     \
+    X(PortStatus, "%1, %2 bit/s")                                                                              \
+    X(NoPort, "No port")                                                                                       \
+    X(FontTitle, "Font")                                                                                       \
+    X(ReportPanelHint, "Open or close the report panel")
 
 QV27K_DECLARE_TEXTS(TAppTexts, AppTexts, QV27K_APP_TEXTS)

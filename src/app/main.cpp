@@ -2,6 +2,7 @@
 #include "app/language.h"
 #include "app/mainform.h"
 #include "base/errors.h"
+#include "base/languagefile.h"
 #include "base/runcontext.h"
 #include "base/safefile.h"
 #include "base/settings.h"
@@ -63,6 +64,8 @@ int main(int argc, char *argv[])
     ApplyPlatformSettings();
     LoadStartSettings();
     EditionCode = 2;
+    // The language file is named after the executable, in the program folder.
+    NameLanguageFileAfter(QCoreApplication::applicationFilePath());
     if (!parser.isSet(dumpLanguage))
         InstallQtTranslations(TLanguageFile(LanguageFileName(ProgramContext())));
     TMainForm form;

@@ -1,11 +1,13 @@
 #include "app/mainform.h"
 
 #include "app/aboutbox.h"
+#include "app/apptexts.h"
 #include "app/language.h"
 #include "base/languagefile.h"
 #include "base/protocol.h"
 #include "base/runcontext.h"
 #include "base/settings.h"
+#include "base/errors.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
 #include "app/reportpanel.h"
@@ -36,6 +38,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -43,6 +46,28 @@
 
 namespace {
 const QString kTitle = QStringLiteral("QV27K PLU manager");
+// SYSTEM.CFG key of the department side's width chosen with the splitter.
+const QString kDeptWidthKey = QStringLiteral("DepartmentWidth");
+// The department side's share of the item area at most: the 3000-row PLU
+// table keeps most of the width, the department grid scrolls.
+constexpr int kDeptShareMaxPercent = 40;
+
+// The splitter between the PLU and department grids: after every resize the
+// department side gets its chosen width within its share.
+class TGridSplitter : public QSplitter {
+public:
+    TGridSplitter(TMainForm *form) : QSplitter(Qt::Horizontal, form), FForm(form) {}
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QSplitter::resizeEvent(event);
+        FForm->PlaceGridSplit();
+    }
+
+private:
+    TMainForm *FForm;
+};
 } // namespace
 
 // ---------------------------------------------------------------- caption label
@@ -93,7 +118,7 @@ TSizePanel::TSizePanel(QWidget *parent) : QWidget(parent)
     FHotSpot = new QToolButton(bar);
     FHotSpot->setObjectName(QStringLiteral("pnlOwnHotSpot"));
     FHotSpot->setAutoRaise(true);
-    FHotSpot->setToolTip(tr("Open or close the report panel"));
+    FHotSpot->setToolTip(AppTexts.ReportPanelHint);
     FCaption = new QLabel(bar);
     FCaption->installEventFilter(this);
     barLayout->addWidget(FHotSpot);
@@ -158,6 +183,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Status1 = statusBar();
     Status1->setObjectName(QStringLiteral("Status1"));
     PortLabel = new QLabel(this);
+    // a minimum width of its own would keep the window from narrowing
+    PortLabel->setMinimumWidth(1);
     PortLabel->setObjectName(QStringLiteral("PortLabel"));
     MarkRuntimeText(PortLabel);
     Status1->addPermanentWidget(PortLabel);
@@ -170,6 +197,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     DownloadDlg = new TDownloadDlg(this, Prompter);
     FileCommands = new TItemFileCommands(this, PLUGrid, DeptmentGrid);
     FileCommands->Connect(NewItem, OpenItem, SaveItem, SaveasItem, RecyItem);
+    FileCommands->ShowResult = [this](const QString &text) { ShowMessage(text); };
     ConnectEditCommands();
     DetectPortDlg = new TDetectPortDlg(this);
     DataDlg = new TDataDlg(this);
@@ -435,13 +463,22 @@ void TMainForm::BuildItemArea()
     QWidget *left = BuildGridPane(tr("PLU"), "PLULBL", "PLUGrid", PLUTable, PLULBL, PLUGrid);
     QWidget *right = BuildGridPane(tr("Department"), "DeptLBL", "DeptmentGrid", DeptmentTable,
                                    DeptLBL, DeptmentGrid);
-    // A refused entry says in the status bar what its cell accepts.
-    for (TItemGrid *grid : {PLUGrid, DeptmentGrid})
+    // A refused entry says in the status bar what its cell accepts, until
+    // the cell passes or gets its text back; a paste says what it did.
+    for (TItemGrid *grid : {PLUGrid, DeptmentGrid}) {
         connect(grid, &TItemGrid::RefusalExplained, this, [this](const QString &text) {
-            Status1->showMessage(text, 10000);
+            FCellHint = text;
+            Status1->showMessage(text);
         });
+        connect(grid, &TItemGrid::HintWithdrawn, this, [this] {
+            if (!FCellHint.isEmpty() && Status1->currentMessage() == FCellHint)
+                Status1->clearMessage();
+            FCellHint.clear();
+        });
+        connect(grid, &TItemGrid::ResultReady, this, &TMainForm::ShowMessage);
+    }
 
-    HSplitter = new QSplitter(Qt::Horizontal, this);
+    HSplitter = new TGridSplitter(this);
     HSplitter->setObjectName(QStringLiteral("HSplitter"));
     HSplitter->setHandleWidth(2);
     HSplitter->setChildrenCollapsible(false);
@@ -451,6 +488,19 @@ void TMainForm::BuildItemArea()
     HSplitter->setStretchFactor(1, 0);
     right->resize(400, right->height());
     HSplitter->setSizes({600, 400});
+    // A width the user drags is kept (in SYSTEM.CFG, a moment after the
+    // drag ends) and given again at the next start.
+    FSplitSaver = new QTimer(this);
+    FSplitSaver->setSingleShot(true);
+    FSplitSaver->setInterval(500);
+    connect(FSplitSaver, &QTimer::timeout, this, &TMainForm::KeepGridSplit);
+    connect(HSplitter, &QSplitter::splitterMoved, this, [this] {
+        FDeptWidth = HSplitter->sizes().value(1);
+        if (FDeptWidth > DeptWidthMax())
+            PlaceGridSplit();
+        FDeptWidth = HSplitter->sizes().value(1);
+        FSplitSaver->start();
+    });
 
     pnlOwn = new TSizePanel(this);
     pnlOwn->setObjectName(QStringLiteral("pnlOwn"));
@@ -507,21 +557,49 @@ void TMainForm::FormShow()
 
 void TMainForm::FitGridPanes()
 {
-    // The department side is 400 pixels, or as wide as its grid needs to show
-    // every column without a scroll bar; the PLU grid fills the rest.
-    const QList<int> sizes = HSplitter->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
+    // The department side is the width the user chose last, or 400 pixels,
+    // or as wide as its grid needs to show every column without a scroll
+    // bar; the PLU grid fills the rest.
     QWidget *pane = HSplitter->widget(1);
     const int margins = pane->width() - DeptmentGrid->width();
-    const int right = std::max(400, DeptmentGrid->NaturalWidth() + margins);
-    if (total > right)
+    const int natural = std::max(400, DeptmentGrid->NaturalWidth() + margins);
+    FDeptWidth = ReadRememberedSize(kDeptWidthKey, natural);
+    if (FDeptWidth <= 0)
+        FDeptWidth = natural;
+    PlaceGridSplit();
+}
+
+int TMainForm::DeptWidthMax() const
+{
+    const QList<int> sizes = HSplitter->sizes();
+    return (sizes.value(0) + sizes.value(1)) * kDeptShareMaxPercent / 100;
+}
+
+void TMainForm::PlaceGridSplit()
+{
+    if (FDeptWidth <= 0)
+        return;  // before the first showing the splitter sizes itself
+    const QList<int> sizes = HSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int right = std::min(FDeptWidth, DeptWidthMax());
+    if (total > 0 && sizes.value(1) != right)
         HSplitter->setSizes({total - right, right});
+}
+
+void TMainForm::KeepGridSplit()
+{
+    FSplitSaver->stop();
+    try {
+        WriteRememberedSize(kDeptWidthKey, FDeptWidth);
+    } catch (const EAppError &e) {
+        ShowMessage(e.Message());
+    }
 }
 
 void TMainForm::FontItemClick()
 {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, PLUGrid->font(), this, tr("Font"));
+    const QFont font = QFontDialog::getFont(&ok, PLUGrid->font(), this, AppTexts.FontTitle);
     if (!ok)
         return;
     PLUGrid->setFont(font);
@@ -574,8 +652,8 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 void TMainForm::ShowPortStatus()
 {
     const int rate = BaudRateIndex >= 0 && BaudRateIndex < LineRateCount ? LineRates[BaudRateIndex] : 0;
-    PortLabel->setText(PortNumber > 0 ? tr("%1, %2 bit/s").arg(ComPortName(PortNumber)).arg(rate)
-                                      : tr("No port"));
+    PortLabel->setText(PortNumber > 0 ? AppTexts.PortStatus.arg(ComPortName(PortNumber)).arg(rate)
+                                      : AppTexts.NoPort);
 }
 
 // A result stays until the next message replaces it.

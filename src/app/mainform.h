@@ -71,9 +71,15 @@ private:
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // The department side as wide as its grid needs (at least 400 pixels),
-    // the PLU grid the rest; done at first showing and after a font change.
+    // The department side as wide as the user chose last (SYSTEM.CFG), else
+    // as its grid needs (at least 400 pixels), the PLU grid the rest; done at
+    // first showing and after a font change.
     void FitGridPanes();
+    // Gives the department side its width, at most 40% of the item area,
+    // after a resize or a drag.
+    void PlaceGridSplit();
+    // Writes the department side's width to SYSTEM.CFG (after a drag).
+    void KeepGridSplit();
     explicit TMainForm(QWidget *parent = nullptr);
     ~TMainForm() override;
 
@@ -173,6 +179,10 @@ private:
                            TItemTableModel *table, TCaptionLabel *&label, TItemGrid *&grid);
     void FormShow();
 
+    int DeptWidthMax() const;
     bool FShown = false;
+    int FDeptWidth = 0;          // the department side's chosen width
+    class QTimer *FSplitSaver;   // writes it a moment after a drag
+    QString FCellHint;           // the hint of a refused cell shown now
     TCommandHost FCommandHost;
 };

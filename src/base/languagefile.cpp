@@ -3,6 +3,8 @@
 #include "base/runcontext.h"
 #include "base/textcodec.h"
 
+#include <QFileInfo>
+
 namespace {
 // The longest value a read returns, as a 2048-character buffer holds.
 constexpr qsizetype MaxValueLength = 2047;
@@ -15,7 +17,18 @@ bool IsQuoted(const QString &value)
 QString Unquoted(const QString &value) { return IsQuoted(value) ? value.mid(1, value.size() - 2) : value; }
 } // namespace
 
-QString LanguageFileName(const TRunContext &context) { return context.ProgramFile(QStringLiteral("qv27k-manager.LNG")); }
+namespace {
+QString LanguageBase = QStringLiteral("qv27k-manager");
+} // namespace
+
+void NameLanguageFileAfter(const QString &executablePath)
+{
+    const QString base = QFileInfo(executablePath).completeBaseName();
+    if (!base.isEmpty())
+        LanguageBase = base;
+}
+
+QString LanguageFileName(const TRunContext &context) { return context.ProgramFile(LanguageBase + QStringLiteral(".LNG")); }
 
 TLanguageFile::TLanguageFile(const QString &fileName) : FIni(fileName) { FIni.BeginRead(); }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The language file qv27k-manager.LNG in the program folder: INI text in the
+// The language file in the program folder, named after the executable
+// (qv27k-manager -> qv27k-manager.LNG): INI text in the
 // code page of [Platform] CodePage that replaces the program's English texts
 // when the main window is first shown. The program only reads it, once; the
 // --dump-language option writes the built-in texts in its format.
@@ -16,8 +17,12 @@
 
 class TRunContext;
 
-// "qv27k-manager.LNG" in the context's program folder.
+// The base name + ".LNG" in the context's program folder. The base name is
+// "qv27k-manager" unless the manager sets its executable's name at start, so
+// a renamed copy reads its own file; the command line and the tests read the
+// manager's file.
 QString LanguageFileName(const TRunContext &context);
+void NameLanguageFileAfter(const QString &executablePath);
 
 // The file as it is when the object is made, read through the settings
 // reader: section and key names compared without regard to case; a missing

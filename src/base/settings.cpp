@@ -44,3 +44,29 @@ void ApplyPlatformSettings()
     if (!codePage.trimmed().isEmpty())
         SetCodePage(codePage);
 }
+
+namespace {
+const QString kManagerSection = QStringLiteral("Manager");
+QString FolderKey(const QString &what) { return what + QStringLiteral("Folder"); }
+} // namespace
+
+QString ReadRememberedFolder(const QString &what)
+{
+    return SettingsFile().ReadString(kManagerSection, FolderKey(what), QString());
+}
+
+void WriteRememberedFolder(const QString &what, const QString &folder)
+{
+    TIniFile ini = SettingsFile();
+    if (ini.ReadString(kManagerSection, FolderKey(what), QString()) != folder)
+        ini.WriteString(kManagerSection, FolderKey(what), folder);
+}
+
+int ReadRememberedSize(const QString &name, int def) { return SettingsFile().ReadInteger(kManagerSection, name, def); }
+
+void WriteRememberedSize(const QString &name, int value)
+{
+    TIniFile ini = SettingsFile();
+    if (ini.ReadInteger(kManagerSection, name, value + 1) != value)
+        ini.WriteInteger(kManagerSection, name, value);
+}

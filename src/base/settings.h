@@ -48,5 +48,15 @@ void SetComOverride(int number, const QString &device);
 bool ApplyComOverride(const QString &mapping);
 void ClearComOverrides();
 
+// What the manager remembers between runs in SYSTEM.CFG section [Manager]:
+// the folder an open or save dialog of a kind was last used in (key
+// what + "Folder", e.g. "ItemFolder"; empty when none) and the widths of
+// movable window parts (key name, def when none). A write that fails is
+// reported to the caller as EFileError.
+QString ReadRememberedFolder(const QString &what);
+void WriteRememberedFolder(const QString &what, const QString &folder);
+int ReadRememberedSize(const QString &name, int def);
+void WriteRememberedSize(const QString &name, int value);
+
 // Applies [Platform] CodePage to the text conversions.
 void ApplyPlatformSettings();

@@ -1,4 +1,5 @@
 #include "items/codepagecells.h"
+#include "items/itemtexts.h"
 
 #include "base/textcodec.h"
 
@@ -16,7 +17,7 @@ void AddCell(QList<TCodePageCell> &cells, const QString &table, int row, const Q
 
 QList<TCodePageCell> CodePageCells(const TItemTableModel &table, int first, int last)
 {
-    const QString name = table.Kind() == igPLU ? QStringLiteral("PLU") : QStringLiteral("Department");
+    const QString name = table.Kind() == igPLU ? ItemTexts.CodePageTablePLU : ItemTexts.CodePageTableDepartment;
     QList<TCodePageCell> cells;
     for (int row = std::max(first, 1); row <= std::min(last, table.RowCount() - 1); ++row)
         for (int col = 1; col < table.ColCount(); ++col)
@@ -26,7 +27,7 @@ QList<TCodePageCell> CodePageCells(const TItemTableModel &table, int first, int 
 
 QList<TCodePageCell> CodePageRecyCells(const std::array<TRecy, RecyCount> &table)
 {
-    const QString name = QStringLiteral("Recycling");
+    const QString name = ItemTexts.CodePageTableRecycling;
     QList<TCodePageCell> cells;
     for (int row = 1; row <= RecyCount; ++row) {
         const TRecy &r = table[size_t(row - 1)];
@@ -49,7 +50,7 @@ QStringList CodePageCellLines(const QList<TCodePageCell> &cells, int maxLines)
     QStringList lines;
     for (const TCodePageCell &cell : cells) {
         if (lines.size() == maxLines) {
-            lines << QStringLiteral("... and %1 more").arg(cells.size() - maxLines);
+            lines << ItemTexts.MoreLines.arg(cells.size() - maxLines);
             break;
         }
         QStringList chars;
@@ -57,7 +58,7 @@ QStringList CodePageCellLines(const QList<TCodePageCell> &cells, int maxLines)
             chars << QStringLiteral("%1 (U+%2)")
                          .arg(QString::fromUcs4(&ch, 1),
                               QString::number(uint(ch), 16).toUpper().rightJustified(4, QChar('0')));
-        lines << QStringLiteral("%1 %2, %3: \"%4\" - %5")
+        lines << ItemTexts.CodePageCellLine
                      .arg(cell.Table)
                      .arg(cell.Row)
                      .arg(cell.Column, cell.Text, chars.join(QStringLiteral(", ")));
@@ -67,7 +68,5 @@ QStringList CodePageCellLines(const QList<TCodePageCell> &cells, int maxLines)
 
 QString CodePageWarningHeading()
 {
-    return QStringLiteral("The code page %1 cannot hold some characters of these cells; they would be "
-                          "written as '?':")
-        .arg(CodePage());
+    return ItemTexts.CodePageWarning.arg(CodePage());
 }

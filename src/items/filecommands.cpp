@@ -4,6 +4,8 @@
 #include "items/codepagedlg.h"
 
 #include "base/errors.h"
+#include "base/settings.h"
+#include "items/itemtexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,10 +13,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
-const QString kFilter = QStringLiteral("PLU files (*.PLU)");
+// The key of the item dialogs' folder in SYSTEM.CFG.
+const QString kItemFolder = QStringLiteral("Item");
 
 // Wait cursor while a set is read or written.
 class TWaitCursor {
@@ -27,27 +33,53 @@ public:
 
 QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, mode == QFileDialog::AcceptOpen ? QObject::tr("Open")
-                                                               : QObject::tr("Save as"));
+    QFileDialog dialog(parent, mode == QFileDialog::AcceptOpen ? ItemTexts.OpenTitle : ItemTexts.SaveAsTitle);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilter(kFilter);
+    dialog.setNameFilter(ItemTexts.ItemFileFilter);
     dialog.setDefaultSuffix(QStringLiteral("PLU"));
-    dialog.setDirectory(QStringLiteral("."));
+    dialog.setDirectory(ItemDialogFolder(ReadRememberedFolder(kItemFolder), CurrentFileName));
+    if (mode == QFileDialog::AcceptSave && !CurrentFileName.isEmpty())
+        dialog.selectFile(QFileInfo(CurrentFileName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }
 
+// Rows with a name: the rows an item file holds.
+int NamedRows(const TItemTableModel &table)
+{
+    int count = 0;
+    for (int row = 1; row < table.RowCount(); ++row)
+        if (!table.Cell(1, row).isEmpty())
+            ++count;
+    return count;
+}
+
+int RecyPackages()
+{
+    return int(std::count_if(RecyTable.begin(), RecyTable.end(),
+                             [](const TRecy &r) { return !r.PLUNo.isEmpty(); }));
+}
+
 } // namespace
+
+QString ItemDialogFolder(const QString &remembered, const QString &currentFile)
+{
+    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
+        return remembered;
+    if (!currentFile.isEmpty() && QFileInfo(currentFile).absoluteDir().exists())
+        return QFileInfo(currentFile).absolutePath();
+    return QDir::homePath();
+}
 
 TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGrid *deptGrid)
     : QObject(form), FForm(form), FPLUGrid(pluGrid), FDeptGrid(deptGrid)
 {
     RecyForm = new TRecyForm(form);
     AskSave = [this] {
-        const auto button = ShowMessageBox(FForm, QMessageBox::Warning, ManagerTitle, SaveChangesText,
+        const auto button = ShowMessageBox(FForm, QMessageBox::Warning, ManagerTitle, ItemTexts.SaveChanges,
                                                  QMessageBox::Yes | QMessageBox::No
                                                      | QMessageBox::Cancel,
                                                  QMessageBox::Yes);
@@ -55,6 +87,7 @@ TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGri
     };
     GetOpenFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptOpen); };
     GetSaveFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptSave); };
+    ShowResult = [](const QString &) {};
     ShowError = [this](const QString &message) {
         ShowMessageBox(FForm, QMessageBox::Critical, ManagerTitle, message);
     };
@@ -65,15 +98,57 @@ TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGri
     // tables modified; the program's own writes (files, sample data, an
     // upload, the normal form after a check) do not.
     for (TItemGrid *grid : {pluGrid, deptGrid}) {
-        connect(grid, &TItemGrid::TypingStarted, this, [] { TablesModified = true; });
+        connect(grid, &TItemGrid::TypingStarted, this, [this] {
+            TablesModified = true;
+            ShowModified();
+        });
         if (grid->Table()) {
-            connect(grid->Table(), &TItemTableModel::UserChanged, this,
-                    [] { TablesModified = true; });
+            connect(grid->Table(), &TItemTableModel::UserChanged, this, [this] {
+                TablesModified = true;
+                ShowModified();
+            });
             History->Watch(grid->Table());
         }
         grid->SetHistory(History);
     }
+    // Undo and Redo to or from the saved state, and every new step.
+    connect(History->Stack(), &QUndoStack::indexChanged, this, &TItemFileCommands::ShowModified);
+    connect(History->Stack(), &QUndoStack::cleanChanged, this, &TItemFileCommands::ShowModified);
     form->installEventFilter(this);
+}
+
+void TItemFileCommands::ShowModified()
+{
+    // Only a title that shows the set has the place for the mark.
+    if (FForm->windowTitle().contains(QLatin1String("[*]")))
+        FForm->setWindowModified(TablesModified);
+    else
+        FForm->setWindowModified(false);
+}
+
+void TItemFileCommands::ShowSetTitle()
+{
+    FForm->setWindowTitle(CurrentFileName.isEmpty() ? ManagerTitle : FileTitle(CurrentFileName));
+    ShowModified();
+}
+
+void TItemFileCommands::RememberFolder(const QString &path)
+{
+    // A folder that cannot be remembered costs the next dialog a few clicks,
+    // not this command its result.
+    try {
+        WriteRememberedFolder(kItemFolder, QFileInfo(path).absolutePath());
+    } catch (const EAppError &e) {
+        qWarning("%s", qPrintable(e.Message()));
+    }
+}
+
+QString TItemFileCommands::SetSummary(const QString &format, const QString &path) const
+{
+    return format.arg(QDir::toNativeSeparators(path))
+        .arg(NamedRows(*FPLUGrid->Table()))
+        .arg(NamedRows(*FDeptGrid->Table()))
+        .arg(RecyPackages());
 }
 
 void TItemFileCommands::Connect(QAction *newItem, QAction *openItem, QAction *saveItem,
@@ -136,7 +211,7 @@ void TItemFileCommands::NewItemClick()
     TWaitCursor wait;
     NewTables(*FPLUGrid->Table(), *FDeptGrid->Table());
     History->Reset();
-    FForm->setWindowTitle(ManagerTitle);
+    ShowSetTitle();
 }
 
 void TItemFileCommands::OpenItemClick()
@@ -144,8 +219,10 @@ void TItemFileCommands::OpenItemClick()
     if (!AskSaveChanges())
         return;
     const QString path = GetOpenFileName();
-    if (!path.isEmpty())
-        OpenFile(path);
+    if (path.isEmpty())
+        return;
+    RememberFolder(path);
+    OpenFile(path);
 }
 
 bool TItemFileCommands::RunFileWork(const std::function<void()> &work)
@@ -163,15 +240,15 @@ bool TItemFileCommands::RunFileWork(const std::function<void()> &work)
 bool TItemFileCommands::OpenFile(const QString &path)
 {
     if (!QFileInfo(path).isFile()) {
-        ShowError(QStringLiteral("Cannot open file \"%1\". The file does not exist.")
-                      .arg(QDir::toNativeSeparators(path)));
+        ShowError(ItemTexts.FileMissing.arg(QDir::toNativeSeparators(path)));
         return false;
     }
     CloseEditors();
     if (!RunFileWork([&] { LoadTables(*FPLUGrid->Table(), *FDeptGrid->Table(), path); }))
         return false;
     History->Reset();
-    FForm->setWindowTitle(FileTitle(CurrentFileName));
+    ShowSetTitle();
+    ShowResult(SetSummary(ItemTexts.OpenedResult, CurrentFileName));
     return true;
 }
 
@@ -187,6 +264,8 @@ bool TItemFileCommands::SaveItemClick()
     if (!RunFileWork([this] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), CurrentFileName); }))
         return false;
     History->MarkSaved();
+    ShowModified();
+    ShowResult(SetSummary(ItemTexts.SavedResult, CurrentFileName));
     return true;
 }
 
@@ -204,12 +283,14 @@ bool TItemFileCommands::SaveasItemClick()
     if (name.isEmpty())
         return false;
     const QString path = QFileInfo(name).absoluteFilePath();
+    RememberFolder(path);
     CommitOpenEdits();
     if (!RunFileWork([&] { SaveTables(*FPLUGrid->Table(), *FDeptGrid->Table(), path); }))
         return false;
     History->MarkSaved();
     CurrentFileName = path;
-    FForm->setWindowTitle(FileTitle(CurrentFileName));
+    ShowSetTitle();
+    ShowResult(SetSummary(ItemTexts.SavedResult, CurrentFileName));
     return true;
 }
 
@@ -221,6 +302,7 @@ void TItemFileCommands::RecyItemClick()
     if (RecyForm->EditRecycling() && RecyForm->TableChanged()) {
         TablesModified = true;
         History->RecyDone(before, tr("Recycling"));
+        ShowModified();
     }
 }
 

@@ -17,6 +17,11 @@
 class QAction;
 class QWidget;
 
+// The folder an Open or Save as dialog starts in: the folder remembered from
+// the last one when it still exists, else the current set's folder, else the
+// user's home folder.
+QString ItemDialogFolder(const QString &remembered, const QString &currentFile);
+
 class TItemFileCommands : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +50,12 @@ public:
     // cell must pass LeaveCell; otherwise valid.
     bool CheckActiveGrid();
 
+    // The window title for the current set (FileTitle, or the built-in
+    // title when unnamed); ShowModified shows the unsaved mark in it from
+    // TablesModified.
+    void ShowSetTitle();
+    void ShowModified();
+
     // Undo and Redo: an open cell editor first (Undo takes back its typing,
     // Redo leaves the cell), then the history.
     void UndoClick();
@@ -62,6 +73,8 @@ public:
     std::function<QString()> GetOpenFileName;
     std::function<QString()> GetSaveFileName;
     std::function<void(const QString &message)> ShowError;
+    // What Open, Save and Save as did, for the status bar.
+    std::function<void(const QString &text)> ShowResult;
     // Before a save: the cells the code page cannot hold; whether to go on
     // (called only when there are some).
     std::function<bool(const QList<TCodePageCell> &cells)> ConfirmCodePage;
@@ -78,6 +91,11 @@ private:
     bool CodePageAllows();
     // Runs file work under the wait cursor; a file error is shown and ends it.
     bool RunFileWork(const std::function<void()> &work);
+    // Keeps the folder of path for the next Open or Save as dialog.
+    void RememberFolder(const QString &path);
+    // format with the file and the counts of PLUs, departments and
+    // recycling packages of the tables.
+    QString SetSummary(const QString &format, const QString &path) const;
 
     QWidget *FForm;
     TItemGrid *FPLUGrid;

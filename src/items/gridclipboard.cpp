@@ -1,4 +1,5 @@
 #include "items/gridclipboard.h"
+#include "items/itemtexts.h"
 
 #include <QAbstractItemModel>
 
@@ -115,18 +116,17 @@ QString PasteRefusal(const TColumnRule &columnRule, const QString &text, QString
     TColumnRule rule = columnRule;
     rule.Filter = rule.PasteFilter;
     if (text.size() > rule.MaxLength)
-        return QStringLiteral("longer than %1 characters").arg(rule.MaxLength);
+        return ItemTexts.RefusedTooLong.arg(rule.MaxLength);
     // Every character as if typed into the emptied cell.
     QString typed;
     for (const QChar ch : text) {
         if (IsControl(ch) || !CharAllowed(rule, typed, ch, false))
-            return IsControl(ch) ? QStringLiteral("holds a control character")
-                                 : QStringLiteral("'%1' is not taken").arg(ch);
+            return IsControl(ch) ? ItemTexts.RefusedControl : ItemTexts.RefusedChar.arg(ch);
         typed += ch;
     }
     const std::optional<QString> checked = CheckCellText(rule, text);
     if (!checked)
-        return QStringLiteral("not valid");
+        return ItemTexts.RefusedInvalid;
     if (normal)
         *normal = *checked;
     return {};
@@ -168,10 +168,10 @@ QStringList PasteFaultLines(const std::vector<TPasteFault> &faults, const QAbstr
     QStringList lines;
     for (const TPasteFault &f : faults) {
         if (lines.size() == maxLines) {
-            lines << QStringLiteral("... and %1 more").arg(faults.size() - size_t(maxLines));
+            lines << ItemTexts.MoreLines.arg(faults.size() - size_t(maxLines));
             break;
         }
-        lines << QStringLiteral("Row %1, %2: \"%3\" - %4 (takes %5)")
+        lines << ItemTexts.PasteFaultLine
                      .arg(f.Row + 1)
                      .arg(model.headerData(f.Col, Qt::Horizontal).toString(), f.Value, f.Reason, f.Accepts);
     }

@@ -1,4 +1,5 @@
 #include "items/gridrules.h"
+#include "items/itemtexts.h"
 
 #include "base/textcodec.h"
 
@@ -39,22 +40,22 @@ QString RuleHint(const TColumnRule &rule)
     switch (rule.Kind) {
     case ckInteger:
         if (rule.Min && rule.Max)
-            return QStringLiteral("%1 to %2").arg(bound(*rule.Min), bound(*rule.Max));
-        return QStringLiteral("a whole number of up to %1 digits").arg(rule.MaxLength);
+            return ItemTexts.HintRange.arg(bound(*rule.Min), bound(*rule.Max));
+        return ItemTexts.HintWholeNumber.arg(rule.MaxLength);
     case ckNumber: {
-        const QString decimals = QStringLiteral("with %1 decimals").arg(rule.Decimals);
+        const QString decimals = ItemTexts.HintDecimals.arg(rule.Decimals);
         if (rule.Min && rule.Max)
-            return QStringLiteral("a number from %1 to %2, %3").arg(bound(*rule.Min), bound(*rule.Max), decimals);
+            return ItemTexts.HintNumberRange.arg(bound(*rule.Min), bound(*rule.Max), decimals);
         if (rule.Max)
-            return QStringLiteral("a number up to %1, %2").arg(bound(*rule.Max), decimals);
-        return QStringLiteral("a number %1").arg(decimals);
+            return ItemTexts.HintNumberUpTo.arg(bound(*rule.Max), decimals);
+        return ItemTexts.HintNumber.arg(decimals);
     }
     case ckLength:
-        return QStringLiteral("up to %1 digits").arg(rule.MaxLength);
+        return ItemTexts.HintDigits.arg(rule.MaxLength);
     case ckText:
         break;
     }
-    return QStringLiteral("up to %1 characters").arg(rule.MaxLength);
+    return ItemTexts.HintCharacters.arg(rule.MaxLength);
 }
 
 TColumnRule ColumnRule(TItemGridKind kind, int col)

@@ -1,4 +1,5 @@
 #include "items/itemfiles.h"
+#include "items/itemtexts.h"
 
 #include "base/errors.h"
 #include "base/safefile.h"
@@ -16,7 +17,6 @@ bool TablesModified = false;
 QString CurrentFileName;
 
 const QString ManagerTitle = QStringLiteral("QV27K PLU manager");
-const QString SaveChangesText = QStringLiteral("File has not been saved,save it now?");
 
 namespace {
 
@@ -32,11 +32,11 @@ std::optional<QByteArray> ReadWholeFile(const QString &path)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
+        throw EFileError(ItemTexts.FileOpenError
                              .arg(Native(path), file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2")
+        throw EFileError(ItemTexts.FileReadError
                              .arg(Native(path), file.errorString()));
     return bytes;
 }
@@ -54,7 +54,7 @@ QByteArray AnsiLine(const QStringList &fields)
 
 QString FileTitle(const QString &fileName)
 {
-    return ManagerTitle + QStringLiteral("~[") + Native(fileName) + QStringLiteral("]");
+    return ManagerTitle + QStringLiteral("~[") + Native(fileName) + QStringLiteral("][*]");
 }
 
 QString CompanionName(const QString &path, const QString &ext)

@@ -24,7 +24,8 @@ extern bool TablesModified;
 extern QString CurrentFileName;
 
 // The window title with no file, and the title that shows the set's file:
-// "QV27K PLU manager~[C:\SHOP\MAY.PLU]".
+// "QV27K PLU manager~[C:\SHOP\MAY.PLU]", followed by the place of the
+// unsaved mark ("[*]": the window shows "*" there while the set is modified).
 extern const QString ManagerTitle;
 QString FileTitle(const QString &fileName);
 
@@ -74,8 +75,7 @@ void LoadTables(TItemTableModel &plu, TItemTableModel &dept, const QString &path
 // TablesModified. CurrentFileName is not changed.
 void SaveTables(const TItemTableModel &plu, const TItemTableModel &dept, const QString &path);
 
-// The question asked before the tables are replaced.
-extern const QString SaveChangesText;
+// The question asked before the tables are replaced is ItemTexts.SaveChanges.
 enum TSaveAnswer { saYes, saNo, saCancel };
 // Whether the current tables may be replaced: at once when they are not
 // modified; otherwise ask() decides: Cancel refuses, No drops the changes,

@@ -2,6 +2,7 @@
 
 #include "base/dialoglook.h"
 #include "items/gridclipboard.h"
+#include "items/itemtexts.h"
 #include "items/tablehistory.h"
 
 #include <QAbstractButton>
@@ -71,7 +72,10 @@ TItemGrid::TItemGrid(QWidget *parent) : QTableView(parent)
     if (FCorner)
         FCorner->installEventFilter(this);
     ShowPasteFaults = [this](const QString &text) {
-        ShowMessageBox(this, QMessageBox::Warning, window()->windowTitle(), text);
+        // the title as shown: the unsaved mark's placeholder resolved
+        QString title = window()->windowTitle();
+        title.replace(QLatin1String("[*]"), window()->isWindowModified() ? QStringLiteral("*") : QString());
+        ShowMessageBox(this, QMessageBox::Warning, title, text);
     };
 }
 
@@ -302,13 +306,14 @@ void TItemGrid::Refuse()
     emit CellRefused();
     const int column = currentIndex().column();
     const QString title = model()->headerData(column, Qt::Horizontal).toString();
-    emit RefusalExplained(QStringLiteral("%1: %2").arg(title, RuleHint(Rule(column))));
+    emit RefusalExplained(ItemTexts.CellHint.arg(title, RuleHint(Rule(column))));
 }
 
 bool TItemGrid::LeaveCell()
 {
     if (CheckCursorCell()) {
         SetEditMode(false);
+        emit HintWithdrawn();
         return true;
     }
     Refuse();
@@ -365,6 +370,7 @@ void TItemGrid::CancelEdit()
     if (index.isValid() && index.data(Qt::EditRole).toString() != original)
         model()->setData(index, original, Qt::EditRole);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+    emit HintWithdrawn();
 }
 
 void TItemGrid::FocusLeft(Qt::FocusReason reason)
@@ -472,7 +478,7 @@ bool TItemGrid::PasteText(const QString &text)
                                       model()->columnCount(), [this](int col) { return Rule(col); });
     if (!plan.Faults.empty()) {
         QApplication::beep();
-        ShowPasteFaults(tr("Nothing was pasted: these cells do not take the pasted text.\n\n")
+        ShowPasteFaults(ItemTexts.PasteRefused + QStringLiteral("\n\n")
                         + PasteFaultLines(plan.Faults, *model()).join(QChar('\n')));
         return false;
     }
@@ -485,8 +491,12 @@ bool TItemGrid::PasteText(const QString &text)
     selectionModel()->select(QItemSelection(at, model()->index(at.row() + plan.Rows - 1,
                                                                 at.column() + plan.Cols - 1)),
                              QItemSelectionModel::ClearAndSelect);
+    QString result = ItemTexts.PastedResult.arg(plan.Cells.size())
+                         .arg(model()->headerData(at.row(), Qt::Vertical).toString(),
+                              model()->headerData(at.column(), Qt::Horizontal).toString());
     if (plan.CutOff > 0)
-        emit RefusalExplained(tr("%n pasted cell(s) beyond the table's edge left out", nullptr, plan.CutOff));
+        result += QStringLiteral("; ") + ItemTexts.PasteCutOff.arg(plan.CutOff);
+    emit ResultReady(result);
     return true;
 }
 

@@ -112,6 +112,11 @@ signals:
     void CellRefused();
     // With the column's title and what it accepts ("Department: 1 to 8").
     void RefusalExplained(const QString &text);
+    // The cursor cell passed its check or Escape gave it back its text: a
+    // hint shown for it no longer applies.
+    void HintWithdrawn();
+    // What a command on the grid did (a paste), for the status bar.
+    void ResultReady(const QString &text);
 
 public:
     // Row height and column widths from the grid's font and titles; columns

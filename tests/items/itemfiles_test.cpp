@@ -4,6 +4,7 @@
 #include "base/textcodec.h"
 #include "common/testsupport.h"
 #include "items/itemfiles.h"
+#include "items/itemtexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,7 +163,7 @@ TEST_F(ItemFilesTest, ReadingGridFiles)
     EXPECT_EQ(CurrentFileName, QFileInfo(File("three.PLU")).absoluteFilePath());
     EXPECT_FALSE(TablesModified);
     EXPECT_EQ(FileTitle(CurrentFileName),
-              "QV27K PLU manager~[" + QDir::toNativeSeparators(File("three.PLU")) + "]");
+              "QV27K PLU manager~[" + QDir::toNativeSeparators(File("three.PLU")) + "][*]");
 }
 
 TEST_F(ItemFilesTest, ReadingTheRecyclingFile)
@@ -260,7 +261,7 @@ TEST_F(ItemFilesTest, AskSaveChanges)
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(saved, c.Saved);
     }
-    EXPECT_EQ(SaveChangesText, "File has not been saved,save it now?");
+    EXPECT_EQ(ItemTexts.SaveChanges, "File has not been saved,save it now?");
 }
 
 } // namespace

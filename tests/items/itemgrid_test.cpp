@@ -398,7 +398,7 @@ TEST_P(ItemGridTest, SavePromptGuardsTheTables)
     EXPECT_EQ(pluTable.Cell(1, 1), "Saved");
     EXPECT_EQ(CurrentFileName, saveAs);
     EXPECT_EQ(form.windowTitle(),
-              "QV27K PLU manager~[" + QDir::toNativeSeparators(saveAs) + "]");
+              "QV27K PLU manager~[" + QDir::toNativeSeparators(saveAs) + "][*]");
     EXPECT_FALSE(TablesModified);
     EXPECT_FALSE(commands->OpenFile(dir.filePath("missing.PLU")));  // as from the command line
     EXPECT_EQ(errors.size(), 3);
@@ -470,14 +470,15 @@ TEST_P(ItemGridTest, PasteWithBadCellsPastesNothingAndNamesThem)
 
 TEST_P(ItemGridTest, PasteIsCutAtTheTableEdge)
 {
-    QSignalSpy told(deptGrid, &TItemGrid::RefusalExplained);
+    QSignalSpy told(deptGrid, &TItemGrid::ResultReady);
     Goto(deptGrid, 6, 8);
     EXPECT_TRUE(deptGrid->PasteText(L("1\t2\tx\n4\t5\t6\n")));
     EXPECT_EQ(deptTable.Cell(6, 8), L("1.000"));
     EXPECT_EQ(deptTable.Cell(7, 8), L("2.00"));
     EXPECT_EQ(deptTable.Cell(6, 7), L("0.000"));
     ASSERT_EQ(told.count(), 1);
-    EXPECT_TRUE(told[0][0].toString().startsWith("4 pasted cell")) << told[0][0].toString().toStdString();
+    EXPECT_EQ(told[0][0].toString(),
+              "Pasted cells: 2, from row 8, column \"Quantity\"; left out beyond the table's edge: 4");
 }
 
 TEST_P(ItemGridTest, EveryKindOfChangeUndoesAndRedoes)

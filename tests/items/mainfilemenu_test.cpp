@@ -68,7 +68,7 @@ TEST_F(MainFileMenu, CommandsAreWiredAndExitAsks)
     form.FileCommands->GetSaveFileName = [this] { return dir.File("tea.PLU"); };
     EXPECT_TRUE(form.FileCommands->SaveasItemClick());
     EXPECT_EQ(dir.Read("tea.PLU"), "Tea\t1\t0.00\t0\t0\t0.000\t0.000\t0.00\r\n");
-    EXPECT_TRUE(form.windowTitle().endsWith("tea.PLU]"));
+    EXPECT_TRUE(form.windowTitle().endsWith("tea.PLU][*]"));
 }
 
 TEST_F(MainFileMenu, EditMenuUndoesRedoesCopiesAndPastesWithItsKeys)

@@ -13,8 +13,8 @@
     X(FileMissing, "Cannot open file \"%1\". The file does not exist.")                                        \
     X(FileOpenError, "Cannot open file \"%1\". %2")                                                            \
     X(FileReadError, "Cannot read file \"%1\". %2")                                                            \
-    X(OpenedResult, "Opened %1: %2 PLUs, %3 departments, %4 recycling packages")                              \
-    X(SavedResult, "Saved %1: %2 PLUs, %3 departments, %4 recycling packages")                                \
+    X(OpenedResult, "Opened %1 (PLUs: %2, departments: %3, recycling packages: %4)")                              \
+    X(SavedResult, "Saved %1 (PLUs: %2, departments: %3, recycling packages: %4)")                                \
     X(PastedResult, "Pasted cells: %1, from row %2, column \"%3\"")                           \
     X(PasteCutOff, "left out beyond the table's edge: %1")                                        \
     X(PasteRefused, "Nothing was pasted: these cells do not take the pasted text.")                           \

@@ -38,11 +38,15 @@ TRecyForm::TRecyForm(QWidget *parent) : QDialog(parent)
     connect(OKBtn, &QPushButton::clicked, this, &TRecyForm::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    // What a refused cell accepts, beside the buttons.
+    // What a refused cell accepts until it passes or gets its text back,
+    // beside the buttons;
     HintLabel = new QLabel(this);
     HintLabel->setObjectName(QStringLiteral("HintLabel"));
     connect(RecyGrid, &TItemGrid::RefusalExplained, HintLabel, &QLabel::setText);
     connect(RecyGrid, &TItemGrid::TypingStarted, HintLabel, &QLabel::clear);
+    connect(RecyGrid, &TItemGrid::HintWithdrawn, HintLabel, &QLabel::clear);
+    // and what a paste did
+    connect(RecyGrid, &TItemGrid::ResultReady, HintLabel, &QLabel::setText);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(HintLabel);

@@ -1,5 +1,6 @@
 #include "app/aboutbox.h"
 #include "app/mainform.h"
+#include "base/languagefile.h"
 #include "base/settings.h"
 #include "base/textcodec.h"
 #include "items/itemgrid.h"
@@ -11,7 +12,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QMouseEvent>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -177,7 +180,7 @@ int ColumnsWidth(const TItemGrid &grid)
 TEST_F(MainFormTest, BothGridsFitTheWidthTheyHave)
 {
     auto form = ShowForm();
-    for (int width : {1600, 1000}) {
+    for (int width : {1600, 1366}) {
         SCOPED_TRACE(width);
         form->resize(width, 900);
         QApplication::processEvents();  // the layouts take the new size
@@ -193,6 +196,67 @@ TEST_F(MainFormTest, BothGridsFitTheWidthTheyHave)
             EXPECT_GE(ColumnsWidth(*form->PLUGrid), form->PLUGrid->viewport()->width());
         EXPECT_EQ(ColumnsWidth(*form->DeptmentGrid), form->DeptmentGrid->viewport()->width());
     }
+}
+
+// Drags the handle between the grids by dx pixels, as the mouse does.
+void DragSplitter(QSplitter &splitter, int dx)
+{
+    QSplitterHandle *handle = splitter.handle(1);
+    const QPointF at(handle->width() / 2.0, handle->height() / 2.0);
+    const auto send = [&](QEvent::Type type, QPointF pos, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, pos, handle->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPointF(dx / 2.0, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPointF(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at + QPointF(dx, 0), Qt::NoButton);
+}
+
+TEST_F(MainFormTest, NarrowWindowKeepsThePLUGridWideAndTheSplitIsRemembered)
+{
+    auto form = ShowForm();
+    // 600 pixels: the PLU grid keeps most of the width, the department
+    // grid scrolls; wide again, the department side has its width back
+    const int wide = form->DeptmentGrid->width();
+    form->resize(600, 600);
+    QApplication::processEvents();
+    EXPECT_GT(form->PLUGrid->width(), form->DeptmentGrid->width());
+    EXPECT_GE(form->PLUGrid->viewport()->width(), form->PLUGrid->columnWidth(0) + form->PLUGrid->columnWidth(1));
+    form->resize(1200, 800);
+    QApplication::processEvents();
+    EXPECT_EQ(form->DeptmentGrid->width(), wide);
+
+    // a drag is kept in SYSTEM.CFG and given again at the next start; a drag
+    // past the department side's share stops at it
+    DragSplitter(*form->HSplitter, 60);
+    const int chosen = form->HSplitter->sizes().value(1);
+    EXPECT_LT(chosen, wide + form->HSplitter->handleWidth() - 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadRememberedSize("DepartmentWidth", 0) == chosen; }, 3000));
+    DragSplitter(*form->HSplitter, -1000);
+    EXPECT_LE(form->HSplitter->sizes().value(1), 1200 * 2 / 5);
+    const int widest = form->HSplitter->sizes().value(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadRememberedSize("DepartmentWidth", 0) == widest; }, 3000));
+    form.reset();
+    form = ShowForm();
+    EXPECT_EQ(form->HSplitter->sizes().value(1), widest);
+}
+
+TEST_F(MainFormTest, LanguageFileIsNamedAfterTheExecutable)
+{
+    const struct {
+        const char *Executable;
+        const char *File;
+    } cases[] = {
+        {"/usr/bin/qv27k-manager", "qv27k-manager.LNG"},
+        {"C:/POS/KASA.EXE", "KASA.LNG"},
+        {"/opt/shop/shop.manager", "shop.LNG"},
+    };
+    for (const auto &c : cases) {
+        NameLanguageFileAfter(c.Executable);
+        EXPECT_EQ(LanguageFileName(dir.Context), dir.File(c.File)) << c.Executable;
+    }
+    NameLanguageFileAfter("qv27k-manager");
 }
 
 TEST(FillColumnWidths, GrowsInProportionAndEndsAtTheEdge)

@@ -3,6 +3,7 @@
 #include "app/mainform.h"
 #include "base/textcodec.h"
 #include "common/testsupport.h"
+#include "base/settings.h"
 #include "items/filecommands.h"
 
 #include <QAction>
@@ -121,6 +122,95 @@ TEST_F(MainFileMenu, EditMenuUndoesRedoesCopiesAndPastesWithItsKeys)
     form.NewItem->trigger();  // New drops the history
     EXPECT_FALSE(form.UndoItem->isEnabled());
     EXPECT_FALSE(form.RedoItem->isEnabled());
+}
+
+TEST_F(MainFileMenu, StatusBarSaysEachResultAndTheTitleShowsUnsavedChanges)
+{
+    QStatusBar *status = form.statusBar();
+    const QString set = dir.File("shop.PLU");
+    const QString native = QDir::toNativeSeparators(set);
+    form.FileCommands->GetSaveFileName = [&set] { return set; };
+    form.PLUGrid->setFocus();
+    form.PLUGrid->setCurrentIndex(form.PLUTable->index(0, 0));
+    QTest::keyClicks(form.PLUGrid, "Tea");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(form.FileCommands->SaveasItemClick());
+    EXPECT_EQ(status->currentMessage(), "Saved " + native + " (PLUs: 1, departments: 0, recycling packages: 0)");
+    EXPECT_FALSE(form.isWindowModified());
+
+    // an edit marks the title, undoing it back to the saved state clears it
+    form.PLUGrid->setCurrentIndex(form.PLUTable->index(1, 0));
+    QTest::keyClicks(form.PLUGrid, "Milk");
+    EXPECT_TRUE(form.isWindowModified());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(form.isWindowModified());
+    form.UndoItem->trigger();
+    EXPECT_FALSE(form.isWindowModified());
+    form.RedoItem->trigger();
+    EXPECT_TRUE(form.isWindowModified());
+    form.SaveItem->trigger();
+    EXPECT_FALSE(form.isWindowModified());
+    EXPECT_EQ(status->currentMessage(), "Saved " + native + " (PLUs: 2, departments: 0, recycling packages: 0)");
+
+    status->clearMessage();
+    EXPECT_TRUE(form.FileCommands->OpenFile(set));
+    EXPECT_EQ(status->currentMessage(), "Opened " + native + " (PLUs: 2, departments: 0, recycling packages: 0)");
+    EXPECT_FALSE(form.isWindowModified());
+
+    form.DeptmentGrid->setFocus();
+    form.DeptmentGrid->setCurrentIndex(form.DeptmentTable->index(0, 0));
+    EXPECT_TRUE(form.DeptmentGrid->PasteText("Bread\t3\nFruit\t5\n"));
+    EXPECT_EQ(status->currentMessage(), "Pasted cells: 4, from row 1, column \"Name\"");
+    EXPECT_TRUE(form.isWindowModified());
+}
+
+TEST_F(MainFileMenu, HintOfARefusedCellGoesWhenTheCellIsRestoredOrLeft)
+{
+    QStatusBar *status = form.statusBar();
+    form.PLUGrid->setFocus();
+    for (Qt::Key restore : {Qt::Key_Escape, Qt::Key_Return}) {
+        form.PLUGrid->setCurrentIndex(form.PLUTable->index(0, 1));  // Department
+        QTest::keyClicks(form.PLUGrid, "9");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // refused
+        EXPECT_EQ(status->currentMessage(), "Department: 1 to 8");
+        if (restore == Qt::Key_Return) {
+            // corrected and left: the hint goes; a result shown meanwhile stays
+            QLineEdit *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            ASSERT_TRUE(editor);
+            editor->setText("2");
+        }
+        QTest::keyClick(QApplication::focusWidget(), restore);
+        EXPECT_EQ(status->currentMessage(), "") << restore;
+    }
+    EXPECT_EQ(form.PLUTable->Cell(2, 1), "2");
+    form.ShowMessage("Saved");
+    form.PLUGrid->setCurrentIndex(form.PLUTable->index(3, 1));
+    EXPECT_EQ(status->currentMessage(), "Saved");
+}
+
+TEST_F(MainFileMenu, FileDialogsStartInTheFolderLastUsed)
+{
+    QDir(dir.Path()).mkpath("shop");
+    const QString shop = dir.File("shop"), set = dir.File("shop/may.PLU");
+    const struct {
+        QString Remembered, Current, Folder;
+    } cases[] = {
+        {shop, set, shop},
+        {dir.File("gone"), set, shop},  // a folder removed since
+        {dir.File("gone"), QString(), QDir::homePath()},
+        {QString(), QString(), QDir::homePath()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ItemDialogFolder(c.Remembered, c.Current), c.Folder) << c.Remembered.toStdString();
+
+    // the folder of a Save as and of an Open is kept for the next dialog
+    form.FileCommands->GetSaveFileName = [&set] { return set; };
+    ASSERT_TRUE(form.FileCommands->SaveasItemClick());
+    EXPECT_EQ(ReadRememberedFolder("Item"), shop);
+    QFile::copy(set, dir.File("tea.PLU"));
+    form.FileCommands->GetOpenFileName = [this] { return dir.File("tea.PLU"); };
+    form.OpenItem->trigger();
+    EXPECT_EQ(ReadRememberedFolder("Item"), QFileInfo(dir.File("tea.PLU")).absolutePath());
 }
 
 } // namespace

@@ -78,10 +78,6 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
-    // A set named on the command line (a desktop's file association) opens
-    // as Open does.
-    if (!parser.positionalArguments().isEmpty())
-        form.FileCommands->OpenFile(parser.positionalArguments().constFirst());
     // Without a window manager (a bare X server) maximizing does nothing:
     // start with nearly the screen's available area so the window fills it
     // anyway. The geometry is the client area: leave room for a window
@@ -92,5 +88,10 @@ int main(int argc, char *argv[])
         form.setGeometry(screen->availableGeometry().adjusted(4, title + 4, -4, -4));
     }
     form.showMaximized();
+    // A set named on the command line (a desktop's file association) opens
+    // as Open does, once the window is shown with its language: the title,
+    // the result and any error box are those of Open.
+    if (!parser.positionalArguments().isEmpty())
+        form.FileCommands->OpenFile(parser.positionalArguments().constFirst());
     return app.exec();
 }

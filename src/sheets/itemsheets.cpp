@@ -144,11 +144,7 @@ std::optional<QString> CheckHeldText(const TColumnRule &held, const QString &tex
 {
     if (HasControlChars(text))
         return std::nullopt;
-    const std::optional<QString> normal = CheckCellText(held, text);
-    // a negative zero from the register's stock sign stays as it came
-    if (normal && held.Kind == ckNumber && text == QLatin1Char('-') + *normal && ParseNumber(text) == 0.0)
-        return text;
-    return normal;
+    return CheckCellText(held, text);
 }
 
 TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables)
@@ -275,6 +271,7 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
             item = 0;
         }
         QStringList texts = item > 0 ? ItemTexts(table, tables, item) : QStringList();
+        QList<TCellError> notes;
         for (qsizetype i = 0; i < record.Fields.size(); ++i) {
             const QString &text = record.Fields.at(i);
             const int c = i < columns.size() ? columns.at(i) : -1;
@@ -296,13 +293,17 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
                     errors.append({record.Line, labels.at(i), text,
                                    HasControlChars(text) ? SheetTexts.NoControlChars : RuleHint(rule)});
                 else
-                    result.Notes.append({record.Line, labels.at(i), text, RuleHint(rule)});
+                    notes.append({record.Line, labels.at(i), text, RuleHint(rule)});
             }
             if (normal && item > 0)
                 texts[c - 1] = *normal;
         }
         if (item > 0)
             result.Rows[item] = texts;
+        // a PLU or department without a name is no item (the item file
+        // leaves it out): what its other cells hold is taken without a note
+        if (table == stRecy || !texts.value(0).isEmpty())
+            result.Notes << notes;
     }
     if (!errors.isEmpty())
         throw EImportError(name, errors);

@@ -179,7 +179,7 @@ void ExportItemTable(TSheetTable table, const TItemTables &tables, const QString
 }
 
 EImportError::EImportError(const QString &file, QList<TCellError> errors)
-    : EAppError(SheetTexts.RefusedMessage.arg(file, CellErrorLines(errors).join(QLatin1Char('\n')))),
+    : EAppError(SheetTexts.RefusedMessage.arg(file) + QLatin1Char('\n') + CellErrorLines(errors).join(QLatin1Char('\n'))),
       FErrors(std::move(errors))
 {
 }

@@ -17,14 +17,14 @@
     X(XlsxFilter, "Excel workbooks (*.xlsx)")                                                                    \
     X(AllFilter, "All files (*)")                                                                                \
     X(ImportedResult, "%1 rows of the %2 table imported from %3")                                                \
-    X(ImportedNotedResult, "%1 rows of the %2 table imported from %3; %4 cells taken as they are")              \
+    X(ImportedNotedResult, "%1 rows of the %2 table imported from %3; cells taken as they are: %4")             \
     X(ExportedResult, "%1 rows of the %2 table exported to %3")                                                  \
     X(ReportExportedResult, "%1 exported to %2")                                                                 \
     X(NoReportShown, "No report is shown: Show one first.")                                                      \
-    X(RefusedText, "\"%1\" was not imported; nothing was changed. %2 cells are not valid:")                      \
-    X(NotedText, "\"%1\" was imported. %2 cells hold values that cannot be typed into the grid but that the "   \
-                 "item file and the register keep; they were taken as they are:")                                \
-    X(RefusedMessage, "\"%1\" was not imported; nothing was changed. Cells that are not valid:\n%2")             \
+    X(RefusedText, "\"%1\" was not imported; nothing was changed. Cells that are not valid: %2")                 \
+    X(NotedText, "\"%1\" was imported. Cells holding values that cannot be typed into the grid but that the "  \
+                 "item file and the register keep were taken as they are: %2")                                   \
+    X(RefusedMessage, "\"%1\" was not imported; nothing was changed. Cells that are not valid:")                 \
     X(CellLine, "line %1, %2: \"%3\" (%4)")                                                                      \
     X(NoteLine, "line %1, %2: \"%3\" (taken as it is; typed into the grid the column takes %4)")                \
     X(ColumnNumber, "column %1")                                                                                 \

@@ -32,6 +32,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The name of a file as the status bar and the boxes show it.
@@ -107,8 +109,10 @@ TSheetTableDlg::TSheetTableDlg(QWidget *parent, const QString &caption) : QDialo
     layout->addWidget(label);
     layout->addWidget(cbTable);
     layout->addWidget(buttons);
-    // wide enough for its title and the longest table name
-    setMinimumWidth(std::max(280, fontMetrics().horizontalAdvance(caption) + 160));
+    // a small form of a fixed size, wide enough for its title and the
+    // longest table name
+    cbTable->setMinimumWidth(std::max(240, fontMetrics().horizontalAdvance(caption) + 140));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TSheetTable TSheetTableDlg::Table() const { return TSheetTable(cbTable->currentIndex()); }
@@ -131,7 +135,13 @@ TCellErrorsDlg::TCellErrorsDlg(QWidget *parent, const QString &text, const QStri
     layout->addWidget(label);
     layout->addWidget(memCells, 1);
     layout->addWidget(buttons);
-    resize(560, 360);
+    // a list: large enough for its lines (a good share of the main window),
+    // and it can be resized
+    const QSize room = parent ? parent->window()->size() : QSize(1024, 768);
+    int lineWidth = 0;
+    for (const QString &line : cells.mid(0, 200))
+        lineWidth = std::max(lineWidth, memCells->fontMetrics().horizontalAdvance(line) + 60);
+    resize(std::clamp(lineWidth, 560, std::max(560, room.width() * 4 / 5)), std::max(360, room.height() / 2));
 }
 
 TSheetCommands::TSheetCommands(TMainForm &form) : QObject(&form), FForm(form)

@@ -133,7 +133,7 @@ extern const TCliCommand ImportCommand = {
         }
         // values a user could not type, taken as the item file holds them
         for (const QString &line : CellNoteLines(rows.Notes))
-            cli.Message(QStringLiteral("qv27k: import: note: ") + line);
+            cli.Message(QStringLiteral("qv27k: import: note: taken as it is: ") + line);
         if (table != stRecy) {
             // the item files keep no gaps: a named item after an unnamed one moves up
             const TItemTableModel &grid = table == stPLU ? plu : dept;

@@ -26,7 +26,7 @@
                  "item file and the register keep were taken as they are: %2")                                   \
     X(RefusedMessage, "\"%1\" was not imported; nothing was changed. Cells that are not valid:")                 \
     X(CellLine, "line %1, %2: \"%3\" (%4)")                                                                      \
-    X(NoteLine, "line %1, %2: \"%3\" (taken as it is; typed into the grid the column takes %4)")                \
+    X(NoteLine, "line %1, %2: \"%3\" (typed into the grid: %4)")                                                \
     X(ColumnNumber, "column %1")                                                                                 \
     X(EachColumnOnce, "each column once")                                                                        \
     X(TitleOfTable, "a title of the table: %1")                                                                  \

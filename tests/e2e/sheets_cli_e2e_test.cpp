@@ -65,8 +65,7 @@ TEST_F(SheetsCliE2E, ASetTheGridWouldNotTakeComesBackAsItWas)
     const TQv27kRun in = Run({"import", Dir.File("o.csv"), Dir.File("N.PLU"), "--plu"});
     ASSERT_EQ(in.Status, 0) << in.Err.toStdString();
     EXPECT_EQ(Dir.Read("N.PLU"), set);
-    EXPECT_TRUE(in.Err.contains(QStringLiteral("note: line 2, Flag: \"2\" (taken as it is; typed into the grid the "
-                                               "column takes 0 to 1)")))
+    EXPECT_TRUE(in.Err.contains(QStringLiteral("note: taken as it is: line 2, Flag: \"2\" (typed into the grid: 0 to 1)")))
         << in.Err.toStdString();
 }
 

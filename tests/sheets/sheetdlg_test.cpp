@@ -132,8 +132,7 @@ TEST_F(SheetDlgTest, ARefusedImportListsTheCellsAndChangesNothing)
     form.ImportItem->trigger();
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(form.DeptmentTable->Cell(3, 1), QStringLiteral("0"));
-    EXPECT_EQ(noteCells, (QStringList{QStringLiteral("line 2, Tax: \"0\" (taken as it is; typed into the grid the "
-                                                     "column takes 1 to 9)")}));
+    EXPECT_EQ(noteCells, (QStringList{QStringLiteral("line 2, Tax: \"0\" (typed into the grid: 1 to 9)")}));
     EXPECT_TRUE(form.Status1->currentMessage().endsWith(QStringLiteral("; cells taken as they are: 1")))
         << form.Status1->currentMessage().toStdString();
 

@@ -1,8 +1,7 @@
 #include "app/sheetdlg.h"
 
-#include "items/tablehistory.h"
-
 #include "app/mainform.h"
+#include "base/dialogbuttons.h"
 #include "base/safefile.h"
 #include "items/filecommands.h"
 #include "items/itemgrid.h"
@@ -15,6 +14,7 @@
 #include "reports/tillrollpage.h"
 #include "reports/xplurptpage.h"
 #include "sheets/csvtext.h"
+#include "sheets/sheettexts.h"
 #include "sheets/xlsxfile.h"
 
 #include <QAction>
@@ -28,13 +28,16 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-const QString CsvFilter = QStringLiteral("CSV files (*.csv)");
-const QString XlsxFilter = QStringLiteral("Excel workbooks (*.xlsx)");
+// The name of a file as the status bar and the boxes show it.
+QString ShownName(const QString &path) { return QDir::toNativeSeparators(path); }
 
 // A sheet to the file: a workbook for ".xlsx", CSV otherwise (the footer as
 // the last line).
@@ -92,19 +95,24 @@ TSheetTableDlg::TSheetTableDlg(QWidget *parent, const QString &caption) : QDialo
 {
     setObjectName(QStringLiteral("SheetTableDlg"));
     setWindowTitle(caption);
-    auto *label = new QLabel(QStringLiteral("&Table:"), this);
+    auto *label = new QLabel(SheetTexts.TableLabel, this);
     label->setObjectName(QStringLiteral("lblTable"));
     cbTable = new QComboBox(this);
     cbTable->setObjectName(QStringLiteral("cbTable"));
-    cbTable->addItems({QStringLiteral("PLU"), QStringLiteral("Departments"), QStringLiteral("Recycling")});
+    for (TSheetTable table : {stPLU, stDept, stRecy})
+        cbTable->addItem(SheetTableName(table));
     label->setBuddy(cbTable);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QPushButton *ok = nullptr;
+    QPushButton *cancel = nullptr;
+    QDialogButtonBox *buttons = OkCancelButtons(this, ok, cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(cbTable);
     layout->addWidget(buttons);
+    // a small form of a fixed size, wide enough for its title and the
+    // longest table name
+    cbTable->setMinimumWidth(std::max(240, fontMetrics().horizontalAdvance(caption) + 140));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TSheetTable TSheetTableDlg::Table() const { return TSheetTable(cbTable->currentIndex()); }
@@ -112,7 +120,7 @@ TSheetTable TSheetTableDlg::Table() const { return TSheetTable(cbTable->currentI
 TCellErrorsDlg::TCellErrorsDlg(QWidget *parent, const QString &text, const QStringList &cells) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CellErrorsDlg"));
-    setWindowTitle(QStringLiteral("Import"));
+    setWindowTitle(SheetTexts.ImportTitle);
     auto *label = new QLabel(text, this);
     label->setObjectName(QStringLiteral("lblText"));
     label->setWordWrap(true);
@@ -127,37 +135,50 @@ TCellErrorsDlg::TCellErrorsDlg(QWidget *parent, const QString &text, const QStri
     layout->addWidget(label);
     layout->addWidget(memCells, 1);
     layout->addWidget(buttons);
-    resize(560, 360);
+    // a list: large enough for its lines (a good share of the main window),
+    // and it can be resized
+    const QSize room = parent ? parent->window()->size() : QSize(1024, 768);
+    int lineWidth = 0;
+    for (const QString &line : cells.mid(0, 200))
+        lineWidth = std::max(lineWidth, memCells->fontMetrics().horizontalAdvance(line) + 60);
+    resize(std::clamp(lineWidth, 560, std::max(560, room.width() * 4 / 5)), std::max(360, room.height() / 2));
 }
 
 TSheetCommands::TSheetCommands(TMainForm &form) : QObject(&form), FForm(form)
 {
     setObjectName(QStringLiteral("SheetCommands"));
     ChooseTableFile = [this](bool import, TSheetTable &table, QString &path) {
-        TSheetTableDlg dlg(&FForm, import ? QStringLiteral("Import") : QStringLiteral("Export"));
+        TSheetTableDlg dlg(&FForm, import ? SheetTexts.ImportTitle : SheetTexts.ExportTitle);
         dlg.cbTable->setCurrentIndex(int(table));
         if (dlg.exec() != QDialog::Accepted)
             return false;
         table = dlg.Table();
-        QString filter = CsvFilter;
-        path = import ? QFileDialog::getOpenFileName(&FForm, QStringLiteral("Import"), QString(),
-                                                     CsvFilter + QStringLiteral(";;All files (*)"))
-                      : QFileDialog::getSaveFileName(&FForm, QStringLiteral("Export"), SheetTableName(table),
-                                                     CsvFilter + QStringLiteral(";;") + XlsxFilter, &filter);
+        const QString csv = SheetTexts.CsvFilter, xlsx = SheetTexts.XlsxFilter;
+        QString filter = csv;
+        path = import ? QFileDialog::getOpenFileName(&FForm, SheetTexts.ImportTitle, QString(),
+                                                     csv + QStringLiteral(";;") + SheetTexts.AllFilter)
+                      : QFileDialog::getSaveFileName(&FForm, SheetTexts.ExportTitle, SheetTableName(table),
+                                                     csv + QStringLiteral(";;") + xlsx, &filter);
         if (!import && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += filter == XlsxFilter ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
+            path += filter == xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
         return !path.isEmpty();
     };
     GetReportFileName = [this](const QString &suggested) {
-        QString filter = XlsxFilter;
-        QString path = QFileDialog::getSaveFileName(&FForm, QStringLiteral("Export"), suggested,
-                                                    XlsxFilter + QStringLiteral(";;") + CsvFilter, &filter);
+        const QString csv = SheetTexts.CsvFilter, xlsx = SheetTexts.XlsxFilter;
+        QString filter = xlsx;
+        QString path = QFileDialog::getSaveFileName(&FForm, SheetTexts.ExportTitle, suggested,
+                                                    xlsx + QStringLiteral(";;") + csv, &filter);
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
-            path += filter == CsvFilter ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+            path += filter == csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
         return path;
     };
     ShowCellErrors = [this](const QString &text, const QStringList &cells) {
         TCellErrorsDlg(&FForm, text, cells).exec();
+    };
+    ShowCellNotes = [this](const QString &text, const QStringList &cells) {
+        TCellErrorsDlg dlg(&FForm, text, cells);
+        dlg.setObjectName(QStringLiteral("CellNotesDlg"));
+        dlg.exec();
     };
     ShowError = [this](const QString &text) { QMessageBox::critical(&FForm, QString(), text); };
     // one undoable step in the tables' history
@@ -166,11 +187,11 @@ TSheetCommands::TSheetCommands(TMainForm &form) : QObject(&form), FForm(form)
         if (rows.Rows.empty())
             return;
         if (rows.Table == stRecy) {
-            history.ReplaceRecyTable(ImportedRecyTable(rows), QStringLiteral("Import"));
+            history.ReplaceRecyTable(ImportedRecyTable(rows), SheetTexts.ImportTitle);
             return;
         }
         TItemTableModel &grid = rows.Table == stPLU ? *FForm.PLUTable : *FForm.DeptmentTable;
-        history.ReplaceRows(grid, 1, ImportedTableRows(grid, rows), QStringLiteral("Import"));
+        history.ReplaceRows(grid, 1, ImportedTableRows(grid, rows), SheetTexts.ImportTitle);
     };
 }
 
@@ -205,9 +226,7 @@ void TSheetCommands::ImportItemClick()
         rows = ReadItemCsv(table, {*FForm.PLUTable, *FForm.DeptmentTable}, ReadImportFile(path),
                            QFileInfo(path).fileName());
     } catch (const EImportError &e) {
-        ShowCellErrors(QStringLiteral("\"%1\" was not imported; nothing was changed. %2 cells are not valid:")
-                           .arg(QFileInfo(path).fileName())
-                           .arg(e.Errors().size()),
+        ShowCellErrors(SheetTexts.RefusedText.arg(QFileInfo(path).fileName()).arg(e.Errors().size()),
                        CellErrorLines(e.Errors()));
         return;
     } catch (const EAppError &e) {
@@ -218,15 +237,25 @@ void TSheetCommands::ImportItemClick()
     FForm.PLUGrid->SetEditMode(false);
     FForm.DeptmentGrid->SetEditMode(false);
     ApplyRows(rows);
-    FForm.ShowMessage(QStringLiteral("%1 rows of the %2 table imported").arg(rows.Rows.size()).arg(SheetTableName(table)));
+    const QString name = ShownName(path);
+    FForm.ShowMessage(rows.Notes.isEmpty()
+                          ? SheetTexts.ImportedResult.arg(rows.Rows.size()).arg(SheetTableName(table), name)
+                          : SheetTexts.ImportedNotedResult.arg(rows.Rows.size())
+                                .arg(SheetTableName(table), name)
+                                .arg(rows.Notes.size()));
+    if (!rows.Notes.isEmpty())
+        ShowCellNotes(SheetTexts.NotedText.arg(QFileInfo(path).fileName()).arg(rows.Notes.size()),
+                      CellNoteLines(rows.Notes));
 }
 
 void TSheetCommands::ExportItemClick()
 {
     TSheetTable table = stPLU;
     QString path;
-    if (ChooseTable(false, table, path))
-        RunFileWork([&] { ExportItemTable(table, {*FForm.PLUTable, *FForm.DeptmentTable}, path); });
+    if (ChooseTable(false, table, path)
+        && RunFileWork([&] { ExportItemTable(table, {*FForm.PLUTable, *FForm.DeptmentTable}, path); }))
+        FForm.ShowMessage(
+            SheetTexts.ExportedResult.arg(SheetItemCount(table)).arg(SheetTableName(table), ShownName(path)));
 }
 
 void TSheetCommands::ExportReport(TReportForm &page)
@@ -235,13 +264,14 @@ void TSheetCommands::ExportReport(TReportForm &page)
     if (!RunFileWork([&] { sheet = PageSheet(page); }))
         return;
     if (!sheet) {
-        ShowError(QStringLiteral("No report is shown: Show one first."));
+        ShowError(SheetTexts.NoReportShown);
         return;
     }
     const QString path = GetReportFileName(sheet->Name);
     if (path.isEmpty())
         return;
-    RunFileWork([&] { SaveSheet(path, *sheet); });
+    if (RunFileWork([&] { SaveSheet(path, *sheet); }))
+        FForm.ShowMessage(SheetTexts.ReportExportedResult.arg(sheet->Name, ShownName(path)));
 }
 
 void ConnectSheetCommands(TMainForm &form)

@@ -26,7 +26,8 @@ public:
     TSheetTable Table() const;
 };
 
-// The cells an import refused, in a list that scrolls when it is long.
+// The cells an import refused (or took with a note), in a list that scrolls
+// when it is long.
 class TCellErrorsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -50,6 +51,9 @@ public:
     std::function<QString(const QString &suggested)> GetReportFileName;
     // A refused import: the message and one line a bad cell.
     std::function<void(const QString &text, const QStringList &cells)> ShowCellErrors;
+    // An import that took cells a user could not type: the message and one
+    // line a cell.
+    std::function<void(const QString &text, const QStringList &cells)> ShowCellNotes;
     std::function<void(const QString &text)> ShowError;
     // Puts an import's checked rows in place: the one change an import
     // makes, one step of the tables' undo history.

@@ -99,7 +99,9 @@ extern const TCliCommand ImportCommand = {
     "the language file) says which column is which; without one the columns are\n"
     "those of \"qv27k export\". The item number column says which item a line\n"
     "replaces (without it the lines are items 1, 2, ...); columns the file does\n"
-    "not have keep their texts. Every cell is checked as the grid checks it.\n"
+    "not have keep their texts. Every cell is checked as the grid checks it; a\n"
+    "value the grid does not take but the item file and the register hold (a\n"
+    "flag of 2, a 14-digit barcode) is taken as it is, with a note on stderr.\n"
     "Exit status: 0 imported and saved; 2 a bad file: nothing is changed and\n"
     "every bad cell (line, column, value, what the column takes) is on stderr.",
     [](QCommandLineParser &parser) {
@@ -117,9 +119,9 @@ extern const TCliCommand ImportCommand = {
         TItemTableModel plu(igPLU);
         TItemTableModel dept(igDepartment);
         OpenSet("import", plu, dept, set, false);
-        int count = 0;
+        TImportedRows rows;
         try {
-            count = ImportItemCsv(table, {plu, dept}, in);
+            rows = ImportItemCsv(table, {plu, dept}, in);
         } catch (const EImportError &e) {
             cli.Message(QStringLiteral("qv27k: import: ") + e.Message());
             return ceUsage;
@@ -129,6 +131,9 @@ extern const TCliCommand ImportCommand = {
             cli.Message(QStringLiteral("qv27k: import: ") + e.Message());
             return ceUsage;
         }
+        // values a user could not type, taken as the item file holds them
+        for (const QString &line : CellNoteLines(rows.Notes))
+            cli.Message(QStringLiteral("qv27k: import: note: taken as it is: ") + line);
         if (table != stRecy) {
             // the item files keep no gaps: a named item after an unnamed one moves up
             const TItemTableModel &grid = table == stPLU ? plu : dept;
@@ -144,7 +149,7 @@ extern const TCliCommand ImportCommand = {
                                 .arg(-gap));
         }
         SaveTables(plu, dept, set);
-        cli.Out() << QStringLiteral("%1: %2 rows of the %3 table replaced\n").arg(set).arg(count).arg(SheetTableName(table));
+        cli.Out() << QStringLiteral("%1: %2 rows of the %3 table replaced\n").arg(set).arg(rows.Rows.size()).arg(SheetTableName(table));
         cli.Out().flush();
         return ceOk;
     }};

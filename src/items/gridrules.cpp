@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -258,4 +259,90 @@ bool IsPrintableText(const QString &text)
         if (ch.unicode() < 32 || ch.unicode() == 127)
             return false;
     return true;
+}
+
+namespace {
+
+// The range of a record's 32-bit units at two decimals.
+constexpr double HeldUnitsMin = -21474836.48, HeldUnitsMax = 21474836.47;
+// Eight BCD digits of thousandths (stocks, quantities).
+constexpr double HeldThousandthsMax = 99999.999;
+
+// The typed rule widened to [min, max] (no bound: none), never narrower than
+// the typed one, and to the longest text of that range.
+TColumnRule Widened(TColumnRule rule, int maxLength, std::optional<double> min, std::optional<double> max)
+{
+    rule.MaxLength = std::max(rule.MaxLength, maxLength);
+    rule.Min = rule.Min && min ? std::min(*rule.Min, *min) : min;
+    rule.Max = rule.Max && max ? std::max(*rule.Max, *max) : max;
+    return rule;
+}
+
+// A byte: department number, limitation, tax index, flag.
+TColumnRule HeldByte(const TColumnRule &typed) { return Widened(typed, 3, 0, 255); }
+// A whole number of up to 19 digits and a sign (barcodes).
+TColumnRule HeldInt64(const TColumnRule &typed) { return Widened(typed, 20, std::nullopt, std::nullopt); }
+// Money: prices and totals.
+TColumnRule HeldMoney(const TColumnRule &typed) { return Widened(typed, 12, HeldUnitsMin, HeldUnitsMax); }
+
+}  // namespace
+
+TColumnRule HeldColumnRule(TItemGridKind kind, int col)
+{
+    const TColumnRule typed = ColumnRule(kind, col);
+    if (kind == igPLU) {
+        switch (col) {
+        case 2:
+        case 5: return HeldByte(typed);
+        case 3:
+        case 8: return HeldMoney(typed);
+        case 4: return HeldInt64(typed);
+        case 6: return Widened(typed, 10, -HeldThousandthsMax, HeldThousandthsMax);
+        case 7: return Widened(typed, 9, 0, HeldThousandthsMax);
+        default: return typed;
+        }
+    }
+    switch (col) {
+    case 2:
+    case 3:
+    case 4: return HeldByte(typed);
+    case 5:
+    case 7: return HeldMoney(typed);
+    case 6: return Widened(typed, 9, 0, HeldThousandthsMax);
+    default: return typed;
+    }
+}
+
+TColumnRule HeldRecyRule(int col)
+{
+    TColumnRule rule = RecyImportRule(col);
+    switch (col) {
+    case 1:
+        rule.MaxLength = 12;
+        rule.Min = HeldUnitsMin;
+        rule.Max = HeldUnitsMax;
+        return rule;
+    case 2: return HeldInt64(rule);
+    case 3:
+    case 5:  // the record's 32-bit counters
+        rule.MaxLength = 11;
+        rule.Min = INT32_MIN;
+        rule.Max = INT32_MAX;
+        return rule;
+    case 4:
+    case 6:  // counter times price: as far as twelve whole digits
+        rule.MaxLength = 16;
+        rule.Min = -999999999999.99;
+        rule.Max = 999999999999.99;
+        return rule;
+    default: return rule;
+    }
+}
+
+bool HasControlChars(const QString &text)
+{
+    for (QChar ch : text)
+        if (ch.unicode() < 32 || ch.unicode() == 127)
+            return true;
+    return false;
 }

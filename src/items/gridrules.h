@@ -97,3 +97,16 @@ struct TCellPos {
 // first column of the item grids; the recycling grid skips its PLU # column);
 // on the last cell of the last row it stays.
 TCellPos EnterTarget(TCellPos from, int colCount, int rowCount, int wrapCol = 0);
+
+// What an item file and the register's record can hold in column col (1..)
+// of the PLU or department grid, which is more than a user may type: any
+// byte for a department number, limitation, tax index or flag; barcodes of
+// up to 19 digits; prices and totals as far as the record's 32-bit units go
+// at two decimals; stocks and quantities as far as their eight digits go.
+// An import takes such a value as it is (with a note); beyond it, nothing.
+TColumnRule HeldColumnRule(TItemGridKind kind, int col);
+// The same for column col (0..6) of the recycling table.
+TColumnRule HeldRecyRule(int col);
+// Whether text holds a control character (below code 32, or DEL), which no
+// cell of an item file can hold.
+bool HasControlChars(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/textcodec.h"
+#include "sheets/sheettexts.h"
 
 #include <QStringDecoder>
 
@@ -122,7 +123,7 @@ TCsvText ParseCsv(const QByteArray &input, const QString &name)
     csv_parser parser;
     // RFC 4180 strictly: a quote only around a field (doubled inside it)
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0)
-        throw EAppError(QStringLiteral("Cannot read \"%1\": out of memory").arg(name));
+        throw EAppError(SheetTexts.OutOfMemory.arg(name));
     csv_set_delim(&parser, static_cast<unsigned char>(result.Separator));
     csv_set_space_func(&parser, NoBlanks);
 
@@ -162,11 +163,7 @@ TCsvText ParseCsv(const QByteArray &input, const QString &name)
     csv_free(&parser);
     if (failed) {
         const int line = state.Line;
-        throw EAppError(QStringLiteral("\"%1\" is not a CSV file: line %2 has a quote out of place (a field "
-                                       "holding quotes is put in quotes, each of its quotes doubled), or one "
-                                       "that is never closed")
-                            .arg(name)
-                            .arg(line));
+        throw EAppError(SheetTexts.NotCsv.arg(name).arg(line));
     }
     result.Records = std::move(state.Records);
     return result;

@@ -6,6 +6,7 @@
 #include "base/textcodec.h"
 #include "items/itemfiles.h"
 #include "sheets/csvtext.h"
+#include "sheets/sheettexts.h"
 #include "sheets/xlsxfile.h"
 
 #include <QDir>
@@ -96,9 +97,9 @@ int ColumnOfTitle(const QList<QStringList> &sets, const QString &title)
 QString SheetTableName(TSheetTable table)
 {
     switch (table) {
-    case stPLU: return QStringLiteral("PLU");
-    case stDept: return QStringLiteral("Departments");
-    case stRecy: return QStringLiteral("Recycling");
+    case stPLU: return SheetTexts.TablePLU;
+    case stDept: return SheetTexts.TableDept;
+    case stRecy: return SheetTexts.TableRecy;
     }
     return {};
 }
@@ -130,6 +131,20 @@ TColumnRule SheetColumnRule(TSheetTable table, int col)
     if (table != stRecy)
         return ColumnRule(table == stPLU ? igPLU : igDepartment, col);
     return RecyImportRule(col - 1);
+}
+
+TColumnRule SheetHeldRule(TSheetTable table, int col)
+{
+    if (table != stRecy)
+        return HeldColumnRule(table == stPLU ? igPLU : igDepartment, col);
+    return HeldRecyRule(col - 1);
+}
+
+std::optional<QString> CheckHeldText(const TColumnRule &held, const QString &text)
+{
+    if (HasControlChars(text))
+        return std::nullopt;
+    return CheckCellText(held, text);
 }
 
 TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables)
@@ -164,8 +179,7 @@ void ExportItemTable(TSheetTable table, const TItemTables &tables, const QString
 }
 
 EImportError::EImportError(const QString &file, QList<TCellError> errors)
-    : EAppError(QStringLiteral("\"%1\" was not imported; nothing was changed. Cells that are not valid:\n%2")
-                    .arg(file, CellErrorLines(errors).join(QLatin1Char('\n')))),
+    : EAppError(SheetTexts.RefusedMessage.arg(file) + QLatin1Char('\n') + CellErrorLines(errors).join(QLatin1Char('\n'))),
       FErrors(std::move(errors))
 {
 }
@@ -174,7 +188,15 @@ QStringList CellErrorLines(const QList<TCellError> &errors)
 {
     QStringList lines;
     for (const TCellError &e : errors)
-        lines << QStringLiteral("line %1, %2: \"%3\" (%4)").arg(e.Line).arg(e.Column, e.Value, e.Accepts);
+        lines << SheetTexts.CellLine.arg(e.Line).arg(e.Column, e.Value, e.Accepts);
+    return lines;
+}
+
+QStringList CellNoteLines(const QList<TCellError> &notes)
+{
+    QStringList lines;
+    for (const TCellError &e : notes)
+        lines << SheetTexts.NoteLine.arg(e.Line).arg(e.Column, e.Value, e.Accepts);
     return lines;
 }
 
@@ -206,14 +228,14 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
         for (const QString &cell : first.Fields) {
             const int c = ColumnOfTitle(known, cell);
             if (c >= 0 && seen.contains(c)) {
-                errors.append({first.Line, cell, cell, QStringLiteral("each column once")});
+                errors.append({first.Line, cell, cell, SheetTexts.EachColumnOnce});
             } else if (c < 0 && !cell.trimmed().isEmpty()) {
-                errors.append({first.Line, QStringLiteral("column %1").arg(columns.size() + 1), cell,
-                               QStringLiteral("a title of the table: %1").arg(titles.join(QStringLiteral(", ")))});
+                errors.append({first.Line, SheetTexts.ColumnNumber.arg(columns.size() + 1), cell,
+                               SheetTexts.TitleOfTable.arg(titles.join(QStringLiteral(", ")))});
             }
             seen.insert(c);
             columns << c;
-            labels << (c >= 0 ? cell.trimmed() : QStringLiteral("column %1").arg(columns.size()));
+            labels << (c >= 0 ? cell.trimmed() : SheetTexts.ColumnNumber.arg(columns.size()));
         }
     } else {
         for (int c = 0; c < columnCount; ++c) {
@@ -224,10 +246,12 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
     const int numberAt = int(columns.indexOf(0));
 
     // the items
-    std::vector<TColumnRule> rules(static_cast<size_t>(columnCount));
-    for (int c = 1; c < columnCount; ++c)
+    std::vector<TColumnRule> rules(static_cast<size_t>(columnCount)), held(static_cast<size_t>(columnCount));
+    for (int c = 1; c < columnCount; ++c) {
         rules[size_t(c)] = SheetColumnRule(table, c);
-    const QString numbers = QStringLiteral("an item number from 1 to %1, each once").arg(itemCount);
+        held[size_t(c)] = SheetHeldRule(table, c);
+    }
+    const QString numbers = SheetTexts.ItemNumber.arg(itemCount);
     int ordinal = 0;
     for (qsizetype r = header ? 1 : 0; r < csv.Records.size(); ++r) {
         const TCsvRecord &record = csv.Records.at(r);
@@ -243,29 +267,43 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
             }
         } else if (item > itemCount) {
             errors.append({record.Line, labels.value(0), record.Fields.value(0),
-                           QStringLiteral("at most %1 lines of items").arg(itemCount)});
+                           SheetTexts.AtMostItems.arg(itemCount)});
             item = 0;
         }
         QStringList texts = item > 0 ? ItemTexts(table, tables, item) : QStringList();
+        QList<TCellError> notes;
         for (qsizetype i = 0; i < record.Fields.size(); ++i) {
             const QString &text = record.Fields.at(i);
             const int c = i < columns.size() ? columns.at(i) : -1;
             if (c < 0) {
                 if (!text.isEmpty() && i >= columns.size())
-                    errors.append({record.Line, QStringLiteral("column %1").arg(i + 1), text,
-                                   QStringLiteral("nothing: the table has %1 columns").arg(columns.size())});
+                    errors.append({record.Line, SheetTexts.ColumnNumber.arg(i + 1), text,
+                                   SheetTexts.NoSuchColumn.arg(columns.size())});
                 continue;
             }
             if (c == 0)
                 continue;
-            const std::optional<QString> normal = CheckCellText(rules[size_t(c)], text);
-            if (!normal)
-                errors.append({record.Line, labels.at(i), text, RuleHint(rules[size_t(c)])});
-            else if (item > 0)
+            // what a user may type; else what the item file and the
+            // register hold, taken with a note; else a bad cell
+            const TColumnRule &rule = rules[size_t(c)];
+            std::optional<QString> normal = HasControlChars(text) ? std::nullopt : CheckCellText(rule, text);
+            if (!normal) {
+                normal = CheckHeldText(held[size_t(c)], text);
+                if (!normal)
+                    errors.append({record.Line, labels.at(i), text,
+                                   HasControlChars(text) ? SheetTexts.NoControlChars : RuleHint(rule)});
+                else
+                    notes.append({record.Line, labels.at(i), text, RuleHint(rule)});
+            }
+            if (normal && item > 0)
                 texts[c - 1] = *normal;
         }
         if (item > 0)
             result.Rows[item] = texts;
+        // a PLU or department without a name is no item (the item file
+        // leaves it out): what its other cells hold is taken without a note
+        if (table == stRecy || !texts.value(0).isEmpty())
+            result.Notes << notes;
     }
     if (!errors.isEmpty())
         throw EImportError(name, errors);
@@ -308,16 +346,16 @@ QByteArray ReadImportFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw EFileError(SheetTexts.CannotOpen.arg(QDir::toNativeSeparators(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        throw EFileError(SheetTexts.CannotRead.arg(QDir::toNativeSeparators(path), file.errorString()));
     return bytes;
 }
 
-int ImportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path)
+TImportedRows ImportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path)
 {
-    const TImportedRows rows = ReadItemCsv(table, tables, ReadImportFile(path), QFileInfo(path).fileName());
+    TImportedRows rows = ReadItemCsv(table, tables, ReadImportFile(path), QFileInfo(path).fileName());
     ApplyImportedRows(tables, rows);
-    return int(rows.Rows.size());
+    return rows;
 }

@@ -9,8 +9,12 @@
 // title line. Every cell is checked as the grid checks a cell the user
 // leaves and rewritten into its normal form. The number column says which
 // item a line replaces (without it, the lines are items 1, 2, ... in file
-// order); columns the file does not have keep their texts. A file with any
-// bad cell changes nothing: EImportError lists every one.
+// order); columns the file does not have keep their texts. A value a user
+// could not type but that the item file and the register's record hold (a
+// flag of 2, a 14-digit barcode, a quantity above 999.999 from an upload) is
+// taken as it is, with a note; a value beyond that, one that is no number or
+// holds a control character, is a bad cell. A file with any bad cell changes
+// nothing: EImportError lists every one.
 
 #include "base/errors.h"
 #include "base/sheetdata.h"
@@ -47,6 +51,12 @@ QStringList SheetTitles(TSheetTable table);
 // The cell rule of column col (1..) as an import checks it: the grid's rule
 // (the recycling counters also have to be numbers).
 TColumnRule SheetColumnRule(TSheetTable table, int col);
+// What the item file and the register's record hold in column col (1..),
+// more than a user may type (items/gridrules.h).
+TColumnRule SheetHeldRule(TSheetTable table, int col);
+// The check of a cell against what the record holds: nullopt for a control
+// character or a value beyond it, else its normal form.
+std::optional<QString> CheckHeldText(const TColumnRule &held, const QString &text);
 
 // The table as a sheet: one row an item, all of them, the texts as they
 // stand; numeric columns marked with their decimals.
@@ -59,12 +69,12 @@ bool IsXlsxName(const QString &path);
 // A workbook when the name ends in ".xlsx", CSV otherwise.
 void ExportItemTable(TSheetTable table, const TItemTables &tables, const QString &path);
 
-// A cell the import refused.
+// A cell the import refused, or took with a note.
 struct TCellError {
     int Line = 0;      // the line of the file (1..)
     QString Column;    // the column's title as the file has it (or its position)
     QString Value;
-    QString Accepts;   // what the column takes
+    QString Accepts;   // what the column takes when typed
     bool operator==(const TCellError &) const = default;
 };
 
@@ -80,12 +90,16 @@ private:
 
 // One line a bad cell: "line 3, Unit price: "abc" (a number up to ...)".
 QStringList CellErrorLines(const QList<TCellError> &errors);
+// One line a cell taken as it is: "line 3, Flag: "2" (taken as it is; ...)".
+QStringList CellNoteLines(const QList<TCellError> &notes);
 
 // The rows an import replaces: item number -> its texts (columns 1.. of the
 // grid, or the 7 recycling fields), checked and in normal form.
 struct TImportedRows {
     TSheetTable Table = stPLU;
     std::map<int, QStringList> Rows;
+    // Cells a user could not have typed, taken as they are.
+    QList<TCellError> Notes;
 };
 
 // Reads and checks a CSV file's bytes against the table (name: the file, for
@@ -107,5 +121,5 @@ void ApplyImportedRows(const TItemTables &tables, const TImportedRows &rows);
 QByteArray ReadImportFile(const QString &path);
 
 // Reads the file (EFileError when it cannot), ReadItemCsv, ApplyImportedRows.
-// Returns the number of rows replaced.
-int ImportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path);
+// Returns the rows replaced and the notes.
+TImportedRows ImportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path);

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/safefile.h"
+#include "sheets/xlsxnumbers.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,10 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -38,10 +42,11 @@ QString SheetName(const QString &wanted, QStringList &used)
 class TFormats {
 public:
     explicit TFormats(lxw_workbook *book) : FBook(book) {}
-    // The format of a cell: bold or not, and for numbers their decimals.
-    lxw_format *Get(bool bold, int decimals)
+    // The format of a cell: bold or not, for numbers their decimals, and
+    // whether they show as a percentage.
+    lxw_format *Get(bool bold, int decimals, bool percent = false)
     {
-        const auto key = std::make_pair(bold, decimals);
+        const auto key = std::make_tuple(bold, decimals, percent);
         auto it = FFormats.find(key);
         if (it != FFormats.end())
             return it->second;
@@ -51,8 +56,9 @@ public:
             if (bold)
                 format_set_bold(f);
             if (decimals >= 0) {
-                const QByteArray pattern =
-                    decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
+                QByteArray pattern = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
+                if (percent)
+                    pattern += '%';
                 format_set_num_format(f, pattern.constData());
             }
         }
@@ -62,7 +68,7 @@ public:
 
 private:
     lxw_workbook *FBook;
-    std::map<std::pair<bool, int>, lxw_format *> FFormats;
+    std::map<std::tuple<bool, int, bool>, lxw_format *> FFormats;
 };
 
 class TColumnWidths {
@@ -84,15 +90,47 @@ private:
     std::vector<qsizetype> FChars;
 };
 
+// The value rounded to decimals, as the cell shows it.
+double RoundedTo(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    return std::isfinite(rounded) ? rounded : value;
+}
+
+// libxlsxwriter prints numbers with the C library's snprintf, which follows
+// LC_NUMERIC (a comma under a Polish locale, which no spreadsheet reads):
+// the C locale's point while a workbook is written.
+class TCNumericLocale {
+public:
+    TCNumericLocale()
+    {
+        if (const char *current = std::setlocale(LC_NUMERIC, nullptr))
+            FSaved = current;
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    ~TCNumericLocale() { std::setlocale(LC_NUMERIC, FSaved.constData()); }
+    TCNumericLocale(const TCNumericLocale &) = delete;
+    TCNumericLocale &operator=(const TCNumericLocale &) = delete;
+
+private:
+    QByteArray FSaved = "C";
+};
+
 void WriteCell(lxw_worksheet *ws, TFormats &formats, lxw_row_t row, lxw_col_t col, const QString &text,
                const TSheetColumn &column, bool bold)
 {
     if (text.isEmpty())
         return;
-    const std::optional<double> number = column.IsNumber() ? SheetNumber(text) : std::nullopt;
-    if (number)
-        worksheet_write_number(ws, row, col, *number, formats.Get(bold, std::max(column.Decimals, TextDecimals(text))));
-    else
+    // a rate ("23.00%") is the number 0.23 shown as a percentage
+    const bool percent = column.IsNumber() && text.endsWith(QLatin1Char('%'));
+    const QString digits = percent ? text.chopped(1) : text;
+    const std::optional<double> number = column.IsNumber() ? SheetNumber(digits) : std::nullopt;
+    const int decimals = std::max(column.Decimals, TextDecimals(digits));
+    if (number) {
+        const double value = RoundedTo(number.value(), decimals);
+        worksheet_write_number(ws, row, col, percent ? value / 100 : value, formats.Get(bold, decimals, percent));
+    } else
         worksheet_write_string(ws, row, col, text.toUtf8().constData(), formats.Get(bold, -1));
 }
 
@@ -138,6 +176,7 @@ void SaveXlsx(const QString &path, const QList<TSheetData> &sheets)
         throw EFileError(WriteErrorText(path, temp.errorString()));
     temp.close();
     const QByteArray tempName = QFile::encodeName(temp.fileName());
+    const TCNumericLocale numericLocale;
 
     lxw_workbook *book = workbook_new(tempName.constData());
     if (!book)
@@ -155,7 +194,8 @@ void SaveXlsx(const QString &path, const QList<TSheetData> &sheets)
     QFile written(temp.fileName());
     if (!written.open(QIODevice::ReadOnly))
         throw EFileError(WriteErrorText(path, written.errorString()));
-    const QByteArray bytes = written.readAll();
+    // the numbers as written (775124.69), not as 16 digits print them
+    const QByteArray bytes = ShortestXlsxNumbers(written.readAll());
     if (written.error() != QFileDevice::NoError)
         throw EFileError(WriteErrorText(path, written.errorString()));
     written.close();

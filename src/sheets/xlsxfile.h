@@ -1,7 +1,9 @@
 #pragma once
 // Workbooks through libxlsxwriter: one worksheet a sheet, the titles bold,
-// numbers as numbers ("0.00" for two decimals, "0.000" for three, "0" for
-// whole numbers), the footer bold, the columns as wide as their texts.
+// numbers as numbers rounded to their decimals ("0.00" for two decimals,
+// "0.000" for three, "0" for whole numbers), rates ("23.00%") as numbers
+// shown as percentages ("0.00%"), the footer bold, the columns as wide as
+// their texts. Each number is stored as its shortest text (775124.69).
 // libxlsxwriter writes a file itself: it writes beside the target first and
 // the safe writer then puts the bytes in place, whole or not at all.
 

@@ -55,6 +55,20 @@ TEST_F(SheetsCliE2E, ExportAndImportATable)
                                             "Milk; 1l\t3\t1.05\t0\t0\t0.000\t0.000\t0.00\r\n"));
 }
 
+TEST_F(SheetsCliE2E, ASetTheGridWouldNotTakeComesBackAsItWas)
+{
+    // flag 2 and a 14-digit barcode: the register and the item file keep them
+    const QByteArray set = "Odd\t200\t1650000.00\t12345678901234\t2\t-85000.000\t1234.500\t-12949672.96\r\n";
+    Dir.Write(QStringLiteral("O.PLU"), set);
+    const TQv27kRun out = Run({"export", Dir.File("O.PLU"), "--plu", Dir.File("o.csv")});
+    ASSERT_EQ(out.Status, 0) << out.Err.toStdString();
+    const TQv27kRun in = Run({"import", Dir.File("o.csv"), Dir.File("N.PLU"), "--plu"});
+    ASSERT_EQ(in.Status, 0) << in.Err.toStdString();
+    EXPECT_EQ(Dir.Read("N.PLU"), set);
+    EXPECT_TRUE(in.Err.contains(QStringLiteral("note: taken as it is: line 2, Flag: \"2\" (typed into the grid: 0 to 1)")))
+        << in.Err.toStdString();
+}
+
 TEST_F(SheetsCliE2E, UsageErrorsExitTwo)
 {
     const QStringList cases[] = {

@@ -111,7 +111,7 @@ TEST_P(ItemCsvTest, WholeTablesComeBackAsTheyWere)
     NewTables(plu, dept);
     ASSERT_NE(Rows(plu), pluRows);
     for (TSheetTable t : {stPLU, stDept, stRecy})
-        EXPECT_EQ(ImportItemCsv(t, tables, dir.File(SheetTableName(t) + QStringLiteral(".csv"))), SheetItemCount(t));
+        EXPECT_EQ(ImportItemCsv(t, tables, dir.File(SheetTableName(t) + QStringLiteral(".csv"))).Rows.size(), size_t(SheetItemCount(t)));
     EXPECT_EQ(Rows(plu), pluRows);
     EXPECT_EQ(Rows(dept), deptRows);
     EXPECT_EQ(RecyRows(), recyRows);
@@ -216,19 +216,21 @@ TEST_P(ItemCsvPointTest, BadCellsImportNothingAndAreEachNamed)
     TablesModified = false;
     const QByteArray file = "NO.,Name,Department,Unit price,Flag,Colour\n"
                             "1,Good,2,1.5,0,\n"
-                            "2,Thirteen char,9,abc,0,\n"
+                            "2,Thirteen char,256,abc,0,\n"
                             "3001,x,1,1,1,red\n"
-                            "1,again,1,1000000,2,\n";
+                            "1,again,1,99999999,-1,\n"
+                            "4,\"bell\x07\",1,1,0,\n";
     const QList<TCellError> expected = {
         {1, QStringLiteral("column 6"), QStringLiteral("Colour"),
          QStringLiteral("a title of the table: NO., Name, Department, Unit price, Barcode, Flag, Stocks, Quantity, Total")},
         {3, QStringLiteral("Name"), QStringLiteral("Thirteen char"), QStringLiteral("up to 12 characters")},
-        {3, QStringLiteral("Department"), QStringLiteral("9"), QStringLiteral("1 to 8")},
+        {3, QStringLiteral("Department"), QStringLiteral("256"), QStringLiteral("1 to 8")},
         {3, QStringLiteral("Unit price"), QStringLiteral("abc"), QStringLiteral("a number up to 999999.99, with 2 decimals")},
         {4, QStringLiteral("NO."), QStringLiteral("3001"), QStringLiteral("an item number from 1 to 3000, each once")},
         {5, QStringLiteral("NO."), QStringLiteral("1"), QStringLiteral("an item number from 1 to 3000, each once")},
-        {5, QStringLiteral("Unit price"), QStringLiteral("1000000"), QStringLiteral("a number up to 999999.99, with 2 decimals")},
-        {5, QStringLiteral("Flag"), QStringLiteral("2"), QStringLiteral("0 to 1")},
+        {5, QStringLiteral("Unit price"), QStringLiteral("99999999"), QStringLiteral("a number up to 999999.99, with 2 decimals")},
+        {5, QStringLiteral("Flag"), QStringLiteral("-1"), QStringLiteral("0 to 1")},
+        {6, QStringLiteral("Name"), QStringLiteral("bell\a"), QStringLiteral("no control characters")},
     };
     EXPECT_EQ(Import(stPLU, file), expected);
     EXPECT_EQ(Rows(plu), before);

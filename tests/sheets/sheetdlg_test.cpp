@@ -17,6 +17,8 @@
 #include "reports/tillrollpage.h"
 
 #include <QAction>
+#include <QDir>
+#include <QStatusBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -41,6 +43,7 @@ protected:
             return !path.isEmpty();
         };
         commands->ShowCellErrors = [this](const QString &, const QStringList &cells) { errorCells = cells; };
+        commands->ShowCellNotes = [this](const QString &, const QStringList &cells) { noteCells = cells; };
         commands->ShowError = [this](const QString &text) { errors << text; };
         commands->ApplyRows = [this, apply = commands->ApplyRows](const TImportedRows &rows) {
             ++applied;
@@ -61,7 +64,7 @@ protected:
     TSheetTable nextTable = stPLU;
     QString nextPath;
     bool chosenImport = false;
-    QStringList errorCells, errors;
+    QStringList errorCells, noteCells, errors;
     int applied = 0;
 };
 
@@ -80,6 +83,9 @@ TEST_F(SheetDlgTest, ImportReplacesTheNamedRowsThroughOneApply)
     EXPECT_EQ(form.PLUTable->Cell(1, 3), QString());
     EXPECT_TRUE(TablesModified);
     EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(noteCells, QStringList());
+    EXPECT_EQ(form.Status1->currentMessage(),
+              QStringLiteral("2 rows of the PLU table imported from %1").arg(QDir::toNativeSeparators(nextPath)));
 
     // the import is one step: undo takes all of it back to the saved state
     form.UndoItem->trigger();
@@ -115,10 +121,20 @@ TEST_F(SheetDlgTest, ARefusedImportListsTheCellsAndChangesNothing)
     nextPath = dir.File(QStringLiteral("bad.csv"));
     form.ImportItem->trigger();
     EXPECT_EQ(applied, 0);
-    EXPECT_EQ(errorCells, (QStringList{QStringLiteral("line 2, Tax: \"0\" (1 to 9)"),
-                                       QStringLiteral("line 3, Tax: \"x\" (1 to 9)")}));
+    EXPECT_EQ(errorCells, (QStringList{QStringLiteral("line 3, Tax: \"x\" (1 to 9)")}));
+    EXPECT_EQ(noteCells, QStringList());
     EXPECT_EQ(form.DeptmentTable->Cell(1, 1), QString());
     EXPECT_FALSE(TablesModified);
+
+    // a tax index the register keeps but nobody types is taken, with a note
+    dir.Write(QStringLiteral("odd.csv"), "NO.,Name,Tax\n1,Food,0\n");
+    nextPath = dir.File(QStringLiteral("odd.csv"));
+    form.ImportItem->trigger();
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(form.DeptmentTable->Cell(3, 1), QStringLiteral("0"));
+    EXPECT_EQ(noteCells, (QStringList{QStringLiteral("line 2, Tax: \"0\" (typed into the grid: 1 to 9)")}));
+    EXPECT_TRUE(form.Status1->currentMessage().endsWith(QStringLiteral("; cells taken as they are: 1")))
+        << form.Status1->currentMessage().toStdString();
 
     // a long list scrolls
     QStringList many;
@@ -138,6 +154,8 @@ TEST_F(SheetDlgTest, ExportWritesTheChosenTableAndReportPagesExportWhatTheyShow)
     nextPath = dir.File(QStringLiteral("dept.xlsx"));
     form.ExportItem->trigger();
     EXPECT_FALSE(chosenImport);
+    EXPECT_EQ(form.Status1->currentMessage(),
+              QStringLiteral("8 rows of the Departments table exported to %1").arg(QDir::toNativeSeparators(nextPath)));
     QJsonObject book = ReadBack(nextPath);
     EXPECT_EQ(RowTexts(book, QStringLiteral("Departments"), 3).mid(0, 6),
               (QStringList{"n:3:0", "s:Bakery", "n:1:0", "n:2:0", "n:0:0", "n:4.25:0.00"}));
@@ -159,6 +177,8 @@ TEST_F(SheetDlgTest, ExportWritesTheChosenTableAndReportPagesExportWhatTheyShow)
     book = ReadBack(dir.File(QStringLiteral("report.xlsx")));
     EXPECT_EQ(RowCount(book, QStringLiteral("Department report")), DeptmentCount + 1);
     EXPECT_EQ(RowTexts(book, QStringLiteral("Department report"), 0).first(), QStringLiteral("s:NO.!"));
+    EXPECT_EQ(form.Status1->currentMessage(), QStringLiteral("Department report exported to %1")
+                                                  .arg(QDir::toNativeSeparators(dir.File(QStringLiteral("report.xlsx")))));
 
     // a drawn page with no report shown says so and writes nothing
     suggested.clear();

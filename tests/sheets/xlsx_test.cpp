@@ -1,6 +1,7 @@
 // Workbooks as a spreadsheet program reads them: every kind of table is
 // written and read back with openpyxl (tests/sheets/xlsxdump.py), checking
-// values, cell types, number formats, bold titles and sums.
+// values, cell types, number formats, bold titles and sums; money as its
+// digits in the stored XML.
 #include "sheets/sheetprint.h"
 #include "sheets/xlsxread.h"
 
@@ -114,6 +115,61 @@ TEST_F(XlsxTest, EveryKindOfTableReadsBackWithNumbersAsNumbers)
         EXPECT_EQ(sums.mid(0, 5), (QStringList{"s:Sum!", "e", "e", "n:10.35:0.00!", "n:0:0.00!"}));
         EXPECT_EQ(sums.at(taxB), QStringLiteral("n:7:0.00!"));
     }
+}
+
+// The value and number format of a cell as openpyxl reads them.
+std::pair<double, QString> NumberCell(const QJsonObject &book, const QString &sheet, int row, int col)
+{
+    const QJsonObject c = book.value(sheet).toObject().value(QStringLiteral("rows")).toArray().at(row).toArray().at(col).toObject();
+    EXPECT_EQ(c.value(QStringLiteral("t")).toString(), QStringLiteral("n")) << sheet.toStdString() << " row " << row;
+    return {c.value(QStringLiteral("v")).toDouble(), c.value(QStringLiteral("f")).toString()};
+}
+
+TEST_F(XlsxTest, MoneyIsStoredAsWrittenAndRatesAsPercentages)
+{
+    // doubles whose 16 printed digits are not the amount: 775124.69 prints
+    // as 775124.6899999999, 99999999.99 as 99999999.98999999
+    TSheetData money;
+    money.Name = QStringLiteral("Money");
+    money.Columns = {TSheetColumn{QStringLiteral("Amount"), 2}, TSheetColumn{QStringLiteral("Quantity"), 3}};
+    money.Rows = {{QStringLiteral("775124,69"), QStringLiteral("77512,469")},
+                  {QStringLiteral("99999999,99"), QStringLiteral("-79999,999")},
+                  {QStringLiteral("*1234,50"), QStringLiteral("0,1")}};
+    // the daily report's VAT rates
+    TXZRptRec daily;
+    daily.Status.VatEnabled.fill(false);
+    daily.Status.VatEnabled[2] = true;
+    daily.Status.VatRate[1] = 23;
+    const QString path = dir.File(QStringLiteral("money.xlsx"));
+    SaveXlsx(path, {money, TillRollSheet(trDaily, daily)});
+    const QJsonObject book = ReadBack(path);
+
+    const struct {
+        int Row, Col;
+        double Value;
+        const char *Format;
+    } cells[] = {{1, 0, 775124.69, "0.00"},   {1, 1, 77512.469, "0.000"}, {2, 0, 99999999.99, "0.00"},
+                 {2, 1, -79999.999, "0.000"}, {3, 0, 1234.5, "0.00"},     {3, 1, 0.1, "0.000"}};
+    for (const auto &c : cells) {
+        const auto [value, format] = NumberCell(book, QStringLiteral("Money"), c.Row, c.Col);
+        EXPECT_EQ(value, c.Value) << "row " << c.Row << " col " << c.Col;  // the very double, not one near it
+        EXPECT_EQ(format, QLatin1String(c.Format));
+    }
+    // stored as written, not as 16 digits print the double
+    const QString xml = SheetXml(path, 1);
+    for (const char *stored : {"<v>775124.69</v>", "<v>77512.469</v>", "<v>99999999.99</v>", "<v>0.1</v>"})
+        EXPECT_TRUE(xml.contains(QLatin1String(stored))) << stored << " in " << xml.left(1200).toStdString();
+    EXPECT_FALSE(xml.contains(QStringLiteral("99999999.989"))) << xml.left(1200).toStdString();
+    // "VAT A  23.00%": the number 0.23 shown as a percentage
+    const QString s = ReportSheetName(rpDaily);
+    int rateRow = -1;
+    for (int r = 0; r < RowCount(book, s) && rateRow < 0; ++r)
+        if (RowTexts(book, s, r).value(0).endsWith(QStringLiteral(" A")))
+            rateRow = r;
+    ASSERT_GE(rateRow, 0);
+    const auto [rate, rateFormat] = NumberCell(book, s, rateRow, 1);
+    EXPECT_EQ(rate, 0.23);
+    EXPECT_EQ(rateFormat, QStringLiteral("0.00%"));
 }
 
 TEST_F(XlsxTest, AFailedWriteNamesTheFileAndLeavesTheOldOne)

@@ -59,3 +59,20 @@ inline int RowCount(const QJsonObject &book, const QString &sheet)
     return int(book.value(sheet).toObject().value(QStringLiteral("rows")).toArray().size());
 }
 
+
+// The XML of a worksheet (1..) as the workbook stores it; empty on failure.
+inline QString SheetXml(const QString &path, int sheet)
+{
+    QProcess p;
+    p.start(Python(), {QStringLiteral("-c"),
+                       QStringLiteral("import sys, zipfile; "
+                                      "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("
+                                      "'xl/worksheets/sheet%1.xml').decode())")
+                           .arg(sheet),
+                       path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "zipfile: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}

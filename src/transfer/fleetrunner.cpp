@@ -1,5 +1,7 @@
 #include "transfer/fleetrunner.h"
 
+#include "transfer/exchange.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
@@ -126,7 +128,9 @@ void TFleetRunner::ReadLines(int i, bool err, bool atEnd)
         if (line.isEmpty())
             continue;
         TFleetOutcome &o = FOutcomes[i];
-        if (err) {
+        if (err && line.startsWith(ExplanationIndent)) {
+            continue;  // what the failure above it means, not a step
+        } else if (err) {
             c.LastErrLine = line;
             o.Step = line;
             emit StepShown(i, line);

@@ -120,8 +120,20 @@ void TProgressForm::StatusShown(const QString &text, bool isError)
         palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
     }
     StatusLabel->setPalette(palette);
+    // A failure may explain itself on further lines: the title keeps the
+    // first, the status shows them all, the form grows to hold them.
     StatusLabel->setText(text);
-    setWindowTitle(text);
+    setWindowTitle(text.section(QLatin1Char('\n'), 0, 0));
+    const bool explained = text.contains(QLatin1Char('\n'));
+    if (explained != StatusLabel->wordWrap()) {
+        StatusLabel->setWordWrap(explained);
+        StatusLabel->setMinimumWidth(explained ? 480 : 260);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (layout())
+            layout()->activate();
+        setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+    }
     if (isError) {
         CancelBtn->hide();
         OKBtn->show();

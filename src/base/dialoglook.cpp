@@ -117,7 +117,10 @@ protected:
 private:
     QSize OpeningSize(QWidget *dialog) const
     {
+        // The main window, also for a dialog opened from another dialog.
         const QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        while (owner && owner->parentWidget())
+            owner = owner->parentWidget()->window();
         QRect screen = dialog->screen() ? dialog->screen()->availableGeometry() : QRect();
         if (screen.isEmpty())
             screen = QRect(0, 0, 1024, 768);

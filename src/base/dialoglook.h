@@ -22,11 +22,12 @@ void SetDialogLook(QDialog *dialog, bool resizable = false);
 // window that opened it like the others, but it can be resized and
 // maximised, and:
 //  - at its first showing it opens at the size it had when it was last
-//    closed, else at two thirds of its parent window (of the screen when it
-//    has none), at least as large as its layout asks, and wide enough for
+//    closed, else at two thirds of the main window it belongs to (its
+//    parent's outermost window; the screen when it has none), at least as large as its layout asks, and wide enough for
 //    every column of its tables, as far as the screen allows;
 //  - the columns of its tables fit their contents whenever it is shown (the
-//    last one takes what room is left);
+//    last one takes what room is left); a table that should show whole
+//    cells on one line turns its word wrap off;
 //  - when it is closed or hidden at a size other than the one it opened at
 //    (the user resized it), that size is written to SYSTEM.CFG, section
 //    [Window], key sizeKey, as "WIDTHxHEIGHT" (its normal size when it was

@@ -22,6 +22,7 @@ TChangesDlg::TChangesDlg(QWidget *parent) : QDialog(parent)
     ChangesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ChangesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     ChangesTable->verticalHeader()->setVisible(false);
+    ChangesTable->setWordWrap(false);  // a value on one line, whole
     ChangesTable->horizontalHeader()->setStretchLastSection(true);
     CountLabel = new QLabel;
     CountLabel->setObjectName(QStringLiteral("CountLabel"));

@@ -89,6 +89,8 @@ bool TDownloadDlg::Execute()
     PLURangeGroupBox->setVisible(false);
     if (PreviewBtn)
         PreviewBtn->setVisible(bool(OnPreview));
+    if (FleetFileEdit)  // the language file is read after the dialog was made
+        FleetFileEdit->setPlaceholderText(TransferTexts.ThisRegister);
     CheckListBox1->setFocus();
     if (exec() != QDialog::Accepted)
         return false;

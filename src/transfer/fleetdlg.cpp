@@ -35,6 +35,7 @@ TFleetDlg::TFleetDlg(TFleetRunner &runner, QWidget *parent) : QDialog(parent), F
                                              TransferTexts.FleetTimeHead, TransferTexts.FleetFileHead});
     RegisterGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RegisterGrid->verticalHeader()->setVisible(false);
+    RegisterGrid->setWordWrap(false);
     RegisterGrid->horizontalHeader()->setStretchLastSection(true);
     for (int i = 0; i < runner.Registers().size(); ++i) {
         for (int c = 0; c < fcCount; ++c)

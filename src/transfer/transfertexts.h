@@ -73,6 +73,30 @@
     X(CannotRead, "Cannot read %1: %2")                                                                     \
     X(PortNone, "None")                                                                                     \
     X(NoPortDevice, "No port: exchanges cannot open a port.")                                               \
-    X(PortOpens, "%1 opens %2")
+    X(PortOpens, "%1 opens %2")                                                                             \
+    X(ChangePLU, "PLU %1")                                                                                  \
+    X(ChangeDept, "department %1")                                                                          \
+    X(ChangeRecy, "recycling %1")                                                                           \
+    X(CountPLUOne, "%1 PLU")                                                                                \
+    X(CountPLUMany, "%1 PLUs")                                                                              \
+    X(CountDeptOne, "%1 department")                                                                        \
+    X(CountDeptMany, "%1 departments")                                                                      \
+    X(CountRecyOne, "%1 recycling entry")                                                                   \
+    X(CountRecyMany, "%1 recycling entries")                                                                \
+    X(CountItemOne, "%1 item")                                                                              \
+    X(CountItemMany, "%1 items")                                                                            \
+    X(CountFieldOne, "%1 field")                                                                            \
+    X(CountFieldMany, "%1 fields")                                                                          \
+    X(ToChange, "to change")                                                                                \
+    X(Unchanged, "unchanged")                                                                               \
+    X(DifferentFromSent, "different from what was sent")                                                    \
+    X(AsSent, "as sent")                                                                                    \
+    X(FleetOk, "OK")                                                                                        \
+    X(FleetCancelled, "cancelled")                                                                                        \
+    X(FleetNoFolder, "cannot create the program folder %1")                                                 \
+    X(FleetNoEnd, "no end within %1 s")                                                                     \
+    X(FleetCrashed, "the command crashed")                                                                  \
+    X(FleetExitStatus, "failed (exit status %1)")                                                           \
+    X(FleetCannotStart, "cannot start %1: %2")
 
 QV27K_DECLARE_TEXTS(TTransferTexts, TransferTexts, QV27K_TRANSFER_TEXTS)

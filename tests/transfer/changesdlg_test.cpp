@@ -65,6 +65,9 @@ TEST_F(ListDialog, OpensLargeWithEveryColumnWholeAndCanBeResizedAndMaximised)
             // no cell or head cut, and every column inside the view
             EXPECT_GE(header->sectionSize(c), static_cast<QAbstractItemView *>(table)->sizeHintForColumn(c)) << c;
             EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+            for (int row = 0; row < table->rowCount(); ++row)
+                EXPECT_GT(header->sectionSize(c), table->fontMetrics().horizontalAdvance(table->item(row, c)->text()))
+                    << c << " " << row;
             EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c), table->viewport()->width()) << c;
         }
         EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);

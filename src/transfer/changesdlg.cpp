@@ -23,6 +23,7 @@ TChangesDlg::TChangesDlg(QWidget *parent) : QDialog(parent)
     ChangesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     ChangesTable->verticalHeader()->setVisible(false);
     ChangesTable->setWordWrap(false);  // a value on one line, whole
+    ChangesTable->verticalHeader()->setDefaultSectionSize(ChangesTable->fontMetrics().height() + 8);
     ChangesTable->horizontalHeader()->setStretchLastSection(true);
     CountLabel = new QLabel;
     CountLabel->setObjectName(QStringLiteral("CountLabel"));

@@ -36,6 +36,7 @@ TFleetDlg::TFleetDlg(TFleetRunner &runner, QWidget *parent) : QDialog(parent), F
     RegisterGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RegisterGrid->verticalHeader()->setVisible(false);
     RegisterGrid->setWordWrap(false);
+    RegisterGrid->verticalHeader()->setDefaultSectionSize(RegisterGrid->fontMetrics().height() + 8);
     RegisterGrid->horizontalHeader()->setStretchLastSection(true);
     for (int i = 0; i < runner.Registers().size(); ++i) {
         for (int c = 0; c < fcCount; ++c)

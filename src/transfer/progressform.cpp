@@ -122,9 +122,12 @@ void TProgressForm::StatusShown(const QString &text, bool isError)
     StatusLabel->setPalette(palette);
     // A failure may explain itself on further lines: the title keeps the
     // first, the status shows them all, the form grows to hold them.
-    StatusLabel->setText(text);
-    setWindowTitle(text.section(QLatin1Char('\n'), 0, 0));
-    const bool explained = text.contains(QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = line.trimmed();  // the command line's indent of the explanation
+    StatusLabel->setText(lines.join(QLatin1Char('\n')));
+    setWindowTitle(lines.first());
+    const bool explained = lines.size() > 1;
     if (explained != StatusLabel->wordWrap()) {
         StatusLabel->setWordWrap(explained);
         StatusLabel->setMinimumWidth(explained ? 480 : 260);

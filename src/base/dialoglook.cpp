@@ -1,5 +1,8 @@
 #include "base/dialoglook.h"
 
+#include "base/errors.h"
+#include "base/settings.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -7,6 +10,9 @@
 #include <QLabel>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QLayout>
 #include <QScreen>
 #include <QSpacerItem>
@@ -38,7 +44,7 @@ protected:
         return false;
     }
 
-private:
+public:
     static void Centre(QWidget *dialog)
     {
         const QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
@@ -53,6 +59,101 @@ private:
     }
 
     bool FFixSize;
+
+    friend class TListLook;
+};
+
+const QString kWindowSection = QStringLiteral("Window");
+
+// The dialog's size as it is to be remembered: its normal size when it is
+// maximised.
+QSize NormalSize(const QWidget *dialog)
+{
+    if ((dialog->isMaximized() || dialog->isFullScreen()) && dialog->normalGeometry().isValid())
+        return dialog->normalGeometry().size();
+    return dialog->size();
+}
+
+// The width a table needs for every column at its contents' width, with
+// its headers, frame and vertical scroll bar.
+int TableContentWidth(const QTableView *table)
+{
+    const QHeaderView *header = table->horizontalHeader();
+    int width = 0;
+    for (int c = 0; c < header->count(); ++c)
+        if (!header->isSectionHidden(c))
+            width += std::max(header->sectionSizeHint(c), static_cast<const QAbstractItemView *>(table)->sizeHintForColumn(c));
+    if (table->verticalHeader()->isVisible())
+        width += table->verticalHeader()->sizeHint().width();
+    return width + 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+}
+
+// Sizes a list dialog at its first showing, fits its tables' columns at
+// every showing and remembers its size when it is hidden.
+class TListLook : public QObject {
+public:
+    TListLook(QDialog *dialog, QString sizeKey) : QObject(dialog), FKey(std::move(sizeKey)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show) {
+            for (QTableView *table : dialog->findChildren<QTableView *>())
+                table->resizeColumnsToContents();
+            if (!FSized) {
+                FSized = true;
+                FShownSize = OpeningSize(dialog);
+                dialog->resize(FShownSize);
+            }
+            TCentreOnParent::Centre(dialog);
+        } else if (event->type() == QEvent::Hide && FSized && NormalSize(dialog) != FShownSize) {
+            FShownSize = NormalSize(dialog);
+            Remember(FShownSize);
+        }
+        return false;
+    }
+
+private:
+    QSize OpeningSize(QWidget *dialog) const
+    {
+        // The main window, also for a dialog opened from another dialog.
+        const QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        while (owner && owner->parentWidget())
+            owner = owner->parentWidget()->window();
+        QRect screen = dialog->screen() ? dialog->screen()->availableGeometry() : QRect();
+        if (screen.isEmpty())
+            screen = QRect(0, 0, 1024, 768);
+        const QSize room = screen.size() - QSize(40, 60);  // the frame and title bar
+        const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        const QSize remembered = RememberedDialogSize(FKey);
+        if (remembered.isValid())
+            return remembered.expandedTo(least).boundedTo(room);
+
+        const QSize area = owner && owner->isVisible() ? owner->size() : screen.size();
+        QSize size = (area * 2 / 3).expandedTo(dialog->sizeHint());
+        for (const QTableView *table : dialog->findChildren<QTableView *>()) {
+            const int more = TableContentWidth(table) - table->width();
+            if (table->isVisibleTo(dialog) && more > 0)
+                size.setWidth(std::max(size.width(), dialog->width() + more));
+        }
+        return size.boundedTo(room).expandedTo(least);
+    }
+
+    void Remember(const QSize &size) const
+    {
+        try {
+            TIniFile ini = SettingsFile();
+            ini.WriteString(kWindowSection, FKey, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+        } catch (const EAppError &e) {
+            // Only the dialog's size is lost; the user's work is not touched.
+            qWarning("%s", qPrintable(e.Message()));
+        }
+    }
+
+    QString FKey;
+    bool FSized = false;
+    QSize FShownSize;  // the size it opened at, or was last remembered
 };
 
 constexpr Qt::WindowFlags kDialogFlags =
@@ -65,6 +166,24 @@ void SetDialogLook(QDialog *dialog, bool resizable)
     dialog->setWindowFlags(kDialogFlags);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->installEventFilter(new TCentreOnParent(dialog, !resizable));
+}
+
+void SetListDialogLook(QDialog *dialog, const QString &sizeKey)
+{
+    dialog->setWindowFlags(kDialogFlags | Qt::WindowMaximizeButtonHint);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setSizeGripEnabled(true);
+    dialog->installEventFilter(new TListLook(dialog, sizeKey));
+}
+
+QSize RememberedDialogSize(const QString &sizeKey)
+{
+    const QStringList parts =
+        SettingsFile().ReadString(kWindowSection, sizeKey, QString()).split(QLatin1Char('x'));
+    bool wideOk = false, highOk = false;
+    const QSize size = parts.size() == 2 ? QSize(parts[0].trimmed().toInt(&wideOk), parts[1].trimmed().toInt(&highOk))
+                                         : QSize();
+    return wideOk && highOk && size.width() > 0 && size.height() > 0 ? size : QSize();
 }
 
 QMessageBox::StandardButton ShowMessageBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,

@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+QV27K_DEFINE_TEXTS(TCodePageDlgTexts, CodePageDlgTexts, "Transfer Texts", QV27K_CODE_PAGE_DLG_TEXTS)
+
 TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CodePageDlg"));
-    SetDialogLook(this, true);
-    setWindowTitle(tr("Characters outside the code page"));
+    SetListDialogLook(this, QStringLiteral("CodePageDlg"));
+    setWindowTitle(CodePageDlgTexts.CodePageTitle);
 
     Heading = new QLabel(CodePageWarningHeading(), this);
     Heading->setObjectName(QStringLiteral("Heading"));
@@ -25,9 +27,9 @@ TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent) :
     CellList->setPlainText(CodePageCellLines(cells, 1000).join(QChar('\n')));
 
     auto *buttons = new QDialogButtonBox(this);
-    GoOnBtn = buttons->addButton(tr("&Go on"), QDialogButtonBox::AcceptRole);
+    GoOnBtn = buttons->addButton(CodePageDlgTexts.CodePageGoOn, QDialogButtonBox::AcceptRole);
     GoOnBtn->setObjectName(QStringLiteral("GoOnBtn"));
-    GoBackBtn = buttons->addButton(tr("Go &back"), QDialogButtonBox::RejectRole);
+    GoBackBtn = buttons->addButton(CodePageDlgTexts.CodePageGoBack, QDialogButtonBox::RejectRole);
     GoBackBtn->setObjectName(QStringLiteral("GoBackBtn"));
     // Writing nothing is what Enter and Escape do.
     GoOnBtn->setAutoDefault(false);
@@ -39,7 +41,6 @@ TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent) :
     layout->addWidget(Heading);
     layout->addWidget(CellList, 1);
     layout->addWidget(buttons);
-    resize(560, 320);
     GoBackBtn->setFocus();
 }
 

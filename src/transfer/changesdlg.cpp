@@ -2,6 +2,7 @@
 
 #include "base/dialoglook.h"
 #include "transfer/downloadchanges.h"
+#include "transfer/transfertexts.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -13,25 +14,28 @@
 TChangesDlg::TChangesDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ChangesDlg"));
-    SetDialogLook(this);
+    SetListDialogLook(this, QStringLiteral("ChangesDlg"));
     ChangesTable = new QTableWidget(0, 4);
     ChangesTable->setObjectName(QStringLiteral("ChangesTable"));
-    ChangesTable->setHorizontalHeaderLabels({tr("Item"), tr("Field"), tr("Register"), tr("New")});
+    ChangesTable->setHorizontalHeaderLabels({TransferTexts.ItemHead, TransferTexts.FieldHead,
+                                             TransferTexts.RegisterValueHead, TransferTexts.NewValueHead});
     ChangesTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ChangesTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     ChangesTable->verticalHeader()->setVisible(false);
+    ChangesTable->setWordWrap(false);  // a value on one line, whole
+    ChangesTable->verticalHeader()->setDefaultSectionSize(ChangesTable->fontMetrics().height() + 8);
     ChangesTable->horizontalHeader()->setStretchLastSection(true);
     CountLabel = new QLabel;
     CountLabel->setObjectName(QStringLiteral("CountLabel"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     CloseBtn = buttons->button(QDialogButtonBox::Close);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    CloseBtn->setText(TransferTexts.CloseButton);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(ChangesTable);
     layout->addWidget(CountLabel);
     layout->addWidget(buttons);
-    resize(560, 400);
 }
 
 void TChangesDlg::SetChanges(const QString &caption, const TChangeList &list, const QString &countLine)

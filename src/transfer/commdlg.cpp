@@ -1,4 +1,5 @@
 #include "transfer/commdlg.h"
+#include "transfer/transfertexts.h"
 
 #include "base/dialoglook.h"
 #include "base/settings.h"
@@ -58,7 +59,7 @@ TCommDlg::TCommDlg(QWidget *parent) : QDialog(parent)
 
     PortCB = new QComboBox(this);
     PortCB->setObjectName(QStringLiteral("PortCB"));
-    PortCB->addItems({tr("None"), QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
+    PortCB->addItems({TransferTexts.PortNone, QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                       QStringLiteral("COM4")});
     DeviceLabel = new QLabel(this);
     DeviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
@@ -97,11 +98,11 @@ void TCommDlg::ShowDevice()
 {
     const int port = PortCB->currentIndex();
     if (port <= 0) {
-        DeviceLabel->setText(tr("No port: exchanges cannot open a port."));
+        DeviceLabel->setText(TransferTexts.NoPortDevice);
         return;
     }
     const QString name = ComPortName(port);
-    DeviceLabel->setText(tr("%1 opens %2").arg(name, ResolvePortDevice(name)));
+    DeviceLabel->setText(TransferTexts.PortOpens.arg(name, ResolvePortDevice(name)));
 }
 
 bool TCommDlg::Execute()

@@ -1,4 +1,5 @@
 #include "transfer/datadlg.h"
+#include "transfer/transfertexts.h"
 #include "base/dialoglook.h"
 #include "transfer/textviewer.h"
 
@@ -170,21 +171,25 @@ void OpenInTextEditor(const QString &path, QWidget *parent)
 void MemoryRangeActionClick(const TCommandHost &host, TDataDlg &dlg)
 {
     TMemoryRange range;
-    if (!dlg.Run(QStringLiteral("Upload data range"), range))
+    if (!dlg.Run(TransferTexts.DumpRangeTitle, range))
         return;
     try {
         TMemoryRangeUpload upload(range, host.Link->Context());
         TExchange exchange(*host.Link, *host.Progress, MemoryRangePlan);
         upload.AddSteps(exchange);
-        if (exchange.Run() != erDone)
+        const TExchangeResult result = exchange.Run();
+        if (result != erDone) {
+            host.ShowResult(exchange.ResultLine(TransferTexts.DumpCommand, result));
             return;
+        }
         upload.WriteListing();
-        host.ShowResult(QObject::tr("Memory dump: %1 pages in %2")
+        host.ShowResult(TransferTexts.DumpResult
                              .arg(upload.PagesRead())
                              .arg(QDir::toNativeSeparators(MemoryLogFile(host.Link->Context()))));
         OpenInTextEditor(MemoryLogFile(host.Link->Context()), host.Window);
     } catch (const EAppError &e) {
         host.Prompter->Error(e.Message());
+        host.ShowResult(TransferTexts.CommandFailed.arg(TransferTexts.DumpCommand, e.Message()));
     }
 }
 

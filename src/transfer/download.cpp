@@ -14,6 +14,7 @@
 #include "transfer/ecrstatus.h"
 #include "transfer/downloadbackup.h"
 #include "transfer/steptexts.h"
+#include "transfer/transfertexts.h"
 #include "transfer/upload.h"
 
 #include <QDir>
@@ -534,11 +535,16 @@ void TDownload::AddSteps(TExchange &exchange)
 
 TExchangeResult TDownload::Run(TVornIBusComm &link, TProgressSink &progress)
 {
-    if (!CheckNames())
+    FResultLine.clear();
+    if (!CheckNames()) {
+        FResultLine = TransferTexts.NothingSent.arg(TransferTexts.DownloadCommand);
         return erFailed;
+    }
     TExchange exchange(link, progress, DownloadPlan);
     AddSteps(exchange);
-    return exchange.Run();
+    const TExchangeResult result = exchange.Run();
+    FResultLine = exchange.ResultLine(TransferTexts.DownloadCommand, result);
+    return result;
 }
 
 QString TDownload::Summary() const
@@ -546,25 +552,24 @@ QString TDownload::Summary() const
     QStringList parts;
     if (FSelection.Contains(ikPLU)) {
         const int n = FWritten[ikPLU];
-        parts << (n == 0 ? QStringLiteral("PLUs unchanged")
-                         : n == 1 ? QStringLiteral("1 PLU written") : QStringLiteral("%1 PLUs written").arg(n));
+        parts << (n == 0 ? TransferTexts.PLUsUnchanged
+                         : n == 1 ? TransferTexts.OnePLUWritten : TransferTexts.PLUsWritten.arg(n));
     }
     if (FSelection.Contains(ikDepartment)) {
         const int n = FWritten[ikDepartment];
-        parts << (n == 0 ? QStringLiteral("departments unchanged")
-                         : n == 1 ? QStringLiteral("1 department written")
-                                  : QStringLiteral("%1 departments written").arg(n));
+        parts << (n == 0 ? TransferTexts.DeptsUnchanged
+                         : n == 1 ? TransferTexts.OneDeptWritten : TransferTexts.DeptsWritten.arg(n));
     }
     if (FSelection.Contains(ikRecycling))
-        parts << QStringLiteral("recycling table written");
+        parts << TransferTexts.RecyWritten;
     if (FSelection.Contains(ikParameters))
-        parts << QStringLiteral("parameters written");
+        parts << TransferTexts.ParamsWritten;
     if (FVerified)
-        parts << (FDifferences.IsEmpty() ? QStringLiteral("verified")
-                                         : QStringLiteral("VERIFY FAILED: ") + FDifferences.VerifyCount());
-    QString text = QStringLiteral("Download data: ") + parts.join(QStringLiteral(", "));
+        parts << (FDifferences.IsEmpty() ? TransferTexts.Verified
+                                         : TransferTexts.VerifyFailed.arg(FDifferences.VerifyCount()));
+    QString text = TransferTexts.DownloadSummary.arg(parts.join(QStringLiteral(", ")));
     if (!FBackupPath.isEmpty())
-        text += QStringLiteral("; backup: ") + QDir::toNativeSeparators(FBackupPath);
+        text += TransferTexts.BackupNote.arg(QDir::toNativeSeparators(FBackupPath));
     return text;
 }
 
@@ -578,6 +583,7 @@ TExchangeResult DownloadData(TVornIBusComm &link, TProgressSink &progress, TProm
     if (outcome) {
         outcome->Fault = download.InputFault();
         outcome->Summary = result == erDone ? download.Summary() : QString();
+        outcome->Failure = download.ResultLine();
         outcome->BackupPath = download.BackupPath();
         outcome->Verified = download.Verified();
         outcome->Differences = download.Differences();

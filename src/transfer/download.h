@@ -183,6 +183,10 @@ public:
     const TChangeList &Changes() const { return FWork.Changes; }
     // The backup set's PLU file; empty when none was written.
     const QString &BackupPath() const { return FBackupPath; }
+    // After Run: the status-bar line of a failed or cancelled download
+    // (TExchange::ResultLine; "Download data: nothing sent" when a check
+    // stopped it before the exchange), empty when it was done.
+    const QString &ResultLine() const { return FResultLine; }
     // The verification: whether it ran to the end, and the records that
     // differ from what was sent.
     bool Verified() const { return FVerified; }
@@ -206,6 +210,7 @@ private:
     TDownloadOptions FOptions;
     TDownloadWork FWork;
     QString FBackupPath;
+    QString FResultLine;
     bool FVerified = false;
     TChangeList FDifferences;
 };
@@ -214,6 +219,7 @@ private:
 struct TDownloadOutcome {
     TInputFault Fault;         // the row an input error named
     QString Summary;           // what a successful download wrote
+    QString Failure;           // the status-bar line when it did not succeed
     QString BackupPath;        // the backup set written, if any
     bool Verified = false;     // the verification ran
     TChangeList Differences;   // what it found different

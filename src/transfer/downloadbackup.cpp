@@ -65,20 +65,26 @@ QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo,
         throw EFileError(WriteErrorText(folder, QStringLiteral("The folder cannot be created.")));
     const QString path = BackupSetName(folder, time);
 
-    QByteArray plu, dept, recy;
+    // Only the table the download replaces is written: an empty companion
+    // would look like a backup of a table that holds nothing.
+    QString file;
+    QByteArray bytes;
     switch (kind) {
     case ikPLU:
-        plu = RecordLines(igPLU, work.RegisterPLUs, rangeTo, decimals, PLURecToGrid);
+        file = path;
+        bytes = RecordLines(igPLU, work.RegisterPLUs, rangeTo, decimals, PLURecToGrid);
         break;
     case ikDepartment:
-        dept = RecordLines(igDepartment, work.RegisterDepts, DeptmentCount, decimals, DeptRecToGrid);
+        file = CompanionName(path, kDeptExt);
+        bytes = RecordLines(igDepartment, work.RegisterDepts, DeptmentCount, decimals, DeptRecToGrid);
         break;
     case ikRecycling:
-        recy = RecyFileBytes(work.RegisterRecy);
+        file = CompanionName(path, kRecyExt);
+        bytes = RecyFileBytes(work.RegisterRecy);
         break;
     case ikParameters:
-        break;
+        return QString();
     }
-    SaveFilesWhole({{path, plu}, {CompanionName(path, kDeptExt), dept}, {CompanionName(path, kRecyExt), recy}});
-    return path;
+    SaveFileWhole(file, bytes);
+    return file;
 }

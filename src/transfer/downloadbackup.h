@@ -1,15 +1,18 @@
 #pragma once
 // The backup a download keeps of what it replaces: the register's records
-// as its read-back found them, saved before the first block is written as an
-// item file set in the program folder's Backup folder, named by the date and
-// time: Backup/20261212_183000.PLU with Backup/20261212_183000.DEP and .RCY.
-// Restoring is an ordinary download of that set (the same table and range).
+// as its read-back found them, saved before the first block is written as
+// the one item file of the downloaded table in the program folder's Backup
+// folder, named by the date and time: Backup/20261212_183000.PLU for PLUs,
+// Backup/20261212_183000.DEP for departments, .RCY for the recycling table.
+// No file is written for the other two tables (a set whose companions are
+// missing opens them as default tables). Restoring is an ordinary download
+// of that file (the same table and range): "download 20261212_183000.DEP
+// --dept".
 //
-// Only the downloaded table is in the set; the companions of the other two
-// tables are empty files (they open as the default tables). So that line k
-// of a backup is PLU k (department k), its PLU file has a line for every row
-// from 1 to the last of the range and its department file one for each of
-// the 8 departments, named or not; rows before the range are default rows.
+// So that line k of a backup is PLU k (department k), its PLU file has a
+// line for every row from 1 to the last of the range and its department file
+// one for each of the 8 departments, named or not; rows before the range are
+// default rows.
 //
 // [Download] Backup in SYSTEM.CFG turns it off (0); it is on by default.
 
@@ -31,8 +34,9 @@ bool BackupEnabled();
 // with _2, _3, ... added when any file of that set exists already.
 QString BackupSetName(const QString &folder, const QDateTime &time);
 
-// Writes the register's records of kind that work holds (PLUs up to rangeTo) as
-// a set in ProgramDir()/Backup, all three files whole or none (throws
-// EFileError naming the file). Returns the PLU file's path.
+// Writes the register's records of kind that work holds (PLUs up to rangeTo) to
+// its file in ProgramDir()/Backup, whole or not at all (throws EFileError
+// naming the file). Returns that file's path (empty for the parameters, which
+// have no backup).
 QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo, int decimals,
                       const QDateTime &time);

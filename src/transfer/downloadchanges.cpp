@@ -1,5 +1,7 @@
 #include "transfer/downloadchanges.h"
 
+#include "transfer/transfertexts.h"
+
 #include "images/codecs.h"
 #include "items/itemtables.h"
 
@@ -32,20 +34,22 @@ bool AddItem(TChangeList &list, TItemKind kind, qint32 no, bool changed, TFields
     return true;
 }
 
+// "1 PLU" or "3 PLUs": the text of one or of many, with the number for %1.
 QString Plural(int n, const QString &one, const QString &many)
 {
-    return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+    return (n == 1 ? one : many).arg(n);
 }
 
 QString KindName(TItemKind kind, int n)
 {
+    const TTransferTexts &t = TransferTexts;
     switch (kind) {
-    case ikPLU: return Plural(n, QStringLiteral("PLU"), QStringLiteral("PLUs"));
-    case ikDepartment: return Plural(n, QStringLiteral("department"), QStringLiteral("departments"));
-    case ikRecycling: return Plural(n, QStringLiteral("recycling entry"), QStringLiteral("recycling entries"));
+    case ikPLU: return Plural(n, t.CountPLUOne, t.CountPLUMany);
+    case ikDepartment: return Plural(n, t.CountDeptOne, t.CountDeptMany);
+    case ikRecycling: return Plural(n, t.CountRecyOne, t.CountRecyMany);
     case ikParameters: break;
     }
-    return Plural(n, QStringLiteral("item"), QStringLiteral("items"));
+    return Plural(n, t.CountItemOne, t.CountItemMany);
 }
 
 bool SameSlotBytes(const QByteArray &a, const QByteArray &b, int at, int size)
@@ -58,9 +62,9 @@ bool SameSlotBytes(const QByteArray &a, const QByteArray &b, int at, int size)
 QString ChangeItemText(TItemKind kind, qint32 no)
 {
     switch (kind) {
-    case ikPLU: return QStringLiteral("PLU %1").arg(no);
-    case ikDepartment: return QStringLiteral("department %1").arg(no);
-    case ikRecycling: return QStringLiteral("recycling %1").arg(no);
+    case ikPLU: return TransferTexts.ChangePLU.arg(no);
+    case ikDepartment: return TransferTexts.ChangeDept.arg(no);
+    case ikRecycling: return TransferTexts.ChangeRecy.arg(no);
     case ikParameters: break;
     }
     return QString::number(no);
@@ -70,8 +74,8 @@ QString TChangeList::Table() const
 {
     if (Changes.isEmpty())
         return QString();
-    const QStringList titles = {QStringLiteral("Item"), QStringLiteral("Field"), QStringLiteral("Register"),
-                                QStringLiteral("New")};
+    const QStringList titles = {TransferTexts.ItemHead, TransferTexts.FieldHead, TransferTexts.RegisterValueHead,
+                                TransferTexts.NewValueHead};
     QList<QStringList> rows{titles};
     for (const TFieldChange &c : Changes)
         rows << QStringList{ChangeItemText(c.Kind, c.No), c.Field, c.Register, c.New};
@@ -95,18 +99,18 @@ QString TChangeList::CountLine(const QString &changed, const QString &same) cons
     const int fields = int(Changes.size());
     QString line = QStringLiteral("%1 %2").arg(KindName(Kind, ChangedItems), changed);
     if (ChangedItems > 0)
-        line += QStringLiteral(" (%1)").arg(Plural(fields, QStringLiteral("field"), QStringLiteral("fields")));
+        line += QStringLiteral(" (%1)").arg(Plural(fields, TransferTexts.CountFieldOne, TransferTexts.CountFieldMany));
     return line + QStringLiteral(", %1 %2").arg(UnchangedItems).arg(same);
 }
 
 QString TChangeList::PreviewCount() const
 {
-    return CountLine(QStringLiteral("to change"), QStringLiteral("unchanged"));
+    return CountLine(TransferTexts.ToChange, TransferTexts.Unchanged);
 }
 
 QString TChangeList::VerifyCount() const
 {
-    return CountLine(QStringLiteral("different from what was sent"), QStringLiteral("as sent"));
+    return CountLine(TransferTexts.DifferentFromSent, TransferTexts.AsSent);
 }
 
 bool AddPLUChanges(TChangeList &list, const TPLURec &registerRec, const TPLURec &newRec, int decimals,

@@ -12,6 +12,7 @@
 #include "transfer/exchangecommands.h"
 #include "transfer/fleetdlg.h"
 #include "transfer/progressform.h"
+#include "transfer/transfertexts.h"
 
 #include <QAction>
 #include <QDir>
@@ -74,7 +75,7 @@ void RunDownloadPreview(QWidget *parent, TVornIBusComm &link, TProgressSink &pro
     }
     const QString what =
         kind == ikPLU ? QStringLiteral("PLU %1-%2").arg(from).arg(to) : DownloadItemNames.value(kind);
-    ShowChanges(parent, QObject::tr("Preview changes: %1").arg(what), changes, changes.PreviewCount());
+    ShowChanges(parent, TransferTexts.PreviewTitle.arg(what), changes, changes.PreviewCount());
 }
 
 bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
@@ -87,7 +88,7 @@ bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &prog
     TDownloadOutcome outcome;
     DownloadData(link, progress, prompter, DownloadSelection, 1, 1, source, {}, &outcome);
     if (summary)
-        *summary = outcome.Summary;
+        *summary = outcome.Summary.isEmpty() ? outcome.Failure : outcome.Summary;
     return true;
 }
 
@@ -124,14 +125,15 @@ void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg)
         };
         RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, source, &outcome, goOn);
         ShowInputFault(host, outcome.Fault);
-        if (!outcome.Summary.isEmpty())
-            host.ShowResult(outcome.Summary);
-        else if (!outcome.BackupPath.isEmpty())
-            host.Prompter->Information(QObject::tr("The download did not finish. What the register held before "
-                                                   "it is kept in %1")
-                                           .arg(QDir::toNativeSeparators(outcome.BackupPath)));
+        // Nothing to say when the dialog was closed without a download.
+        if (const QString &result = outcome.Summary.isEmpty() ? outcome.Failure : outcome.Summary;
+            !result.isEmpty())
+            host.ShowResult(result);
+        if (outcome.Summary.isEmpty() && !outcome.BackupPath.isEmpty())
+            host.Prompter->Information(
+                TransferTexts.DownloadUnfinished.arg(QDir::toNativeSeparators(outcome.BackupPath)));
         if (outcome.Verified && !outcome.Differences.IsEmpty())
-            ShowChanges(host.Window, QObject::tr("Verify: the register does not hold what was sent"),
+            ShowChanges(host.Window, TransferTexts.VerifyTitle,
                         outcome.Differences, outcome.Differences.VerifyCount());
     });
 }

@@ -1,4 +1,5 @@
 #include "transfer/downloaddlg.h"
+#include "transfer/transfertexts.h"
 
 #include "base/dialoglook.h"
 #include "base/dialogbuttons.h"
@@ -53,7 +54,7 @@ TDownloadDlg::TDownloadDlg(QWidget *parent, TPrompter *prompter) : QDialog(paren
 
     FleetFileEdit = new QLineEdit;
     FleetFileEdit->setObjectName(QStringLiteral("FleetFileEdit"));
-    FleetFileEdit->setPlaceholderText(tr("this register"));
+    FleetFileEdit->setPlaceholderText(TransferTexts.ThisRegister);
     FleetBtn = new QPushButton(tr("Fleet file..."));
     FleetBtn->setObjectName(QStringLiteral("FleetBtn"));
     connect(FleetBtn, &QPushButton::clicked, this, &TDownloadDlg::FleetBtnClick);
@@ -88,6 +89,8 @@ bool TDownloadDlg::Execute()
     PLURangeGroupBox->setVisible(false);
     if (PreviewBtn)
         PreviewBtn->setVisible(bool(OnPreview));
+    if (FleetFileEdit)  // the language file is read after the dialog was made
+        FleetFileEdit->setPlaceholderText(TransferTexts.ThisRegister);
     CheckListBox1->setFocus();
     if (exec() != QDialog::Accepted)
         return false;
@@ -129,7 +132,7 @@ bool TDownloadDlg::ReadRange(qint32 &from, qint32 &to)
     to = RangeEndEdit->value();
     if (ValidPLURange(from, to))
         return true;
-    Tell(QMessageBox::Information, tr("Invalid PLU range"));
+    Tell(QMessageBox::Information, TransferTexts.InvalidRange);
     return false;
 }
 
@@ -169,7 +172,7 @@ void TDownloadDlg::PreviewBtnClick()
         if (CheckListBox1->item(i)->checkState() == Qt::Checked)
             ticked = i;
     if (ticked < 0) {
-        Tell(QMessageBox::Information, tr("Tick the table to preview"));
+        Tell(QMessageBox::Information, TransferTexts.TickToPreview);
         return;
     }
     qint32 from = 1, to = 1;
@@ -180,8 +183,8 @@ void TDownloadDlg::PreviewBtnClick()
 
 void TDownloadDlg::FleetBtnClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Fleet file"), FleetFileEdit->text(),
-                                                      tr("Fleet files (*.ini);;All files (*)"));
+    const QString file = QFileDialog::getOpenFileName(this, TransferTexts.FleetFileTitle, FleetFileEdit->text(),
+                                                      TransferTexts.FleetFileFilter);
     if (!file.isEmpty())
         FleetFileEdit->setText(file);
 }

@@ -9,6 +9,7 @@
 #include "link/vornibus.h"
 #include "transfer/ecrstatus.h"
 #include "transfer/steptexts.h"
+#include "transfer/transfertexts.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ TExchangeResult TExchange::Run()
     FPortError.clear();
     FLineError.clear();
     FCancelled = false;
+    FHelloAttempts = 0;
+    FHelloRates.clear();
+    FHelloAnswered = false;
+    FConnectFailed = false;
     FPortName = FLink.Context().ExchangePortName();
     FLink.SetCommName(FPortName);
     FLink.SetBaudRate(static_cast<TBaudRate>(qBound(0, BaudRateIndex, 4)));
@@ -112,15 +117,31 @@ TExchangeResult TExchange::Run()
             return Fail(0);
         ShowStep(StepTexts.Connect);
         // The hello may take 21 attempts: the bar shows which one is out.
+        // Each attempt is made at the port's rate of the moment it is sent,
+        // which is read at the next attempt and after the last one.
+        const auto noteRate = [this] {
+            if (const TSerialService *port = FLink.SerialService(); port && !FHelloRates.contains(port->BaudRate()))
+                FHelloRates.append(port->BaudRate());
+        };
         const QMetaObject::Connection attempts =
-            QObject::connect(&FLink, &TVornIBusComm::HelloAttempt, [this](int attempt, int total) {
+            QObject::connect(&FLink, &TVornIBusComm::HelloAttempt, [this, noteRate](int attempt, int total) {
+                if (attempt > 1)
+                    noteRate();
+                FHelloAttempts = attempt;
                 FProgress.SetMargin(total);
                 FProgress.SetProgress(attempt);
             });
+        const QMetaObject::Connection answers =
+            QObject::connect(&FLink, &TVornIBusComm::AnswerReceived, [this] { FHelloAnswered = true; });
         const bool connected = FLink.Connect(ExchangeStation, FPlan.ProgramMode);
         QObject::disconnect(attempts);
-        if (!connected)
+        QObject::disconnect(answers);
+        if (!connected) {
+            if (FHelloAttempts > 0)
+                noteRate();
+            FConnectFailed = true;
             return Fail(FPlan.ConnectGoodbyes);
+        }
         FProgress.SetMargin(0);
 
         if (FPlan.CheckStatus && !CheckEcrStatus(FLink, FProgress)) {
@@ -161,7 +182,47 @@ TExchangeResult TExchange::Run()
     }
 }
 
-QString TExchange::ShownFailure() const { return WithLineError(FFailure, FLineError); }
+QString TExchange::ShownFailure() const
+{
+    const QString explanation = ConnectExplanation();
+    const QString shown = WithLineError(FFailure, FLineError);
+    return explanation.isEmpty() ? shown : shown + QLatin1Char('\n') + explanation;
+}
+
+QString TExchange::ConnectExplanation() const
+{
+    if (!FConnectFailed || FCancelled || !FLineError.isEmpty() || !FRefusal.isEmpty() || FHelloAttempts == 0)
+        return QString();
+    QString port = FPortName;
+    const QString device = FLink.SerialService() ? FLink.SerialService()->DeviceName() : QString();
+    if (!device.isEmpty() && device != FPortName)
+        port += QStringLiteral(" (%1)").arg(device);
+    QStringList rates;
+    for (qint32 rate : FHelloRates)
+        rates << QString::number(rate);
+    const QString &tried = FHelloAnswered ? TransferTexts.AnsweredButRefused : TransferTexts.NoAnswer;
+    return ExplanationIndent + tried.arg(port).arg(FHelloAttempts).arg(rates.join(QStringLiteral(", ")))
+           + QLatin1Char('\n') + ExplanationIndent + TransferTexts.ConnectHint;
+}
+
+QString TExchange::ResultLine(const QString &command, TExchangeResult result) const
+{
+    switch (result) {
+    case erDone:
+        return QString();
+    case erCancelled:
+        return TransferTexts.CommandCancelled.arg(command);
+    case erPortNotOpened:
+    case erFailed:
+        break;
+    }
+    QString failure = FFailure;
+    if (!FLineError.isEmpty())
+        failure += QLatin1Char(' ') + FLineError;
+    if (const QString explanation = ConnectExplanation(); !explanation.isEmpty())
+        failure += QLatin1Char(' ') + explanation.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return TransferTexts.CommandFailed.arg(command, failure.simplified());
+}
 
 TExchangeResult TExchange::Fail(int goodbyes)
 {

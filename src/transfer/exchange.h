@@ -57,6 +57,11 @@ class TVornIBusComm;
 // Every exchange addresses the register as this station.
 constexpr quint32 ExchangeStation = 1234;
 
+// The start of each line that explains a failure beneath it: the command
+// line prints them as they are, and the fleet takes a register's result from
+// its last line that does not begin with it.
+inline const QString ExplanationIndent = QStringLiteral("  ");
+
 // What a command's exchange does besides its own steps.
 struct TExchangePlan {
     bool CheckStatus = false;    // read the status block after the hello
@@ -144,8 +149,19 @@ public:
     // (empty when it worked to the end).
     const QString &LineError() const { return FLineError; }
     // The failure as the sink shows it: FailureText(), and on a line of its
-    // own the port's failure when there was one.
+    // own the port's failure when there was one; after a failed Connect also
+    // what was tried and what to do (ConnectExplanation()).
     QString ShownFailure() const;
+    // After a Connect that failed on a working port (not cancelled): a line
+    // (each line begins with ExplanationIndent) saying what was tried ("No answer from the register on COM1
+    // (/dev/ttyS0): 21 attempts at 9600, 19200, ... bit/s.") and a line with
+    // what to do (cable, power, the register's PC mode, Detect port). Empty
+    // otherwise.
+    QString ConnectExplanation() const;
+    // The status-bar line of a command whose exchange ended with result:
+    // empty when it was done, else "Test failed: Connect...Error! No answer
+    // ..." (the failure on one line, with what was tried) or "Test cancelled".
+    QString ResultLine(const QString &command, TExchangeResult result) const;
 
 private:
     TExchangeResult Fail(int goodbyes);
@@ -161,6 +177,12 @@ private:
     QString FPortName;
     QString FLineError;
     bool FCancelled = false;
+    // The hello's attempts, the line rates they were made at and whether
+    // anything answered, for ConnectExplanation().
+    int FHelloAttempts = 0;
+    QList<qint32> FHelloRates;
+    bool FHelloAnswered = false;
+    bool FConnectFailed = false;
 };
 
 // The status check: reads the status block (command 0, address 0), appends

@@ -1,4 +1,5 @@
 #include "transfer/exchangecommands.h"
+#include "transfer/transfertexts.h"
 
 #include "base/dialoglook.h"
 #include "base/errors.h"
@@ -19,7 +20,8 @@ void RunCommand(const TCommandHost &host, const std::function<void()> &body)
         body();
     } catch (const EAppError &e) {
         host.Window->setEnabled(true);
-        ShowMessageBox(host.Window, QMessageBox::Critical, QObject::tr("Error"), e.Message());
+        host.ShowResult(e.Message());
+        ShowMessageBox(host.Window, QMessageBox::Critical, TransferTexts.ErrorTitle, e.Message());
     }
 }
 
@@ -27,8 +29,9 @@ void TestItemClick(const TCommandHost &host)
 {
     RunCommand(host, [&host] {
         TExchange exchange(*host.Link, *host.Progress, TestPlan);
-        if (exchange.Run() == erDone)
-            host.ShowResult(QObject::tr("Test OK on %1").arg(exchange.LineDescription()));
+        const TExchangeResult result = exchange.Run();
+        host.ShowResult(result == erDone ? TransferTexts.TestOk.arg(exchange.LineDescription())
+                                         : exchange.ResultLine(TransferTexts.TestCommand, result));
     });
 }
 

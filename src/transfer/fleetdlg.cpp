@@ -4,6 +4,7 @@
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
 #include "transfer/fleetrunner.h"
+#include "transfer/transfertexts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,14 +26,17 @@ enum TColumn { fcRegister, fcProgress, fcTime, fcFile, fcCount };
 TFleetDlg::TFleetDlg(TFleetRunner &runner, QWidget *parent) : QDialog(parent), FRunner(runner)
 {
     setObjectName(QStringLiteral("FleetDlg"));
-    SetDialogLook(this);
-    setWindowTitle(tr("Download to the fleet"));
+    SetListDialogLook(this, QStringLiteral("FleetDlg"));
+    setWindowTitle(TransferTexts.FleetTitle);
 
     RegisterGrid = new QTableWidget(int(runner.Registers().size()), fcCount);
     RegisterGrid->setObjectName(QStringLiteral("RegisterGrid"));
-    RegisterGrid->setHorizontalHeaderLabels({tr("Register"), tr("Progress"), tr("Time"), tr("File")});
+    RegisterGrid->setHorizontalHeaderLabels({TransferTexts.FleetRegisterHead, TransferTexts.FleetProgressHead,
+                                             TransferTexts.FleetTimeHead, TransferTexts.FleetFileHead});
     RegisterGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RegisterGrid->verticalHeader()->setVisible(false);
+    RegisterGrid->setWordWrap(false);
+    RegisterGrid->verticalHeader()->setDefaultSectionSize(RegisterGrid->fontMetrics().height() + 8);
     RegisterGrid->horizontalHeader()->setStretchLastSection(true);
     for (int i = 0; i < runner.Registers().size(); ++i) {
         for (int c = 0; c < fcCount; ++c)
@@ -41,7 +45,7 @@ TFleetDlg::TFleetDlg(TFleetRunner &runner, QWidget *parent) : QDialog(parent), F
     }
     SummaryLabel = new QLabel;
     SummaryLabel->setObjectName(QStringLiteral("SummaryLabel"));
-    CancelBtn = new QPushButton(tr("Cancel"));
+    CancelBtn = new QPushButton(TransferTexts.CancelButton);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     connect(CancelBtn, &QPushButton::clicked, this, [this] {
         if (FEnded)
@@ -53,10 +57,12 @@ TFleetDlg::TFleetDlg(TFleetRunner &runner, QWidget *parent) : QDialog(parent), F
     layout->addWidget(RegisterGrid);
     layout->addWidget(SummaryLabel);
     layout->addWidget(CancelBtn, 0, Qt::AlignRight);
-    resize(640, 160 + 30 * int(runner.Registers().size()));
 
     connect(&runner, &TFleetRunner::StepShown, this, [this](int i) { ShowRow(i); });
-    connect(&runner, &TFleetRunner::RegisterEnded, this, [this](int i) { ShowRow(i); });
+    connect(&runner, &TFleetRunner::RegisterEnded, this, [this](int i) {
+        ShowRow(i);
+        RegisterGrid->resizeColumnsToContents();
+    });
 }
 
 void TFleetDlg::ShowRow(int i)
@@ -75,11 +81,12 @@ void TFleetDlg::Ended()
     for (int i = 0; i < outcomes.size(); ++i)
         ShowRow(i);
     const auto ok = std::count_if(outcomes.cbegin(), outcomes.cend(), [](const TFleetOutcome &o) { return o.Ok; });
-    SummaryLabel->setText(tr("Download to %1 registers: %2 OK, %3 failed")
+    SummaryLabel->setText(TransferTexts.FleetSummary
                               .arg(outcomes.size())
                               .arg(ok)
                               .arg(outcomes.size() - ok));
-    CancelBtn->setText(tr("Close"));
+    CancelBtn->setText(TransferTexts.CloseButton);
+    RegisterGrid->resizeColumnsToContents();
 }
 
 void TFleetDlg::reject()

@@ -1,5 +1,8 @@
 #include "transfer/fleetrunner.h"
 
+#include "transfer/exchange.h"
+#include "transfer/transfertexts.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
@@ -65,7 +68,7 @@ void TFleetRunner::Start(int i)
     TFleetOutcome &o = FOutcomes[i];
     const QString dir = FRegisters.at(i).ProgramDir;
     if (!QDir().mkpath(dir)) {
-        Finish(i, QStringLiteral("cannot create the program folder %1").arg(dir));
+        Finish(i, TransferTexts.FleetNoFolder.arg(dir));
         return;
     }
     auto &child = FChildren[size_t(i)];
@@ -91,15 +94,15 @@ void TFleetRunner::Start(int i)
         else if (!FEndReason.isEmpty())
             Finish(i, FEndReason);
         else if (status != QProcess::NormalExit)
-            Finish(i, QStringLiteral("the command crashed"));
+            Finish(i, TransferTexts.FleetCrashed);
         else if (c.LastErrLine.isEmpty())
-            Finish(i, QStringLiteral("failed (exit status %1)").arg(code));
+            Finish(i, TransferTexts.FleetExitStatus.arg(code));
         else  // the message without the program's name in front
             Finish(i, c.LastErrLine.startsWith(ChildPrefix) ? c.LastErrLine.mid(ChildPrefix.size()) : c.LastErrLine);
     });
     connect(&p, &QProcess::errorOccurred, this, [this, i](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            Finish(i, QStringLiteral("cannot start %1: %2").arg(FProgram, FChildren[size_t(i)]->Process.errorString()));
+            Finish(i, TransferTexts.FleetCannotStart.arg(FProgram, FChildren[size_t(i)]->Process.errorString()));
     });
     o.Step = QString();
     child->Clock.start();
@@ -121,9 +124,11 @@ void TFleetRunner::ReadLines(int i, bool err, bool atEnd)
                 return;
             end = pending.size();
         }
-        const QString line = QString::fromLocal8Bit(pending.left(end)).trimmed();
+        const QString raw = QString::fromLocal8Bit(pending.left(end));
+        const QString line = raw.trimmed();
         pending.remove(0, end + 1);
-        if (line.isEmpty())
+        // An explanation of the failure above it is not a step of its own.
+        if (line.isEmpty() || (err && raw.startsWith(ExplanationIndent)))
             continue;
         TFleetOutcome &o = FOutcomes[i];
         if (err) {
@@ -143,7 +148,7 @@ void TFleetRunner::Finish(int i, const QString &failure)
         return;
     o.Ended = true;
     o.Ok = failure.isEmpty();
-    o.Result = o.Ok ? QStringLiteral("OK") : failure;
+    o.Result = o.Ok ? TransferTexts.FleetOk : failure;
     if (!o.Ok)
         o.File.clear();  // nothing the command printed counts as its product
     --FRunning;
@@ -175,7 +180,7 @@ bool TFleetRunner::Run(int deadlineMs)
     QTimer deadline;
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, [this, deadlineMs] {
-        FEndReason = QStringLiteral("no end within %1 s").arg(deadlineMs / 1000);
+        FEndReason = TransferTexts.FleetNoEnd.arg(deadlineMs / 1000);
         EndChildren(false);
         QTimer::singleShot(CancelGraceMs, this, [this] { EndChildren(true); });
     });
@@ -193,7 +198,7 @@ void TFleetRunner::Cancel()
     if (FCancelled)
         return;
     FCancelled = true;
-    FEndReason = QStringLiteral("cancelled");
+    FEndReason = TransferTexts.FleetCancelled;
     EndChildren(false);
     QTimer::singleShot(CancelGraceMs, this, [this] { EndChildren(true); });
 }

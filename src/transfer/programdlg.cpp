@@ -1,4 +1,5 @@
 #include "transfer/programdlg.h"
+#include "transfer/transfertexts.h"
 
 #include "base/errors.h"
 #include "base/settings.h"
@@ -26,7 +27,6 @@ QFileDialog *OpenDialog2(QWidget &window)
         dialog->setObjectName(QStringLiteral("OpenDialog2"));
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);
-        dialog->setNameFilter(QObject::tr("Binary Files (*.hex)"));
         dialog->setDefaultSuffix(QStringLiteral("hex"));
         dialog->setDirectory(QDir::currentPath());
         dialog->setOption(QFileDialog::ReadOnly, false);
@@ -43,23 +43,27 @@ void ProgramDownloadFile(const TCommandHost &host, const QString &path)
         if (!image.Open(path)) {
             QApplication::beep();
             host.Prompter->Error(NotValidFileText());
+            host.ShowResult(TransferTexts.CommandFailed.arg(TransferTexts.ProgramCommand, NotValidFileText()));
             return;
         }
         TProgramDownload download(image, FirstProgramBlock);
         TExchange exchange(*host.Link, *host.Progress, ProgramPlan);
         download.Prepare(exchange);
-        if (exchange.Run() == erDone)
-            host.ShowResult(QObject::tr("Program download: %1 blocks sent on %2")
-                                 .arg(download.BlocksSent())
-                                 .arg(exchange.LineDescription()));
+        const TExchangeResult result = exchange.Run();
+        host.ShowResult(result == erDone ? TransferTexts.ProgramResult.arg(download.BlocksSent())
+                                               .arg(exchange.LineDescription())
+                                         : exchange.ResultLine(TransferTexts.ProgramCommand, result));
     } catch (const EAppError &e) {
         host.Prompter->Error(e.Message());
+        host.ShowResult(TransferTexts.CommandFailed.arg(TransferTexts.ProgramCommand, e.Message()));
     }
 }
 
 void ProgramDownloadClick(const TCommandHost &host)
 {
     QFileDialog *dialog = OpenDialog2(*host.Window);
+    dialog->setWindowTitle(TransferTexts.ProgramFileTitle);
+    dialog->setNameFilter(TransferTexts.ProgramFilter);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
     ProgramDownloadFile(host, dialog->selectedFiles().first());

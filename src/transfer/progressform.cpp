@@ -120,8 +120,23 @@ void TProgressForm::StatusShown(const QString &text, bool isError)
         palette.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::ButtonText));
     }
     StatusLabel->setPalette(palette);
-    StatusLabel->setText(text);
-    setWindowTitle(text);
+    // A failure may explain itself on further lines: the title keeps the
+    // first, the status shows them all, the form grows to hold them.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line = line.trimmed();  // the command line's indent of the explanation
+    StatusLabel->setText(lines.join(QLatin1Char('\n')));
+    setWindowTitle(lines.first());
+    const bool explained = lines.size() > 1;
+    if (explained != StatusLabel->wordWrap()) {
+        StatusLabel->setWordWrap(explained);
+        StatusLabel->setMinimumWidth(explained ? 480 : 260);
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (layout())
+            layout()->activate();
+        setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
+    }
     if (isError) {
         CancelBtn->hide();
         OKBtn->show();

@@ -1,6 +1,7 @@
 #include "transfer/textviewer.h"
 
 #include "base/dialoglook.h"
+#include "transfer/transfertexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,7 @@
 TTextViewer::TTextViewer(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TextViewer"));
-    SetDialogLook(this, true);
+    SetListDialogLook(this, QStringLiteral("TextViewer"));
     setWindowModality(Qt::NonModal);  // beside the main window, not over it
     FileLabel = new QLabel(this);
     FileLabel->setObjectName(QStringLiteral("FileLabel"));
@@ -39,9 +40,9 @@ TTextViewer::TTextViewer(QWidget *parent) : QDialog(parent)
     Text->setFont(fixed);
     FindEdit = new QLineEdit(this);
     FindEdit->setObjectName(QStringLiteral("FindEdit"));
-    FindEdit->setPlaceholderText(tr("Find (Ctrl+F, Enter for the next)"));
+    FindEdit->setPlaceholderText(TransferTexts.FindPlaceholder);
     FindEdit->setClearButtonEnabled(true);
-    auto *close = new QPushButton(tr("Close"), this);
+    auto *close = new QPushButton(TransferTexts.CloseButton, this);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     connect(FindEdit, &QLineEdit::returnPressed, this, [this] {
@@ -62,7 +63,6 @@ TTextViewer::TTextViewer(QWidget *parent) : QDialog(parent)
     layout->addWidget(FileLabel);
     layout->addWidget(Text, 1);
     layout->addLayout(bottom);
-    resize(760, 560);
 }
 
 void TTextViewer::ShowFile(const QString &path)
@@ -72,7 +72,7 @@ void TTextViewer::ShowFile(const QString &path)
     FileLabel->setText(name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        Text->setPlainText(tr("Cannot read %1: %2").arg(name, file.errorString()));
+        Text->setPlainText(TransferTexts.CannotRead.arg(name, file.errorString()));
     else
         Text->setPlainText(QString::fromLatin1(file.readAll()));
     Text->moveCursor(QTextCursor::Start);

@@ -1,3 +1,4 @@
 #include "transfer/transfertexts.h"
 
-QV27K_DEFINE_TEXTS(TTransferTexts, TransferTexts, "Transfer Texts", QV27K_TRANSFER_TEXTS)
+// TTransferTextsSection() is in transfertextsection.cpp, beside the dialogs.
+TTransferTexts TransferTexts;

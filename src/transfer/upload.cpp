@@ -8,6 +8,7 @@
 #include "transfer/ecrstatus.h"
 #include "transfer/progresssink.h"
 #include "transfer/steptexts.h"
+#include "transfer/transfertexts.h"
 
 #include <vector>
 
@@ -104,25 +105,28 @@ void AddUploadSteps(TExchange &exchange, TItemKinds selection, qint32 rangeFrom,
 }
 
 TExchangeResult UploadData(TVornIBusComm &link, TProgressSink &progress, TItemKinds selection,
-                           qint32 rangeFrom, qint32 rangeTo, const TUploadTarget &target)
+                           qint32 rangeFrom, qint32 rangeTo, const TUploadTarget &target, QString *resultLine)
 {
     TExchange exchange(link, progress, UploadPlan);
     AddUploadSteps(exchange, selection, rangeFrom, rangeTo, target);
-    return exchange.Run();
+    const TExchangeResult result = exchange.Run();
+    if (resultLine)
+        *resultLine = exchange.ResultLine(TransferTexts.UploadCommand, result);
+    return result;
 }
 
 QString UploadSummary(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo)
 {
     QStringList parts;
     if (selection.Contains(ikPLU))
-        parts << QStringLiteral("PLU %1-%2").arg(rangeFrom).arg(rangeTo);
+        parts << TransferTexts.UploadPLUs.arg(rangeFrom).arg(rangeTo);
     if (selection.Contains(ikDepartment))
-        parts << QStringLiteral("departments");
+        parts << TransferTexts.UploadDepartments;
     if (selection.Contains(ikRecycling))
-        parts << QStringLiteral("recycling table");
+        parts << TransferTexts.UploadRecycling;
     QString list = parts.join(QStringLiteral(", "));
     const int last = list.lastIndexOf(QStringLiteral(", "));
     if (last >= 0)
-        list.replace(last, 2, QStringLiteral(" and "));
-    return QStringLiteral("Upload data: %1 read").arg(list);
+        list.replace(last, 2, TransferTexts.ListLastJoin);
+    return TransferTexts.UploadSummary.arg(list);
 }

@@ -54,6 +54,8 @@ void AddUploadSteps(TExchange &exchange, TItemKinds selection, qint32 rangeFrom,
 // "Upload data: PLU 1-3000, departments and recycling table read".
 QString UploadSummary(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo);
 // The command body: one exchange with the upload steps between the status
-// check and the goodbye.
+// check and the goodbye. resultLine, when given, receives the status-bar
+// line of a failed or cancelled exchange (TExchange::ResultLine).
 TExchangeResult UploadData(TVornIBusComm &link, TProgressSink &progress, TItemKinds selection,
-                           qint32 rangeFrom, qint32 rangeTo, const TUploadTarget &target);
+                           qint32 rangeFrom, qint32 rangeTo, const TUploadTarget &target,
+                           QString *resultLine = nullptr);

@@ -55,10 +55,13 @@ void UploadItemClick(const TCommandHost &host, TUploadDlg &dlg)
     RunCommand(host, [&host, &dlg] {
         if (!dlg.Execute())
             return;
+        QString failure;
         if (UploadData(*host.Link, *host.Progress, UploadSelection, dlg.RangeFrom, dlg.RangeTo,
-                       TUploadTarget{*host.PLUTable, *host.DeptTable, RecyTable})
+                       TUploadTarget{*host.PLUTable, *host.DeptTable, RecyTable}, &failure)
             == erDone)
             host.ShowResult(UploadSummary(UploadSelection, dlg.RangeFrom, dlg.RangeTo));
+        else
+            host.ShowResult(failure);
     });
 }
 

@@ -76,7 +76,17 @@ TEST_F(CliE2E, TestAgainstASilentRegister)
     // 21 hello attempts of 800 ms and their transmission times.
     const TQv27kRun run = Qv27k(Args({"--port", sim.Device(), "test"}), 120000);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, QStringLiteral("Connect...\nConnect...Error!\n"));
+    // The system's text, then what was tried and what to do.
+    const QStringList lines = run.Err.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 5) << run.Err.toStdString();
+    EXPECT_EQ(lines[0], "Connect...");
+    EXPECT_EQ(lines[1], "Connect...Error!");
+    EXPECT_TRUE(lines[2].startsWith("  No answer from the register on ")) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(sim.Device())) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith(": 21 attempts at 9600, 19200, 38400, 57600, 115200 bit/s."))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].contains("PC mode") && lines[3].contains("Communication > Detect port"))
+        << lines[3].toStdString();
     EXPECT_TRUE(run.Out.isEmpty());
 }
 

@@ -7,7 +7,9 @@
 #include "link_simprocess.h"
 #include "qv27krun.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -111,6 +113,34 @@ TEST_F(SafeDownloadE2E, DiffListsWhatTheDownloadWritesAndTheBackupHoldsWhatWasTh
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     run = Qv27k(sim.Device(), {"diff", File("before.PLU"), "--plu", "1-30"});
     EXPECT_EQ(run.Status, 0) << run.Out.toStdString();
+}
+
+TEST_F(SafeDownloadE2E, ADepartmentDownloadBacksUpItsDepartmentsAloneAndTheBackupRestores)
+{
+    TSimProcess sim(BinDir, {"--state", File("ecr.json")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    const QByteArray before = "DAIRY\t0\t1\t0\t0.00\t0.000\t0.00\r\nBREAD\t0\t1\t0\t0.00\t0.000\t0.00\r\n";
+    Write("shop.PLU", Shop(1));
+    Write("shop.DEP", before);
+    TQv27kRun run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--dept"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+
+    Write("shop.DEP", "MEAT\t0\t1\t0\t0.00\t0.000\t0.00\r\n");
+    run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--dept"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    // the line names the file that holds the departments; nothing else is written
+    const QString backup = LastLine(run.Out);
+    EXPECT_TRUE(backup.startsWith(File("Backup/"))) << run.Out.toStdString();
+    ASSERT_TRUE(backup.endsWith(".DEP")) << backup.toStdString();
+    EXPECT_TRUE(Read(backup).startsWith("DAIRY\t0\t1\t")) << Read(backup).toStdString();
+    EXPECT_EQ(QDir(File("Backup")).entryList({"*.PLU", "*.RCY"}, QDir::Files), QStringList());
+
+    // restoring is a download of that file alone
+    run = Qv27k(sim.Device(), {"download", backup, "--dept"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    run = Qv27k(sim.Device(), {"upload", File("now.PLU"), "--dept"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_TRUE(Read(File("now.DEP")).startsWith(before)) << Read(File("now.DEP")).toStdString();
 }
 
 TEST_F(SafeDownloadE2E, VerifyPassesAfterAGoodDownloadAndFailsOnACorruptedRecord)

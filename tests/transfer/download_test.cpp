@@ -610,8 +610,9 @@ TEST_F(DownloadSafety, BackupHoldsWhatTheRegisterHadBefore)
     for (int no = 5; no <= 12; ++no)
         EXPECT_EQ(backup.Row(no).mid(0, 5), before.Row(no).mid(0, 5)) << no;  // line k is PLU k
     EXPECT_EQ(backup.Cell(3, 5), "5.00");
-    EXPECT_EQ(Dir.Read("Backup/20261212_183000.DEP"), "");
-    EXPECT_EQ(Dir.Read("Backup/20261212_183000.RCY"), "");
+    // only the table downloaded is written: no empty companions
+    EXPECT_FALSE(QFile::exists(Dir.File("Backup/20261212_183000.DEP")));
+    EXPECT_FALSE(QFile::exists(Dir.File("Backup/20261212_183000.RCY")));
     RecyTable = savedRecy;
 
     // the same second again: a new name, the first set stays
@@ -628,7 +629,12 @@ TEST_F(DownloadSafety, BackupOfDepartmentsAndRecyclingKeepsTheirLines)
     ASSERT_EQ(RunKind(ikDepartment, {}), erDone);
     Dept.SetCell(1, 2, "BAKERY");
     ASSERT_EQ(RunKind(ikDepartment, options), erDone);
-    const QList<QByteArray> lines = Dir.Read("Backup/" + QFileInfo(BackupPath).completeBaseName() + ".DEP").split('\n');
+    // the backup named is the file that holds the departments, alone
+    ASSERT_TRUE(BackupPath.endsWith(".DEP")) << BackupPath.toStdString();
+    const QString stem = Dir.File("Backup/" + QFileInfo(BackupPath).completeBaseName());
+    EXPECT_FALSE(QFile::exists(stem + ".PLU"));
+    EXPECT_FALSE(QFile::exists(stem + ".RCY"));
+    const QList<QByteArray> lines = Dir.Read("Backup/" + QFileInfo(BackupPath).fileName()).split('\n');
     ASSERT_EQ(lines.size(), 9);  // 8 lines, each ended
     EXPECT_TRUE(lines[1].startsWith("DEPT 2\t")) << lines[1].toStdString();
     EXPECT_TRUE(lines[7].startsWith("\t")) << lines[7].toStdString();
@@ -636,7 +642,10 @@ TEST_F(DownloadSafety, BackupOfDepartmentsAndRecyclingKeepsTheirLines)
     ASSERT_EQ(RunKind(ikRecycling, {}), erDone);
     Recy[0].PkgPrice = "0.75";
     ASSERT_EQ(RunKind(ikRecycling, options), erDone);
-    const QList<QByteArray> recy = Dir.Read("Backup/" + QFileInfo(BackupPath).completeBaseName() + ".RCY").split('\n');
+    ASSERT_TRUE(BackupPath.endsWith(".RCY")) << BackupPath.toStdString();
+    EXPECT_FALSE(QFile::exists(Dir.File("Backup/" + QFileInfo(BackupPath).completeBaseName() + ".PLU")));
+    EXPECT_FALSE(QFile::exists(Dir.File("Backup/" + QFileInfo(BackupPath).completeBaseName() + ".DEP")));
+    const QList<QByteArray> recy = Dir.Read("Backup/" + QFileInfo(BackupPath).fileName()).split('\n');
     ASSERT_EQ(recy.size(), 51);
     EXPECT_TRUE(recy[2].startsWith("3\t0.50\t123\t")) << recy[2].toStdString();
 }

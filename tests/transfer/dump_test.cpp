@@ -230,7 +230,7 @@ TEST_F(MemoryRange, FailedHelloSaysOneGoodbye)
     Sim.Line.Faults.Silent = true;
     Dir.Write(QStringLiteral("TEMP.BIN"), "old");
     ASSERT_EQ(Run(TMemoryRange()), erFailed);
-    EXPECT_EQ(Sink.Errors(), QStringList("Connect...Error!"));
+    EXPECT_EQ(Sink.FailedSteps(), QStringList("Connect...Error!"));
     // one goodbye: a Disconnect that a silent register makes send three times
     EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1}));
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.BIN")), QByteArray("old"));  // not reached

@@ -35,6 +35,8 @@ protected:
         x.Steps = std::move(steps);
         const TExchangeResult result = x.Run();
         Failure = x.FailureText();
+        StatusLine = x.ResultLine(QStringLiteral("Test"), result);
+        Port = x.LineDescription().section(QStringLiteral(", "), 0, 0);
         return result;
     }
 
@@ -51,6 +53,8 @@ protected:
     TSimLink Sim;
     TRecordingSink Sink;
     QString Failure;
+    QString StatusLine;  // what the status bar keeps
+    QString Port;        // "COM2 (device)"
 };
 
 TExchangeStep Step(const QString &text, bool ok, int *runs = nullptr)
@@ -132,8 +136,11 @@ TEST_F(Exchange, FailedConnectSendsThePlansGoodbyes)
         Sink.Waits = 0;
         int runs = 0;
         EXPECT_EQ(Run(c.plan, {Step("Upload PLU", true, &runs)}), erFailed) << c.name;
-        EXPECT_EQ(Sink.Errors(), QStringList({"Connect...Error!"})) << c.name;
+        EXPECT_EQ(Sink.FailedSteps(), QStringList({"Connect...Error!"})) << c.name;
         EXPECT_EQ(Failure, QStringLiteral("Connect...Error!")) << c.name;
+        // the register is there, it only refuses: the explanation says so
+        EXPECT_TRUE(Sink.Errors().value(0).contains("answered but did not take the connection"))
+            << Sink.Errors().value(0).toStdString();
         EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>(c.goodbyes, 1)) << c.name;
         EXPECT_EQ(Sim.Filter.Frames(0, 0).size(), 0) << c.name;
         EXPECT_EQ(runs, 0) << c.name;
@@ -152,7 +159,20 @@ TEST_F(Exchange, SilentRegisterFailsConnectAfterTheHelloAttempts)
             attempts << current;
     };
     EXPECT_EQ(Run(TestPlan), erFailed);
-    EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "error:Connect...Error!"}));
+    ASSERT_EQ(Sink.Lines.size(), 2);
+    EXPECT_EQ(Sink.Lines[0], "Connect...");
+    // The system's text first, then what was tried and what to do.
+    const QStringList shown = Sink.Errors().value(0).split('\n');
+    ASSERT_EQ(shown.size(), 3) << Sink.Lines[1].toStdString();
+    EXPECT_EQ(shown[0], "Connect...Error!");
+    EXPECT_EQ(shown[1], ExplanationIndent + "No answer from the register on " + Port
+                            + ": 21 attempts at 9600, 19200, 38400, 57600, 115200 bit/s.");
+    for (const char *hint : {"cable", "switched on", "PC mode", "Communication > Detect port"})
+        EXPECT_TRUE(shown[2].contains(QLatin1String(hint))) << hint;
+    EXPECT_EQ(Failure, "Connect...Error!");  // the failure itself stays the system's text
+    EXPECT_EQ(StatusLine, "Test failed: Connect...Error! No answer from the register on " + Port
+                              + ": 21 attempts at 9600, 19200, 38400, 57600, 115200 bit/s.");
+
     EXPECT_EQ(Sim.Filter.Hellos().size(), 21);
     EXPECT_EQ(attempts.size(), 21);
     EXPECT_EQ(attempts.value(0), 1);

@@ -102,6 +102,14 @@ public:
                 errors.append(line.mid(6));
         return errors;
     }
+    // The errors' first lines: the failed steps without what explains them.
+    QStringList FailedSteps() const
+    {
+        QStringList steps;
+        for (const QString &error : Errors())
+            steps.append(error.section(QLatin1Char('\n'), 0, 0));
+        return steps;
+    }
 
 protected:
     void Shown() override { ++ShowCount; }

@@ -274,7 +274,7 @@ TEST_F(ProgramDownload, FailuresShowTheStepAndSendNoGoodbye)
         TExchange x(*sim.Link, sink, ProgramPlan);
         download.Prepare(x);
         EXPECT_EQ(x.Run(), erFailed) << c.name;
-        EXPECT_EQ(sink.Errors(), QStringList(QString::fromLatin1(c.error))) << c.name;
+        EXPECT_EQ(sink.FailedSteps(), QStringList(QString::fromLatin1(c.error))) << c.name;
         EXPECT_EQ(sink.Waits, 1) << c.name;
         QList<int> program;
         for (const TLinkPayload &p : sim.Filter.Sent)

@@ -18,6 +18,7 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -151,5 +152,10 @@ TEST_F(TestCommand, SilentRegisterShowsConnectErrorUntilOk)
     EXPECT_FALSE(Form->ProgressForm->isVisible());
     EXPECT_TRUE(Form->isEnabled());
     EXPECT_FALSE(Form->VornIBusComm1->isActive());
+    // after OK the status bar keeps the failure and what was tried
+    const QString status = Form->Status1->currentMessage();
+    EXPECT_TRUE(status.startsWith("Test failed: Connect...Error! No answer from the register on COM2"))
+        << status.toStdString();
+    EXPECT_TRUE(status.endsWith("21 attempts at 9600, 19200, 38400, 57600, 115200 bit/s.")) << status.toStdString();
 }
 #endif

@@ -108,7 +108,7 @@ TEcrStatus DecodeEcrStatus(const TReportBuffer &buf, int pos)
     // amount of the report: such a file is not a report.
     const int decimals = buf.At(pos + StatusDecimals);
     if (decimals > MaxReportDecimals)
-        throw EConvertError(ReportPageTexts.BadDecimals.arg(SourceName(buf)).arg(decimals).arg(MaxReportDecimals));
+        throw EFileError(ReportPageTexts.BadDecimals.arg(SourceName(buf)).arg(decimals).arg(MaxReportDecimals));
     TEcrStatus s;
     // The fields the status check reads, by the same rules.
     QByteArray block(ReportStatusSize, '\0');

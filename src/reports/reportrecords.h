@@ -72,7 +72,8 @@ TCountAmount DecodeCountAmount(const TReportBuffer &buf, int pos);
 constexpr int MaxReportDecimals = 9;
 
 // All thirteen fields of the status block at pos. A Decimals byte above
-// MaxReportDecimals makes the report unreadable (EConvertError naming the file).
+// MaxReportDecimals makes the file no report a register wrote (EFileError
+// naming the file).
 TEcrStatus DecodeEcrStatus(const TReportBuffer &buf, int pos);
 
 // The decoded daily report.

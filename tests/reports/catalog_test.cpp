@@ -11,6 +11,7 @@
 #include "reports/reporttexts.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -225,6 +226,36 @@ TEST_F(Catalog, ModelShowsIdAndFileAndWritesEdits)
     model.DeleteRow(0);
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(OnDisk(), Header + "2\t1\tb.hex\t\t\t\r\n");
+}
+
+// RECV_FILE that the code page cannot hold: stored relative to the program
+// folder and read back as the full path; outside the program folder it is
+// refused (no row, the file as it was). Absolute paths it holds stay as
+// they are.
+TEST_F(Catalog, PathsOutsideTheCodePageReadBack)
+{
+    const QString folder = Dir.File(QStringLiteral("pd\u65E5\u672C")) + QLatin1Char('/');
+    const QString path = folder + QStringLiteral("Data/XRpt.txt");
+    const QString report = QDir::toNativeSeparators(folder + QStringLiteral("duFile/20261213/upXRpt_261213_103821.hex"));
+    const QString plain = Dir.File(QStringLiteral("upXRpt_261213_103822.hex"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Data")));
+    {
+        TReportCatalog c(QStringLiteral("XRPT"), path, folder);
+        c.Open();
+        EXPECT_EQ(c.Append(report), 1);
+        EXPECT_EQ(c.Append(plain), 2);
+        EXPECT_THROW(c.Append(Dir.File(QStringLiteral("\u65E5.hex"))), EFileError);
+        EXPECT_EQ(c.Count(), 2);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Header + "1\t1\t" + QDir::toNativeSeparators(QStringLiteral("duFile/20261213/upXRpt_261213_103821.hex")).toLatin1()
+                                  + "\t\t\t\r\n2\t1\t" + plain.toLatin1() + "\t\t\t\r\n");
+    TReportCatalog again(QStringLiteral("XRPT"), path, folder);
+    again.Open();
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.Row(0).RecvFile, report);
+    EXPECT_EQ(again.Row(1).RecvFile, plain);
 }
 
 }  // namespace

@@ -212,10 +212,18 @@ TEST_F(ReportPages, ShowFailuresKeepTheDrawing)
     bad.Put(46, "0A 00 00");
     AddRow(*page, QStringLiteral("bad.hex"), &bad.Bytes);
     page->btnShowClick();
-    ASSERT_EQ(Host.Shown.size(), 2);
+    // price decimals no register has (19 overflowed the price scale)
+    TReportImage decimals = DayImage();
+    decimals.Put(0, "13");
+    AddRow(*page, QStringLiteral("decimals.hex"), &decimals.Bytes);
+    page->btnShowClick();
+    ASSERT_EQ(Host.Shown.size(), 3);
     EXPECT_EQ(Host.Shown.at(0), QStringLiteral("info:Information:File %1 not exists").arg(gone));
     EXPECT_TRUE(Host.Shown.at(1).startsWith(QStringLiteral("error:"))) << Host.Shown.at(1).toStdString();
     EXPECT_TRUE(Host.Shown.at(1).contains(QStringLiteral("bad.hex"))) << Host.Shown.at(1).toStdString();
+    EXPECT_EQ(Host.Shown.at(2), QStringLiteral("error:Report file \"%1\" cannot be read: its status block gives 19 "
+                                               "price decimals, where a register has 0 to 9.")
+                                    .arg(Dir.File(QStringLiteral("decimals.hex"))));
     EXPECT_TRUE(page->HasReport());
     EXPECT_EQ(page->ReportBuffer(), buffer);
     EXPECT_EQ(page->lblFile->text(), label);

@@ -36,6 +36,12 @@
     X(NameWithTab, "A file name cannot hold a TAB or a line break.")                                                \
     X(NoFreeName, "Cannot make a new report file name in \"%1\": files for the coming seconds exist already (is "   \
                   "the clock right?)")                                                                              \
-    X(NotFetched, "Not fetched: %1.")
+    X(NotFetched, "Not fetched: %1.")                                                                               \
+    X(SheetPLU, "PLU report")                                                                                       \
+    X(SheetDepartment, "Department report")                                                                         \
+    X(SheetRecycling, "Recycling report")                                                                           \
+    X(SheetDaily, "Daily report")                                                                                   \
+    X(SheetCashier, "Cashier report")                                                                               \
+    X(SheetCash, "Cash report")
 
 QV27K_DECLARE_TEXTS(TReportPageTexts, ReportPageTexts, QV27K_REPORT_PAGE_TEXTS)

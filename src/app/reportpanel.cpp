@@ -6,6 +6,7 @@
 #include "link/prompter.h"
 #include "reports/reportcommands.h"
 #include "reports/reportform.h"
+#include "reports/reportpagetexts.h"
 #include "reports/reporttexts.h"
 #include "transfer/exchangecommands.h"
 #include "transfer/progressform.h"
@@ -36,7 +37,7 @@ public:
     }
     void Error(const QString &text) override
     {
-        ShowMessageBox(&FForm, QMessageBox::Critical, QObject::tr("Error"), text);
+        ShowMessageBox(&FForm, QMessageBox::Critical, ReportPageTexts.ErrorCaption, text);
     }
     bool Confirm(const QString &text, const QString &caption) override
     {
@@ -48,8 +49,8 @@ public:
     {
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
             // no printer installed: the report goes to a PDF file
-            const QString file = QFileDialog::getSaveFileName(&FForm, QObject::tr("Print to PDF file"), QString(),
-                                                              QObject::tr("PDF files (*.pdf)"));
+            const QString file = QFileDialog::getSaveFileName(&FForm, ReportPageTexts.PdfTitle, QString(),
+                                                              ReportPageTexts.PdfFilter);
             if (file.isEmpty())
                 return false;
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -65,6 +66,7 @@ public:
         return FetchReport(Store(), *FForm.VornIBusComm1, *FForm.ProgressForm, page, tell);
     }
     TReportStore &Store() override { return ReportStore(); }
+    void ShowResult(const QString &text) override { FForm.ShowMessage(text); }
 
 private:
     TMainForm &FForm;
@@ -118,9 +120,10 @@ TReportForm *OpenReportPage(TMainForm &form, TReportPage page)
     form.LabelEffect1->setText(caption);
     if (!form.pnlOwn->IsOpen())
         form.pnlOwn->SetOpen(true);
-    // the panel covers the item grids: all the height below the toolbar but 2 pixels
-    const int total = form.VSplitter->height();
-    form.VSplitter->setSizes({2, std::max(total - 2, 0)});
+    // the panel covers the item grids: all the height below the toolbar (the
+    // item area folds away; a smaller share would be raised to its minimum
+    // height and leave grid rows showing)
+    form.VSplitter->setSizes({0, form.VSplitter->height()});
     return shown;
 }
 

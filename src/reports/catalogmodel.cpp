@@ -1,7 +1,32 @@
 #include "reports/catalogmodel.h"
 
 #include "base/errors.h"
+#include "reports/reportpagetexts.h"
+#include "reports/reportrecords.h"
 #include "reports/reporttexts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString DateFormat = QStringLiteral("dd-MM-yyyy");
+const QString TimeFormat = QStringLiteral("HH:mm:ss");
+
+}  // namespace
+
+QDateTime FetchTimeOfFile(const QString &path)
+{
+    static const QRegularExpression stamp(QStringLiteral("_(\\d{6})_(\\d{6})\\.hex$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = stamp.match(QFileInfo(path).fileName());
+    if (!m.hasMatch())
+        return QDateTime();
+    const QDate date = QDate::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(m.captured(2), QStringLiteral("HHmmss"));
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
 
 TCatalogModel::TCatalogModel(TReportCatalog &catalog, QObject *parent)
     : QAbstractTableModel(parent), FCatalog(catalog)
@@ -11,6 +36,7 @@ TCatalogModel::TCatalogModel(TReportCatalog &catalog, QObject *parent)
 void TCatalogModel::Reload()
 {
     beginResetModel();
+    FStatus.clear();
     endResetModel();
 }
 
@@ -36,16 +62,63 @@ int TCatalogModel::rowCount(const QModelIndex &parent) const
 
 int TCatalogModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
+const TCatalogModel::TStatusInfo &TCatalogModel::StatusOf(const QString &path) const
+{
+    const auto found = FStatus.constFind(path);
+    if (found != FStatus.constEnd())
+        return *found;
+    TStatusInfo info;
+    try {
+        if (QFileInfo(path).isFile()) {
+            const QByteArray head = ReadReportBytes(path, 0, ReportStatusSize);
+            if (head.size() >= ReportStatusSize) {
+                const TEcrStatus status = DecodeEcrStatus(TReportBuffer{head, path}, 0);
+                info.ReportNo = status.ReportNo;
+                info.ReportDate = status.ReportDate;
+            }
+        }
+    } catch (const EAppError &) {
+        // an unreadable file shows no number; Show names its fault
+    }
+    return *FStatus.insert(path, info);
+}
+
 QVariant TCatalogModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
+    const TCatalogRow &row = FCatalog.Row(index.row());
+    if (role == Qt::ToolTipRole)
+        return QDir::toNativeSeparators(row.RecvFile);
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == ColRecvFile ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return QVariant();
-    const TCatalogRow &row = FCatalog.Row(index.row());
-    if (index.column() == ColRecvId)
-        return row.RecvId;
-    return row.RecvFile;
+    const bool display = role == Qt::DisplayRole;
+    switch (index.column()) {
+    case ColRecvId: return row.RecvId;
+    case ColDate: {
+        const QDate date = FetchTimeOfFile(row.RecvFile).date();
+        return display ? QVariant(date.toString(DateFormat)) : QVariant(date);
+    }
+    case ColTime: {
+        const QTime time = FetchTimeOfFile(row.RecvFile).time();
+        return display ? QVariant(time.toString(TimeFormat)) : QVariant(time);
+    }
+    case ColReportNo: {
+        const qint32 no = StatusOf(row.RecvFile).ReportNo;
+        if (no < 0)
+            return display ? QVariant(QString()) : QVariant(-1);
+        return display ? QVariant(QStringLiteral("%1").arg(no, 6, 10, QLatin1Char('0'))) : QVariant(no);
+    }
+    case ColReportDate: {
+        const QString text = StatusOf(row.RecvFile).ReportDate;
+        return display ? QVariant(text) : QVariant(QDate::fromString(text, DateFormat));
+    }
+    case ColRecvFile:
+        return display ? QVariant(QFileInfo(row.RecvFile).fileName()) : QVariant(row.RecvFile);
+    default: return QVariant();
+    }
 }
 
 QVariant TCatalogModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -54,6 +127,10 @@ QVariant TCatalogModel::headerData(int section, Qt::Orientation orientation, int
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case ColRecvId: return ReportTexts.sRECV_ID;
+    case ColDate: return ReportPageTexts.ListDate;
+    case ColTime: return ReportPageTexts.ListTime;
+    case ColReportNo: return ReportPageTexts.ListReportNo;
+    case ColReportDate: return ReportPageTexts.ListReportDate;
     case ColRecvFile: return ReportTexts.sRECV_FILE;
     default: return QVariant();
     }
@@ -76,7 +153,7 @@ bool TCatalogModel::setData(const QModelIndex &index, const QVariant &value, int
         return false;
     const QString path = value.toString();
     if (path.contains(QLatin1Char('\t')) || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r'))) {
-        emit SaveFailed(QStringLiteral("A file name cannot hold a TAB or a line break."));
+        emit SaveFailed(ReportPageTexts.NameWithTab);
         return false;
     }
     if (path == FCatalog.Row(index.row()).RecvFile)
@@ -87,6 +164,8 @@ bool TCatalogModel::setData(const QModelIndex &index, const QVariant &value, int
         emit SaveFailed(e.Message());
         return false;
     }
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    FStatus.remove(path);
+    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(ColumnCount - 1),
+                     {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
     return true;
 }

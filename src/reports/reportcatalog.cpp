@@ -4,7 +4,9 @@
 #include "base/safefile.h"
 #include "base/textcodec.h"
 #include "base/tracing.h"
+#include "reports/reportpagetexts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,7 +62,37 @@ QList<QString> CatalogFieldNames()
             QStringLiteral("RECV_ST"), QStringLiteral("RECV_END"), QStringLiteral("UDP_STA")};
 }
 
-TReportCatalog::TReportCatalog(const QString &name, const QString &path) : FName(name), FPath(path) {}
+TReportCatalog::TReportCatalog(const QString &name, const QString &path, const QString &programFolder)
+    : FName(name), FPath(path)
+{
+    if (!programFolder.isEmpty()) {
+        FProgramFolder = QDir::fromNativeSeparators(QDir::cleanPath(programFolder));
+        if (!FProgramFolder.endsWith(QLatin1Char('/')))
+            FProgramFolder += QLatin1Char('/');
+    }
+}
+
+QString TReportCatalog::ReadPath(const QByteArray &value) const
+{
+    const QString path = FromAnsi(value);
+    if (FProgramFolder.isEmpty() || !QDir::isRelativePath(path))
+        return path;
+    return QDir::toNativeSeparators(FProgramFolder + QDir::fromNativeSeparators(path));
+}
+
+QString TReportCatalog::StoredPath(const QString &path) const
+{
+    if (CharsOutsideCodePage(path).isEmpty())
+        return path;
+    const QString full = QDir::fromNativeSeparators(QDir::cleanPath(path));
+    if (!FProgramFolder.isEmpty() && full.startsWith(FProgramFolder)) {
+        const QString relative = full.mid(FProgramFolder.size());
+        if (!relative.isEmpty() && CharsOutsideCodePage(relative).isEmpty())
+            return QDir::toNativeSeparators(relative);
+    }
+    throw EFileError(ReportPageTexts.PathNotStorable.arg(QDir::toNativeSeparators(path), FName, CodePage(),
+                                                         QDir::toNativeSeparators(FProgramFolder)));
+}
 
 void TReportCatalog::Open()
 {
@@ -73,10 +105,10 @@ void TReportCatalog::Open()
     QFile file(FPath);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FPath, file.errorString()));
+            throw EFileError(ReportPageTexts.ReadError.arg(FPath, file.errorString()));
         const QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FPath, file.errorString()));
+            throw EFileError(ReportPageTexts.ReadError.arg(FPath, file.errorString()));
         Load(bytes);
         if (!FSkipped.isEmpty()) {
             FOriginal = bytes;
@@ -123,7 +155,7 @@ void TReportCatalog::Load(const QByteArray &bytes)
                 ok = ToId(value, row.RecvVornId);
                 break;
             case cfRecvFile:
-                row.RecvFile = FromAnsi(value);
+                row.RecvFile = ReadPath(value);
                 break;
             case cfRecvSt:
                 row.RecvSt = FromAnsi(value);
@@ -156,9 +188,7 @@ QString TReportCatalog::SkippedMessage() const
     QStringList numbers;
     for (int line : FSkipped)
         numbers << QString::number(line);
-    return QStringLiteral("Catalogue \"%1\": line %2 could not be read and was skipped; the other rows "
-                          "are kept. The file as it was is kept as \"%3\" when the catalogue is next written.")
-        .arg(FPath, numbers.join(QStringLiteral(", ")), BackupName(FPath));
+    return ReportPageTexts.SkippedLines.arg(FPath, numbers.join(QStringLiteral(", ")), BackupName(FPath));
 }
 
 int TReportCatalog::IndexOf(qint32 recvId) const
@@ -222,7 +252,7 @@ QByteArray TReportCatalog::FileBytes() const
     for (const TCatalogRow &row : FRows) {
         bytes.append(QByteArray::number(row.RecvId)).append(Tab);
         bytes.append(QByteArray::number(row.RecvVornId)).append(Tab);
-        bytes.append(text(row.RecvFile)).append(Tab);
+        bytes.append(text(StoredPath(row.RecvFile))).append(Tab);
         bytes.append(text(row.RecvSt)).append(Tab);
         bytes.append(text(row.RecvEnd)).append(Tab);
         bytes.append(text(row.UdpSta)).append(LineEnd);

@@ -8,6 +8,12 @@
 // integers in decimal, empty fields as nothing; every line ends with CR LF.
 // No quoting: a path with a TAB cannot be stored.
 //
+// RECV_FILE holds the report file's full path as the code page writes it.
+// A path the code page cannot hold (a program folder named in another
+// script) is written relative to the program folder instead, and a relative
+// path read back is taken from the program folder, so every row reads back
+// to its file. A path that is neither is refused, never written as '?'.
+//
 // Every change (a new row, a deleted row, an edited path) writes the file at
 // once, whole or not at all, so a crash or a kill loses nothing fetched.
 // A line that does not load (letters in RECV_ID, more values than names) is
@@ -23,7 +29,7 @@
 struct TCatalogRow {
     qint32 RecvId = 0;
     qint32 RecvVornId = 1;
-    QString RecvFile;  // full path of the report file, native separators
+    QString RecvFile;  // full path of the report file, native separators (also when stored relative)
     QString RecvSt;
     QString RecvEnd;
     QString UdpSta;
@@ -35,8 +41,10 @@ enum TCatalogField { cfRecvId, cfRecvVornId, cfRecvFile, cfRecvSt, cfRecvEnd, cf
 
 class TReportCatalog {
 public:
-    // name: "XRPT" ...; path: the catalogue file.
-    TReportCatalog(const QString &name, const QString &path);
+    // name: "XRPT" ...; path: the catalogue file; programFolder: the folder
+    // that relative RECV_FILE paths start from (none: paths are kept as
+    // they are).
+    TReportCatalog(const QString &name, const QString &path, const QString &programFolder = QString());
 
     const QString &Name() const { return FName; }
     const QString &Path() const { return FPath; }
@@ -70,8 +78,13 @@ public:
     // back and throws.
     void SetFile(int index, const QString &reportPath);
 
-    // The file's bytes for the rows in memory.
+    // The file's bytes for the rows in memory. Throws EFileError when a
+    // row's path can be written neither as it is nor relative to the
+    // program folder.
     QByteArray FileBytes() const;
+    // RECV_FILE as the file holds it: the path, or relative to the program
+    // folder when the code page cannot hold the path (throws as FileBytes).
+    QString StoredPath(const QString &path) const;
     // Writes the file (throws EFileError). A catalogue that is not open
     // writes nothing. The first write after an Open that skipped lines
     // keeps the original file as PATH.bak first.
@@ -79,9 +92,12 @@ public:
 
 private:
     void Load(const QByteArray &bytes);
+    // A RECV_FILE value read from the file as a full path.
+    QString ReadPath(const QByteArray &value) const;
 
     QString FName;
     QString FPath;
+    QString FProgramFolder;  // with a trailing '/', or empty
     bool FOpen = false;
     QList<TCatalogRow> FRows;
     qint32 FLastId = 0;        // the largest RECV_ID loaded or assigned

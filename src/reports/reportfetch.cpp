@@ -6,6 +6,7 @@
 #include "images/plurec.h"
 #include "items/itemtables.h"
 #include "link/vornibus.h"
+#include "reports/reportpagetexts.h"
 #include "reports/reportrecords.h"
 #include "reports/reporttexts.h"
 #include "transfer/ecrstatus.h"
@@ -202,5 +203,5 @@ QString UploadAllMessage(const QList<TFetchResult> &results)
     QString text = ReportTexts.UploadAllDone;
     if (!text.isEmpty())
         text += QLatin1Char('\n');
-    return text + QStringLiteral("Not fetched: %1.").arg(failed.join(QStringLiteral(", ")));
+    return text + ReportPageTexts.NotFetched.arg(failed.join(QStringLiteral(", ")));
 }

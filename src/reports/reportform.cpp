@@ -2,9 +2,12 @@
 
 #include "base/errors.h"
 #include "reports/itemreport.h"
+#include "reports/reportpagetexts.h"
 #include "reports/reporttexts.h"
+#include "reports/summaryview.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -77,10 +81,12 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     dxDBGrid1->verticalHeader()->setDefaultSectionSize(dxDBGrid1->fontMetrics().height() + 4);
     dxDBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // the file's order at first
     dxDBGrid1->setSortingEnabled(true);
-    const int idTitle = dxDBGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(t.sRECV_ID);
-    dxDBGrid1->setColumnWidth(TCatalogModel::ColRecvId, std::max(56, idTitle + 24));
-    dxDBGrid1->setColumnWidth(TCatalogModel::ColRecvFile, 360);
+    dxDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     dxDBGrid1->setWordWrap(false);
+    UseClearScrollThumbs(dxDBGrid1);
+    connect(FModel, &QAbstractItemModel::modelReset, this, &TReportForm::FitListColumns);
+    connect(FModel, &QAbstractItemModel::rowsRemoved, this, &TReportForm::FitListColumns);
+    connect(FModel, &QAbstractItemModel::dataChanged, this, &TReportForm::FitListColumns);
     dxDBGrid1->installEventFilter(this);
     connect(dxDBGrid1, &QTableView::doubleClicked, this, [this] { btnShowClick(); });
     connect(FModel, &TCatalogModel::SaveFailed, this, [this](const QString &text) { FHost.Error(text); });
@@ -121,6 +127,8 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     Splitter1->setStretchFactor(0, 0);
     Splitter1->setStretchFactor(1, 1);
     Splitter1->setSizes({ListWidth, 1000});
+    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { FListSized = true; });
+    FitListColumns();
 
     // the button bar along the bottom
     auto *buttons = new QWidget(this);
@@ -171,6 +179,23 @@ void TReportForm::SetContent(QWidget *content)
     FContent = content;
     pnlContent->insertWidget(0, content);
     pnlContent->setCurrentWidget(content);
+}
+
+void TReportForm::FitListColumns()
+{
+    dxDBGrid1->resizeColumnsToContents();
+    if (FListSized)
+        return;
+    // Until the user moves the splitter the list is as wide as the columns
+    // that tell the reports apart (number, date and time of the fetch and
+    // the register's number), 185 pixels at least; the others scroll.
+    int width = 2 * dxDBGrid1->frameWidth() + dxDBGrid1->verticalScrollBar()->sizeHint().width();
+    for (int c = TCatalogModel::ColRecvId; c <= TCatalogModel::ColReportNo; ++c)
+        width += dxDBGrid1->columnWidth(c);
+    const QList<int> sizes = Splitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int left = std::max(ListWidth, width);
+    Splitter1->setSizes({left, std::max(total - left, 1000)});
 }
 
 void TReportForm::OpenCatalog()
@@ -260,6 +285,13 @@ void TReportForm::btnUploadClick()
         // the new row becomes current; without one the list stays where it was
         const int row = result.RecvId > 0 ? FModel->Catalog().IndexOf(result.RecvId) : -1;
         SetCurrentRow(row >= 0 ? row : before);
+        const TReportPageTexts &t = ReportPageTexts;
+        switch (result.Result) {
+        case erDone: FHost.ShowResult(t.UploadDone.arg(result.RecvId).arg(QDir::toNativeSeparators(result.Path))); break;
+        case erCancelled: FHost.ShowResult(t.UploadCancelled); break;
+        case erPortNotOpened:
+        case erFailed: FHost.ShowResult(t.UploadFailed.arg(result.Failure)); break;
+        }
     });
 }
 

@@ -43,6 +43,8 @@ public:
     // dialog on the way). May throw EFileError.
     virtual TFetchResult Upload(TReportPage page) = 0;
     virtual TReportStore &Store() = 0;
+    // The result of a command for the status bar ("Report 3 printed").
+    virtual void ShowResult(const QString &text) = 0;
 };
 
 class TReportForm : public QWidget {
@@ -77,6 +79,8 @@ public:
     int CurrentRow() const;
     // Makes the catalogue row current in the list.
     void SetCurrentRow(int row);
+    // The list's columns as wide as their titles and contents.
+    void FitListColumns();
 
     // Commands of the buttons, each shown to the user as it ends.
     void btnShowClick();
@@ -115,6 +119,7 @@ private:
     TCatalogModel *FModel;
     QSortFilterProxyModel *FSorted;
     QWidget *FContent = nullptr;
+    bool FListSized = false;  // the user has moved the splitter
 };
 
 // An hourglass cursor while the object lives.

@@ -6,6 +6,42 @@
 
 #include "base/programtexts.h"
 
-#define QV27K_REPORT_PAGE_TEXTS(X)
+#define QV27K_REPORT_PAGE_TEXTS(X)                                                                                  \
+    X(ListDate, "Date")                                                                                             \
+    X(ListTime, "Time")                                                                                             \
+    X(ListReportNo, "Register no.")                                                                                 \
+    X(ListReportDate, "Register date")                                                                              \
+    X(UploadDone, "Report %1 fetched and stored in %2")                                                             \
+    X(UploadFailed, "The report was not fetched: %1")                                                               \
+    X(UploadCancelled, "Fetching the report was cancelled")                                                         \
+    X(PrintDone, "Report %1 printed")                                                                               \
+    X(PrintDoneToFile, "Report %1 printed to %2")                                                                   \
+    X(PrintCancelled, "Printing cancelled")                                                                         \
+    X(ErrorCaption, "Error")                                                                                        \
+    X(PdfTitle, "Print to PDF file")                                                                                \
+    X(PdfFilter, "PDF files (*.pdf)")                                                                               \
+    X(PrintStartError, "Cannot print on \"%1\": the printer could not start the job.")                              \
+    X(PrintPageError, "The printer could not start a new page.")                                                    \
+    X(PrintEndError, "The printer could not finish the job.")                                                       \
+    X(BadDigits, "Report file \"%1\" cannot be read: byte %2 (0x%3) at offset %4 is not two decimal digits.")       \
+    X(BadDecimals, "Report file \"%1\" cannot be read: its status block gives %2 price decimals, where a register "  \
+                   "has 0 to %3.")                                                                                  \
+    X(InMemory, "(in memory)")                                                                                      \
+    X(ReadError, "Cannot read file \"%1\". %2")                                                                     \
+    X(SkippedLines, "Catalogue \"%1\": line %2 could not be read and was skipped; the other rows are kept. The "    \
+                    "file as it was is kept as \"%3\" when the catalogue is next written.")                         \
+    X(PathNotStorable, "The report file \"%1\" cannot be listed in catalogue \"%2\": the code page %3 cannot hold " \
+                       "its path and it lies outside the program folder \"%4\". Use a program folder whose path "   \
+                       "the code page holds.")                                                                      \
+    X(NameWithTab, "A file name cannot hold a TAB or a line break.")                                                \
+    X(NoFreeName, "Cannot make a new report file name in \"%1\": files for the coming seconds exist already (is "   \
+                  "the clock right?)")                                                                              \
+    X(NotFetched, "Not fetched: %1.")                                                                               \
+    X(SheetPLU, "PLU report")                                                                                       \
+    X(SheetDepartment, "Department report")                                                                         \
+    X(SheetRecycling, "Recycling report")                                                                           \
+    X(SheetDaily, "Daily report")                                                                                   \
+    X(SheetCashier, "Cashier report")                                                                               \
+    X(SheetCash, "Cash report")
 
 QV27K_DECLARE_TEXTS(TReportPageTexts, ReportPageTexts, QV27K_REPORT_PAGE_TEXTS)

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/protocol.h"
+#include "reports/reportpagetexts.h"
 
 #include <QFile>
 
@@ -21,6 +22,8 @@ double Power10(int n)
         p *= 10;
     return p;
 }
+
+QString SourceName(const TReportBuffer &buf) { return buf.Source.isEmpty() ? ReportPageTexts.InMemory : buf.Source; }
 
 QString Hex2(quint8 b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
 
@@ -81,9 +84,7 @@ qint64 DecodeDigits(const TReportBuffer &buf, int pos, int n)
         if (d < QLatin1Char('0') || d > QLatin1Char('9')) {
             const int offset = pos + c / 2;
             throw EConvertError(
-                QStringLiteral("Report file \"%1\" cannot be read: byte %2 (0x%3) at offset %4 is not two "
-                               "decimal digits.")
-                    .arg(buf.Source.isEmpty() ? QStringLiteral("(in memory)") : buf.Source)
+                ReportPageTexts.BadDigits.arg(SourceName(buf))
                     .arg(offset)
                     .arg(Hex2(buf.At(offset)))
                     .arg(offset));
@@ -103,6 +104,11 @@ TCountAmount DecodeCountAmount(const TReportBuffer &buf, int pos)
 
 TEcrStatus DecodeEcrStatus(const TReportBuffer &buf, int pos)
 {
+    // A price scale beyond what a register keeps would overflow every
+    // amount of the report: such a file is not a report.
+    const int decimals = buf.At(pos + StatusDecimals);
+    if (decimals > MaxReportDecimals)
+        throw EFileError(ReportPageTexts.BadDecimals.arg(SourceName(buf)).arg(decimals).arg(MaxReportDecimals));
     TEcrStatus s;
     // The fields the status check reads, by the same rules.
     QByteArray block(ReportStatusSize, '\0');
@@ -214,7 +220,7 @@ QByteArray ReadReportBytes(const QString &path, qint64 offset, qint64 max)
 {
     QFile file(path);
     const auto fail = [&file, &path] {
-        return EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        return EFileError(ReportPageTexts.ReadError.arg(path, file.errorString()));
     };
     if (!file.open(QIODevice::ReadOnly))
         throw fail();

@@ -67,7 +67,13 @@ struct TCountAmount {
 // the price scale).
 TCountAmount DecodeCountAmount(const TReportBuffer &buf, int pos);
 
-// All thirteen fields of the status block at pos.
+// The most price decimals a register keeps: its prices are 32-bit integers
+// of units of 10^-decimals, so 10^decimals must fit in them.
+constexpr int MaxReportDecimals = 9;
+
+// All thirteen fields of the status block at pos. A Decimals byte above
+// MaxReportDecimals makes the file no report a register wrote (EFileError
+// naming the file).
 TEcrStatus DecodeEcrStatus(const TReportBuffer &buf, int pos);
 
 // The decoded daily report.

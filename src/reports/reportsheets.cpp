@@ -3,6 +3,7 @@
 #include "images/codecs.h"
 #include "items/gridrules.h"
 #include "reports/itemreport.h"
+#include "reports/reportpagetexts.h"
 
 namespace {
 
@@ -32,12 +33,12 @@ int SummaryDecimals(int field)
 QString ReportSheetName(TReportPage page)
 {
     switch (page) {
-    case rpPLU: return QStringLiteral("PLU report");
-    case rpDepartment: return QStringLiteral("Department report");
-    case rpRecycling: return QStringLiteral("Recycling report");
-    case rpDaily: return QStringLiteral("Daily report");
-    case rpCashier: return QStringLiteral("Cashier report");
-    case rpCash: return QStringLiteral("Cash report");
+    case rpPLU: return ReportPageTexts.SheetPLU;
+    case rpDepartment: return ReportPageTexts.SheetDepartment;
+    case rpRecycling: return ReportPageTexts.SheetRecycling;
+    case rpDaily: return ReportPageTexts.SheetDaily;
+    case rpCashier: return ReportPageTexts.SheetCashier;
+    case rpCash: return ReportPageTexts.SheetCash;
     }
     return {};
 }

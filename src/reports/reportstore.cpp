@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 #include "base/runcontext.h"
+#include "reports/reportpagetexts.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -101,9 +102,7 @@ QString TReportStore::MakeReportFileName(const QString &prefix)
     QString name = first;
     for (;;) {
         if (start.secsTo(FClock.Now()) > MaxNameSeconds)
-            throw EFileError(QStringLiteral("Cannot make a new report file name in \"%1\": files for the "
-                                            "coming seconds exist already (is the clock right?)")
-                                 .arg(QDir::toNativeSeparators(day)));
+            throw EFileError(ReportPageTexts.NoFreeName.arg(QDir::toNativeSeparators(day)));
         // Wait for the next second on the clock, then take its name.
         const int ms = 1000 - FClock.Now().time().msec();
         FClock.Wait(ms);
@@ -120,7 +119,7 @@ TReportCatalog &TReportStore::Catalog(TCatalogId id)
     auto &slot = FCatalogs[id];
     const QString path = DataFolder() + CatalogFileName(id);
     if (!slot || (!slot->IsOpen() && slot->Path() != path))
-        slot = std::make_unique<TReportCatalog>(CatalogName(id), path);
+        slot = std::make_unique<TReportCatalog>(CatalogName(id), path, ProgramFolder());
     return *slot;
 }
 

@@ -121,10 +121,10 @@ void TSelectionLabel::Update(int k, qint32 recvId)
         FLabel += QString::number(recvId);
 }
 
-QList<TSummaryRow> SumDailyReports(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit)
+void SumDailyReports(const QList<TSelectedReport> &selection, QString &label, QList<TSummaryRow> &rows,
+                     const TWalkVisit &visit)
 {
     constexpr int ReportBufferSize = 8192;
-    QList<TSummaryRow> rows;
     TSelectionLabel lbl(label, int(selection.size()));
     for (int k = 0; k < selection.size(); ++k) {
         const TSelectedReport &sel = selection.at(k);
@@ -138,6 +138,12 @@ QList<TSummaryRow> SumDailyReports(const QList<TSelectedReport> &selection, QStr
         lbl.Update(k, sel.RecvId);
         rows << SummaryRowOf(sel.RecvId, DecodeXZReport(TReportBuffer{bytes, sel.RecvFile}, 0));
     }
+}
+
+QList<TSummaryRow> SumDailyReports(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit)
+{
+    QList<TSummaryRow> rows;
+    SumDailyReports(selection, label, rows, visit);
     return rows;
 }
 

@@ -98,7 +98,11 @@ private:
 using TWalkVisit = std::function<void(int k)>;
 
 // The daily, cashier and cash pages: one row for each selected file that
-// exists and is not empty, in selection order.
+// exists and is not empty, in selection order, appended to rows as each
+// report is read; a file or conversion error ends the walk with the rows
+// read before it in rows.
+void SumDailyReports(const QList<TSelectedReport> &selection, QString &label, QList<TSummaryRow> &rows,
+                     const TWalkVisit &visit = {});
 QList<TSummaryRow> SumDailyReports(const QList<TSelectedReport> &selection, QString &label,
                                    const TWalkVisit &visit = {});
 

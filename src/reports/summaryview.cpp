@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
@@ -35,6 +37,32 @@ protected:
     }
 };
 
+// Draws the scroll bar as the style does, then the track light and the
+// thumb darker over it.
+class TClearThumbStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        if (control != CC_ScrollBar || !bar || bar->maximum <= bar->minimum)
+            return;
+        const QRect groove = subControlRect(control, option, SC_ScrollBarGroove, widget);
+        const QRect thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        const bool pressed = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken);
+        painter->save();
+        painter->fillRect(groove, option->palette.base());
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(option->palette.color(QPalette::Dark));
+        painter->setBrush(option->palette.color(pressed ? QPalette::Dark : QPalette::Mid));
+        painter->drawRoundedRect(QRectF(thumb).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+        painter->restore();
+    }
+};
+
 int ColumnFromMime(const QMimeData *mime)
 {
     bool ok = false;
@@ -43,6 +71,14 @@ int ColumnFromMime(const QMimeData *mime)
 }
 
 }  // namespace
+
+void UseClearScrollThumbs(QAbstractScrollArea *area)
+{
+    auto *style = new TClearThumbStyle;
+    style->setParent(area);
+    area->horizontalScrollBar()->setStyle(style);
+    area->verticalScrollBar()->setStyle(style);
+}
 
 QString TSummaryView::ColumnMime() { return QStringLiteral("application/x-qv27k-summary-column"); }
 
@@ -208,6 +244,7 @@ TSummaryView::TSummaryView(TSummaryModel *model, QWidget *parent) : QWidget(pare
     View->setSelectionMode(QAbstractItemView::ExtendedSelection);
     View->setEditTriggers(QAbstractItemView::NoEditTriggers);
     View->setAllColumnsShowFocus(true);
+    UseClearScrollThumbs(View);
     header->setSectionsMovable(false);
     header->setSectionsClickable(true);
     header->setStretchLastSection(false);

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QWidget>
 
+class QAbstractScrollArea;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -75,6 +76,12 @@ private:
     QPoint FPressAt;
     int FPressed = -1;
 };
+
+// Scroll bars whose thumb reads as the thumb: a darker thumb on a light
+// track. The usual style draws a light thumb on a darker track, so a table
+// only a little wider than its view shows a long light thumb and a short
+// dark strip of track, which reads as a thumb at the wrong end.
+void UseClearScrollThumbs(QAbstractScrollArea *area);
 
 class TSummaryView : public QWidget {
     Q_OBJECT

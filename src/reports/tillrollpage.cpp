@@ -1,8 +1,10 @@
 #include "reports/tillrollpage.h"
 
+#include "reports/reportpagetexts.h"
 #include "reports/summaryview.h"
 #include "reports/tillrollpainter.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -51,8 +53,20 @@ bool TTillRollPage::ShowSelected(const QList<TSelectedReport> &selection, QStrin
 {
     pnlContent->setCurrentWidget(pnlShowSelect);
     dxShowSelect->Clear();
-    dxShowSelect->SetRows(SumDailyReports(selection, label, visit));
-    SummaryView->BestFitAll();
+    // The rows read before an unreadable report stay in the table; the
+    // error is shown after.
+    QList<TSummaryRow> rows;
+    const auto show = [this, &rows] {
+        dxShowSelect->SetRows(rows);
+        SummaryView->BestFitAll();
+    };
+    try {
+        SumDailyReports(selection, label, rows, visit);
+    } catch (...) {
+        show();
+        throw;
+    }
+    show();
     return true;
 }
 
@@ -68,6 +82,7 @@ void TTillRollPage::ShowFile(const QString &path, const QString &label)
     FReportBuffer = bytes;
     FDecoded = decoded;
     FHasReport = true;
+    FShownId = label.section(QLatin1Char(' '), 0, 0);
     lblFile->setText(label);
     pbCnt->update();
 }
@@ -97,8 +112,13 @@ void TTillRollPage::btnPrintClick()
         return;
     FHost.RunCommand([this] {
         QPrinter printer(QPrinter::HighResolution);
-        if (!FHost.ChoosePrinter(printer))
+        if (!FHost.ChoosePrinter(printer)) {
+            FHost.ShowResult(ReportPageTexts.PrintCancelled);
             return;
+        }
         PrintTillRoll(printer, PaperLines(), PrintScale(printer), pbCnt->font());
+        const QString file = printer.outputFileName();
+        FHost.ShowResult(file.isEmpty() ? ReportPageTexts.PrintDone.arg(FShownId)
+                                        : ReportPageTexts.PrintDoneToFile.arg(FShownId, QDir::toNativeSeparators(file)));
     });
 }

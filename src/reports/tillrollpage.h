@@ -66,5 +66,6 @@ private:
     TTillReport FReport;
     QByteArray FReportBuffer;
     bool FHasReport = false;
+    QString FShownId;  // RECV_ID of the report shown
     TXZRptRec FDecoded;
 };

@@ -1,6 +1,9 @@
 #include "reports/tillrollpainter.h"
 
+#include "reports/reportpagetexts.h"
+
 #include <QPainter>
+#include <QStringList>
 #include <QPrinter>
 
 #include <cmath>
@@ -9,6 +12,7 @@ namespace {
 
 constexpr int RegularSize = 9;
 constexpr int TitleSize = 12;
+constexpr int SmallestSize = 4;
 constexpr int FirstTop = 24;
 constexpr int LeftMargin = 18;
 constexpr int ScreenRight = 262;
@@ -23,6 +27,30 @@ void ScaledEdges(TLineRect &rect, int left, int right, double scale)
 {
     rect.Left = int(std::lround(left * scale));
     rect.Right = int(std::lround(right * scale));
+}
+
+// Sets the largest font, from size down, in which the texts that share a
+// line (side by side) take no more than width, and returns its size. A text
+// wider than the roll at the usual size is drawn smaller, not cut.
+int FitFont(TRollCanvas &canvas, const QStringList &sideBySide, const QString &centred, int width, int size, bool bold)
+{
+    for (;; --size) {
+        canvas.SetFont(size, bold);
+        if (size <= SmallestSize)
+            return size;
+        int used = 0;
+        for (const QString &text : sideBySide)
+            used += text.isEmpty() ? 0 : canvas.TextWidth(text);
+        if (used <= width && (centred.isEmpty() || canvas.TextWidth(centred) <= width))
+            return size;
+    }
+}
+
+int ScaledWidth(int left, int right, const TPrintLines *job)
+{
+    TLineRect rect;
+    ScaledEdges(rect, left, right, job ? job->Scale : 1.0);
+    return rect.Right - rect.Left;
 }
 
 }  // namespace
@@ -58,7 +86,7 @@ void TPainterCanvas::DrawText(const QRect &rect, Qt::Alignment align, const QStr
 void TPainterCanvas::NewPage()
 {
     if (!FPrinter || !FPrinter->newPage())
-        throw EPrintError(QStringLiteral("The printer could not start a new page."));
+        throw EPrintError(ReportPageTexts.PrintPageError);
 }
 
 int MeasureText(TRollCanvas &canvas, const QString &text) { return canvas.TextHeight(text); }
@@ -118,20 +146,26 @@ void DrawTillRoll(TRollCanvas &canvas, const QList<TTillLine> &lines, TPrintLine
     int h = MeasureText(canvas, QStringLiteral("ABC"));
     for (const TTillLine &line : lines) {
         if (line.Title) {
-            canvas.SetFont(TitleSize, true);
+            // the line as high as the title in the size it is drawn in
+            int size = FitFont(canvas, {}, line.Centre, ScaledWidth(left, right, job), TitleSize, true);
             next(MeasureText(canvas, line.Centre));
+            FitFont(canvas, {}, line.Centre, rect.Right - rect.Left, size, true);  // a new column may be narrower
             DrawInLine(canvas, rect, line.Centre, Qt::AlignHCenter);
             canvas.SetFont(RegularSize, false);
             h = MeasureText(canvas, QStringLiteral("ABC"));
             continue;
         }
         next(h);
+        const bool smaller =
+            FitFont(canvas, {line.Left, line.Right}, line.Centre, rect.Right - rect.Left, RegularSize, false) != RegularSize;
         if (!line.Left.isEmpty())
             DrawInLine(canvas, rect, line.Left, Qt::AlignLeft);
         if (!line.Right.isEmpty())
             DrawInLine(canvas, rect, line.Right, Qt::AlignRight);
         if (!line.Centre.isEmpty())
             DrawInLine(canvas, rect, line.Centre, Qt::AlignHCenter);
+        if (smaller)
+            canvas.SetFont(RegularSize, false);
     }
 }
 
@@ -141,7 +175,7 @@ void PrintTillRoll(QPrinter &printer, const QList<TTillLine> &lines, double scal
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString where = printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-        throw EPrintError(QStringLiteral("Cannot print on \"%1\": the printer could not start the job.").arg(where));
+        throw EPrintError(ReportPageTexts.PrintStartError.arg(where));
     }
     TPainterCanvas canvas(painter, font, &printer);
     TPrintLines job;
@@ -154,5 +188,5 @@ void PrintTillRoll(QPrinter &printer, const QList<TTillLine> &lines, double scal
         throw;
     }
     if (!painter.end())
-        throw EPrintError(QStringLiteral("The printer could not finish the job."));
+        throw EPrintError(ReportPageTexts.PrintEndError);
 }

@@ -7,7 +7,9 @@
 //
 // Geometry: a white area (10, 10)-(280, 2000); lines from top 24 between the
 // margins 18 and 262 (272 on paper); 9-point regular text, the title in bold
-// 12 points on a line as high as that text. On paper the horizontal
+// 12 points on a line as high as that text. A title or a line whose texts
+// are wider than the roll is drawn in a smaller size until it fits (on
+// screen, on paper and in PDF alike). On paper the horizontal
 // positions are scaled by the print scale (printer dots per inch over the
 // screen's), 80 lines make a column, a second column stands beside the
 // first, and two columns fill a page.

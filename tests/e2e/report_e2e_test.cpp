@@ -129,6 +129,15 @@ TEST(ReportE2E, UsageAndInputErrors)
     badBytes[256 + 24] = char(0xAB);  // net sales
     bad.write(badBytes);
     bad.close();
+    // price decimals no register has: 19 overflowed the price scale, 64 gave nan and inf
+    QStringList decimals;
+    for (const int d : {10, 19, 64}) {
+        QFile f(dir.filePath(QStringLiteral("upXRpt_240315_2100%1.hex").arg(d)));
+        QByteArray bytes(512, '\0');
+        bytes[0] = char(d);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        decimals << f.fileName();
+    }
 
     struct Case {
         QStringList Args;
@@ -141,12 +150,18 @@ TEST(ReportE2E, UsageAndInputErrors)
         {{"show", shortFile.fileName()}, 2, "short"},
         {{"show", bad.fileName()}, 2, "offset 280"},
         {{"show", "daily:4"}, 2, "no report ID 4"},
+        {{"show", decimals[0]}, 1, "gives 10 price decimals"},
+        {{"show", decimals[1]}, 1, "gives 19 price decimals"},
+        {{"show", decimals[2], "--json"}, 1, "gives 64 price decimals"},
         {{"show", unnamed.fileName(), "--kind", "daily", "--csv"}, 2, "--csv"},
         {{"report", "weekly"}, 2, "unknown report kind"},
         {{"reports"}, 2, "name one report kind"},
     };
     for (const Case &k : cases) {
         const TQv27kRun run = Qv27k(common + k.Args);
+        if (k.Status != 0) {
+            EXPECT_TRUE(run.Out.isEmpty()) << k.Args.join(' ').toStdString() << "\n" << run.Out.toStdString();
+        }
         EXPECT_EQ(run.Status, k.Status) << k.Args.join(' ').toStdString() << "\n" << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(QLatin1String(k.Says))) << k.Args.join(' ').toStdString() << "\n"
                                                              << run.Err.toStdString();
@@ -163,6 +178,35 @@ TEST(ReportE2E, UsageAndInputErrors)
     const TQv27kRun list = Qv27k(common + QStringList{"reports", "daily"});
     EXPECT_EQ(list.Status, 0);
     EXPECT_TRUE(list.Out.isEmpty()) << list.Out.toStdString();
+}
+
+// A program folder whose name the code page cannot hold: the report is
+// listed so that it reads back (relative to the program folder), and the
+// folder can move with its catalogues.
+TEST(ReportE2E, ProgramFolderOutsideTheCodePage)
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("pd\u65E5\u672C"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TSimProcess sim(BinDir, {QStringLiteral("--state"), SampleState, QStringLiteral("--no-save")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+
+    const TQv27kRun fetch = Qv27k({"--program-dir", folder, "--port", sim.Device(), "report", "daily"});
+    ASSERT_EQ(fetch.Status, 0) << fetch.Err.toStdString();
+    const QString path = fetch.Out.trimmed();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    const QString relative = QDir(folder).relativeFilePath(path);
+    for (const QString &dir : {folder, base.filePath(QStringLiteral("moved"))}) {
+        SCOPED_TRACE(dir.toStdString());
+        const TQv27kRun show = Qv27k({"--program-dir", dir, "show", "daily:1"});
+        EXPECT_EQ(show.Status, 0) << show.Err.toStdString();
+        EXPECT_TRUE(show.Out.contains(QStringLiteral("REPORT X"))) << show.Out.toStdString();
+        const TQv27kRun list = Qv27k({"--program-dir", dir, "reports", "daily"});
+        EXPECT_EQ(list.Out, QStringLiteral("1\t") + QDir(dir).filePath(relative) + QLatin1Char('\n'));
+        if (dir == folder) {
+            ASSERT_TRUE(QDir().rename(folder, base.filePath(QStringLiteral("moved"))));
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "reports/reporttexts.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -115,8 +116,8 @@ TEST_F(Catalog, BadLinesAreSkippedTheRestKeptAndTheOriginalBackedUp)
     QStringList told;
     TReportCatalog &c = store.OpenReportCatalog(ciXRpt, [&told](const QString &t) { told << t; });
     ASSERT_EQ(c.Count(), 2);
-    EXPECT_EQ(c.Row(0).RecvFile, QStringLiteral("a.hex"));
-    EXPECT_EQ(c.Row(1).RecvFile, QStringLiteral("d.hex"));
+    EXPECT_EQ(c.Row(0).RecvFile, Dir.File(QStringLiteral("a.hex")));  // relative: from the program folder
+    EXPECT_EQ(c.Row(1).RecvFile, Dir.File(QStringLiteral("d.hex")));
     EXPECT_EQ(c.SkippedLines(), QList<int>({3, 4}));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("line 3, 4"))) << told.first().toStdString();
@@ -196,34 +197,65 @@ TEST_F(Catalog, ModelShowsIdAndFileAndWritesEdits)
     TCatalogModel model(c);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.columnCount(), 2);
+    const int file = TCatalogModel::ColRecvFile;
+    EXPECT_EQ(model.columnCount(), int(TCatalogModel::ColumnCount));
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Report ID"));
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("File name"));
+    EXPECT_EQ(model.headerData(file, Qt::Horizontal).toString(), QStringLiteral("File name"));
     ReportTexts.sRECV_ID = QStringLiteral("Nr");
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nr"));
     ReportTexts = TReportTexts();
     EXPECT_EQ(model.data(model.index(1, 0)).toInt(), 2);
-    EXPECT_EQ(model.data(model.index(1, 1)).toString(), QStringLiteral("b.hex"));
+    EXPECT_EQ(model.data(model.index(1, file)).toString(), QStringLiteral("b.hex"));
     EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
-    EXPECT_TRUE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(model.flags(model.index(0, file)).testFlag(Qt::ItemIsEditable));
 
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    EXPECT_TRUE(model.setData(model.index(0, 1), QStringLiteral("c.hex")));
+    EXPECT_TRUE(model.setData(model.index(0, file), QStringLiteral("c.hex")));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(OnDisk(), Header + "1\t1\tc.hex\t\t\t\r\n2\t1\tb.hex\t\t\t\r\n");
 
     QSignalSpy failed(&model, &TCatalogModel::SaveFailed);
-    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("tab\there.hex")));
+    EXPECT_FALSE(model.setData(model.index(0, file), QStringLiteral("tab\there.hex")));
     {
         TWriteFaultScope full([](TWriteStep step, const QString &) { return step == wsSync; });
-        EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("d.hex")));
+        EXPECT_FALSE(model.setData(model.index(0, file), QStringLiteral("d.hex")));
     }
     EXPECT_EQ(failed.count(), 2);
-    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("c.hex"));
+    EXPECT_EQ(model.data(model.index(0, file)).toString(), QStringLiteral("c.hex"));
 
     model.DeleteRow(0);
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_EQ(OnDisk(), Header + "2\t1\tb.hex\t\t\t\r\n");
+}
+
+// RECV_FILE that the code page cannot hold: stored relative to the program
+// folder and read back as the full path; outside the program folder it is
+// refused (no row, the file as it was). Absolute paths it holds stay as
+// they are.
+TEST_F(Catalog, PathsOutsideTheCodePageReadBack)
+{
+    const QString folder = Dir.File(QStringLiteral("pd\u65E5\u672C")) + QLatin1Char('/');
+    const QString path = folder + QStringLiteral("Data/XRpt.txt");
+    const QString report = QDir::toNativeSeparators(folder + QStringLiteral("duFile/20261213/upXRpt_261213_103821.hex"));
+    const QString plain = Dir.File(QStringLiteral("upXRpt_261213_103822.hex"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Data")));
+    {
+        TReportCatalog c(QStringLiteral("XRPT"), path, folder);
+        c.Open();
+        EXPECT_EQ(c.Append(report), 1);
+        EXPECT_EQ(c.Append(plain), 2);
+        EXPECT_THROW(c.Append(Dir.File(QStringLiteral("\u65E5.hex"))), EFileError);
+        EXPECT_EQ(c.Count(), 2);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), Header + "1\t1\t" + QDir::toNativeSeparators(QStringLiteral("duFile/20261213/upXRpt_261213_103821.hex")).toLatin1()
+                                  + "\t\t\t\r\n2\t1\t" + plain.toLatin1() + "\t\t\t\r\n");
+    TReportCatalog again(QStringLiteral("XRPT"), path, folder);
+    again.Open();
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.Row(0).RecvFile, report);
+    EXPECT_EQ(again.Row(1).RecvFile, plain);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ public:
     QString PdfFile;               // where ChoosePrinter sends the print; empty: cancel
     QPageLayout::Orientation Orientation = QPageLayout::Portrait;  // as the user left it in the dialog
     std::function<TFetchResult(TReportPage)> OnUpload;
+    QStringList Results;           // what the status bar was told
 
     void RunCommand(const std::function<void()> &command) override
     {
@@ -64,13 +65,15 @@ public:
     }
     TFetchResult Upload(TReportPage page) override { return OnUpload ? OnUpload(page) : TFetchResult{}; }
     TReportStore &Store() override { return FStore; }
+    void ShowResult(const QString &text) override { Results << text; }
 
 private:
     TReportStore FStore;
 };
 
 // Records each request as a line of text. Fixed metrics: a line of 9-point
-// text is 14 pixels high and each character 7 wide; 12 points: 19 and 10.
+// text is 14 pixels high and each character 7 wide (a hyphen 5); 12 points:
+// 19 and 10; other sizes as wide as 12 points in proportion.
 //   "fill X,Y WxH"
 //   "SIZE[b] TOP+HEIGHT LEFT..RIGHT L|R|C TEXT"   (RIGHT just outside)
 //   "page"
@@ -88,7 +91,15 @@ public:
         FBold = bold;
     }
     int TextHeight(const QString &) override { return FSize == 12 ? 19 : 14; }
-    int TextWidth(const QString &text) override { return int(text.size()) * (FSize == 12 ? 10 : 7); }
+    // 9 points: 7 a character (5 a hyphen); 12 points: 10; other sizes in proportion to 12
+    int TextWidth(const QString &text) override
+    {
+        const int hyphens = int(text.count(QLatin1Char('-')));
+        const int others = int(text.size()) - hyphens;
+        if (FSize == 9)
+            return others * 7 + hyphens * 5;
+        return (others + hyphens) * FSize * 10 / 12;
+    }
     void DrawText(const QRect &r, Qt::Alignment align, const QString &text) override
     {
         const char *a = align == Qt::AlignLeft ? "L" : align == Qt::AlignRight ? "R" : align == Qt::AlignHCenter ? "C" : "?";

@@ -21,6 +21,7 @@
 #include "transfer/ecrstatus.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -61,13 +62,13 @@ TEST_F(ReportPages, LayoutCaptionsAndOwnCatalogues)
         page->OpenCatalog();
         page->resize(1000, 500);
         page->show();
-        // the list shows RECV_ID and RECV_FILE of its own catalogue only
+        // the list shows the rows of its own catalogue only
         QAbstractItemModel *list = page->dxDBGrid1->model();
         ASSERT_EQ(list->rowCount(), 1);
-        ASSERT_EQ(list->columnCount(), 2);
-        EXPECT_EQ(list->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Report ID"));
-        EXPECT_EQ(list->headerData(1, Qt::Horizontal).toString(), QStringLiteral("File name"));
-        EXPECT_EQ(list->index(0, 1).data().toString(),
+        ASSERT_EQ(list->columnCount(), int(TCatalogModel::ColumnCount));
+        EXPECT_EQ(list->headerData(TCatalogModel::ColRecvId, Qt::Horizontal).toString(), QStringLiteral("Report ID"));
+        EXPECT_EQ(list->headerData(TCatalogModel::ColRecvFile, Qt::Horizontal).toString(), QStringLiteral("File name"));
+        EXPECT_EQ(list->index(0, TCatalogModel::ColRecvFile).data(Qt::EditRole).toString(),
                   Dir.File(QStringLiteral("%1.hex").arg(QLatin1String(ReportPageInfo(kind).Kind))));
         EXPECT_EQ(page->dxDBGrid1->selectionMode(), QAbstractItemView::ExtendedSelection);
         // captions
@@ -78,7 +79,7 @@ TEST_F(ReportPages, LayoutCaptionsAndOwnCatalogues)
         EXPECT_EQ(page->btnUpload->text(), QStringLiteral("Upload"));
         EXPECT_EQ(page->Label1->text(), QStringLiteral("Receive file list"));
         EXPECT_EQ(page->Label2->text(), QStringLiteral("Content"));
-        EXPECT_EQ(page->Splitter1->sizes().value(0), 185);
+        EXPECT_GE(page->Splitter1->sizes().value(0), 185);
         // Show, Delete, Show selected report at the left; Upload, Print at the right
         EXPECT_LT(page->btnShow->x(), page->btnDelete->x());
         EXPECT_LT(page->btnDelete->x(), page->btnShowSelect->x());
@@ -119,7 +120,7 @@ TEST_F(ReportPages, ListSortsEditsInPlaceAndShowsOnEnter)
     // F2 edits the path in place; the catalogue file has it at once
     const int idOfTop = list->model()->index(0, 0).data().toInt();
     list->setFocus();
-    list->setCurrentIndex(list->model()->index(0, 1));
+    list->setCurrentIndex(list->model()->index(0, TCatalogModel::ColRecvFile));
     QTest::keyClick(list, Qt::Key_F2);
     auto *editor = list->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
@@ -140,6 +141,50 @@ TEST_F(ReportPages, ListSortsEditsInPlaceAndShowsOnEnter)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(page->HasReport());
     EXPECT_EQ(Host.Shown.size(), 1);
+}
+
+TEST_F(ReportPages, ListShowsFetchTimeRegisterNumberAndThePathAsTooltip)
+{
+    auto page = Open<TfrmXRpt>();
+    const QByteArray day = DayImage().Bytes;  // register report 123 of 15-03-2024
+    TReportImage broken = DayImage();
+    broken.Put(46, "0A 00 00");
+    const QString full = AddRow(*page, QStringLiteral("upXRpt_261213_103821.hex"), &day);
+    AddRow(*page, QStringLiteral("upXRpt_261214_090000.hex"), &broken.Bytes);
+    AddRow(*page, QStringLiteral("gone.hex"));
+    page->resize(1000, 400);
+    page->show();
+    QCoreApplication::processEvents();
+    const QTableView *list = page->dxDBGrid1;
+    const QAbstractItemModel *m = list->model();
+    const QStringList heads{QStringLiteral("Report ID"), QStringLiteral("Date"), QStringLiteral("Time"),
+                            QStringLiteral("Register no."), QStringLiteral("Register date"), QStringLiteral("File name")};
+    for (int c = 0; c < heads.size(); ++c)
+        EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), heads.at(c));
+    const auto row = [m](int r) {
+        QStringList texts;
+        for (int c = 0; c < m->columnCount(); ++c)
+            texts << m->index(r, c).data().toString();
+        return texts;
+    };
+    EXPECT_EQ(row(0), (QStringList{"1", "13-12-2026", "10:38:21", "000123", "15-03-2024", "upXRpt_261213_103821.hex"}));
+    // a status block that cannot be read and a missing file: what the name says, nothing more
+    EXPECT_EQ(row(1), (QStringList{"2", "14-12-2026", "09:00:00", "", "", "upXRpt_261214_090000.hex"}));
+    EXPECT_EQ(row(2), (QStringList{"3", "", "", "", "", "gone.hex"}));
+    for (int c = 0; c < m->columnCount(); ++c)
+        EXPECT_EQ(m->index(0, c).data(Qt::ToolTipRole).toString(), QDir::toNativeSeparators(full));
+    // every column as wide as its title and cells, the first four in view
+    for (int c = 0; c < m->columnCount(); ++c) {
+        EXPECT_GE(list->columnWidth(c), list->horizontalHeader()->sectionSizeHint(c)) << c;
+        for (int r = 0; r < m->rowCount(); ++r)
+            EXPECT_GT(list->columnWidth(c), list->fontMetrics().horizontalAdvance(m->index(r, c).data().toString())) << c;
+    }
+    const int lastInView = TCatalogModel::ColReportNo;
+    EXPECT_LE(list->columnViewportPosition(lastInView) + list->columnWidth(lastInView), list->viewport()->width());
+    // sorting by the fetch date goes by the date, not by its text
+    page->dxDBGrid1->sortByColumn(TCatalogModel::ColDate, Qt::DescendingOrder);
+    EXPECT_EQ(m->index(0, 0).data().toInt(), 2);
+    EXPECT_EQ(m->index(2, 0).data().toInt(), 3);
 }
 
 TEST_F(ReportPages, ShowFailuresKeepTheDrawing)
@@ -167,10 +212,18 @@ TEST_F(ReportPages, ShowFailuresKeepTheDrawing)
     bad.Put(46, "0A 00 00");
     AddRow(*page, QStringLiteral("bad.hex"), &bad.Bytes);
     page->btnShowClick();
-    ASSERT_EQ(Host.Shown.size(), 2);
+    // price decimals no register has (19 overflowed the price scale)
+    TReportImage decimals = DayImage();
+    decimals.Put(0, "13");
+    AddRow(*page, QStringLiteral("decimals.hex"), &decimals.Bytes);
+    page->btnShowClick();
+    ASSERT_EQ(Host.Shown.size(), 3);
     EXPECT_EQ(Host.Shown.at(0), QStringLiteral("info:Information:File %1 not exists").arg(gone));
     EXPECT_TRUE(Host.Shown.at(1).startsWith(QStringLiteral("error:"))) << Host.Shown.at(1).toStdString();
     EXPECT_TRUE(Host.Shown.at(1).contains(QStringLiteral("bad.hex"))) << Host.Shown.at(1).toStdString();
+    EXPECT_EQ(Host.Shown.at(2), QStringLiteral("error:Report file \"%1\" cannot be read: its status block gives 19 "
+                                               "price decimals, where a register has 0 to 9.")
+                                    .arg(Dir.File(QStringLiteral("decimals.hex"))));
     EXPECT_TRUE(page->HasReport());
     EXPECT_EQ(page->ReportBuffer(), buffer);
     EXPECT_EQ(page->lblFile->text(), label);
@@ -230,6 +283,7 @@ TEST_F(ReportPages, UploadFetchesAndMakesTheNewRowCurrent)
     EXPECT_EQ(page->dxDBGrid1->currentIndex().row(), 0);  // at the top, sorted the other way
     const QString path = Host.Store().Catalog(ciXRpt).Row(2).RecvFile;
     EXPECT_EQ(ReadFile(path).size(), 512);
+    EXPECT_EQ(Host.Results, QStringList{QStringLiteral("Report 3 fetched and stored in %1").arg(path)});
     // and it shows
     page->btnShowClick();
     EXPECT_TRUE(page->HasReport());
@@ -240,6 +294,8 @@ TEST_F(ReportPages, UploadFetchesAndMakesTheNewRowCurrent)
     page->btnUploadClick();
     EXPECT_EQ(page->Catalog()->rowCount(), 3);
     EXPECT_EQ(page->CurrentRow(), 2);
+    ASSERT_EQ(Host.Results.size(), 2);
+    EXPECT_TRUE(Host.Results.last().startsWith(QStringLiteral("The report was not fetched: Connect"))) << Host.Results.last().toStdString();
 }
 
 // PLU records: name 12, department 1, price 4, barcode 7, flag 1, [stock 4,]
@@ -386,7 +442,9 @@ TEST_F(ReportPages, MenuCommandsInTheReportPanel)
     EXPECT_EQ(form.pnlOwn->Pages()->currentWidget(), daily);
     EXPECT_EQ(form.LabelEffect1->text(), QStringLiteral("Daily report"));
     EXPECT_TRUE(form.pnlOwn->IsOpen());
-    EXPECT_LE(form.VSplitter->sizes().value(0), form.HSplitter->minimumSizeHint().height() + 2);
+    // the panel covers the item grids: no grid row shows above it
+    EXPECT_EQ(form.VSplitter->sizes().value(0), 0);
+    EXPECT_FALSE(form.HSplitter->isVisible() && form.HSplitter->height() > 0);
     ASSERT_EQ(daily->Catalog()->rowCount(), 1);
     daily->btnShowClick();
     ASSERT_TRUE(daily->HasReport());

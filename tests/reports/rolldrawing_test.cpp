@@ -13,9 +13,12 @@
 #include "reports/xrptpage.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,7 +61,7 @@ TEST_F(RollDrawing, DailyReportOnScreenRowByRow)
     auto page = Shown<TfrmXRpt>(DayImage("00"));
     const QStringList expected = {
         "fill 10,10 270x1990",
-        "9 24+14 18..262 L 15-03-2024", "9 24+14 88..262 R 000123",        // 1
+        "9 24+14 18..262 L 15-03-2024", "9 24+14 84..262 R 000123",        // 1
         "9 38+14 18..262 C # NON-FISCAL #",                                // 2, then 3 and 4 blank
         "12b 80+19 18..262 C REPORT X",                                    // 5
         "9 99+14 18..262 C " + Hyphens,                                    // 6
@@ -122,7 +125,7 @@ TEST_F(RollDrawing, ScreenTakesLanguageTextsPaperTheBuiltInOnes)
     job.Scale = 2;
     DrawTillRoll(paper, page->PaperLines(), &job);
     EXPECT_EQ(paper.Ops.mid(0, 4), (QStringList{"fill 10,10 270x1990", "9 24+14 36..544 L 15-03-2024",
-                                                "9 24+14 106..544 R 000123", "9 38+14 36..544 C # NON-FISCAL #"}));
+                                                "9 24+14 102..544 R 000123", "9 38+14 36..544 C # NON-FISCAL #"}));
     EXPECT_TRUE(paper.Texts().contains(QStringLiteral("C REPORT X")));
     EXPECT_TRUE(paper.Texts().contains(QStringLiteral("L TAX A")));
     ReportTexts = saved;
@@ -133,7 +136,7 @@ TEST_F(RollDrawing, CashierReportScreenAndPaperCounts)
     auto page = Shown<TfrmClerkRpt>(DayImage());
     const QStringList expected = {
         "fill 10,10 270x1990",
-        "9 24+14 18..262 L 15-03-2024", "9 24+14 88..262 R 000123",
+        "9 24+14 18..262 L 15-03-2024", "9 24+14 84..262 R 000123",
         "9 38+14 18..262 C # NON-FISCAL #",
         "12b 80+19 18..262 C CLERK REPORT",
         "9 99+14 18..262 C " + Hyphens,
@@ -157,7 +160,7 @@ TEST_F(RollDrawing, CashReportHasNoHyphenLine)
     auto page = Shown<TfrmCashRpt>(DayImage());
     const QStringList expected = {
         "fill 10,10 270x1990",
-        "9 24+14 18..262 L 15-03-2024", "9 24+14 88..262 R 000123",
+        "9 24+14 18..262 L 15-03-2024", "9 24+14 84..262 R 000123",
         "9 38+14 18..262 C # NON-FISCAL #",
         "12b 80+19 18..262 C CASH IN DRAWER REPORT",                       // 6 blank
         "9 113+14 18..262 L CSH ID", "9 113+14 60..262 R *0.00",           // 8 blank
@@ -183,6 +186,74 @@ TEST_F(RollDrawing, NothingBeforeTheFirstReport)
     page.PaintTo(canvas);
     EXPECT_EQ(canvas.Ops, QStringList());
     EXPECT_FALSE(page.HasReport());
+}
+
+// A painter canvas that notes, for each text drawn, its line and the width
+// it takes in the font it is drawn in.
+class TMeasuringCanvas : public TPainterCanvas {
+public:
+    using TPainterCanvas::TPainterCanvas;
+    struct TDrawn {
+        QRect Line;
+        int Width;
+        QString Text;
+    };
+    QList<TDrawn> Drawn;
+    void DrawText(const QRect &rect, Qt::Alignment align, const QString &text) override
+    {
+        Drawn << TDrawn{rect, TextWidth(text), text};
+        TPainterCanvas::DrawText(rect, align, text);
+    }
+};
+
+// The Polish cash report's title in bold 12 points is wider than the roll:
+// it is drawn smaller and lies inside the roll, on screen and on paper (as
+// printed at 1200 dpi, and in a PDF of the same). A line whose left and
+// right texts together are too wide shrinks the same way.
+TEST_F(RollDrawing, TextsWiderThanTheRollAreDrawnSmallerToFit)
+{
+    const TReportTexts saved = ReportTexts;
+    ReportTexts.sCashRpt = QStringLiteral("RAPORT GOTÓWKI W SZUFLADZIE");
+    auto page = Shown<TfrmCashRpt>(DayImage());
+    const QString title = QStringLiteral("RAPORT GOTÓWKI W SZUFLADZIE");
+    QImage surface(470, 2020, QImage::Format_RGB32);
+    {
+        QPainter painter(&surface);
+        QFont bold = page->pbCnt->font();
+        bold.setPointSize(12);
+        bold.setBold(true);
+        painter.setFont(bold);
+        ASSERT_GT(painter.fontMetrics().horizontalAdvance(title), 262 - 18) << "the title fits at 12 points anyway";
+        TMeasuringCanvas canvas(painter, page->pbCnt->font());
+        page->PaintTo(canvas);
+        const auto drawn = std::find_if(canvas.Drawn.begin(), canvas.Drawn.end(),
+                                        [&](const auto &d) { return d.Text == title; });
+        ASSERT_NE(drawn, canvas.Drawn.end());
+        EXPECT_LE(drawn->Width, drawn->Line.width());
+        EXPECT_EQ(drawn->Line.left(), 18);
+        EXPECT_EQ(drawn->Line.right() + 1, 262);
+    }
+    ReportTexts = saved;
+
+    // paper: the built-in title is short enough; a long one is not
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Dir.File(QStringLiteral("roll.pdf")));
+    QPainter painter(&printer);
+    TMeasuringCanvas paper(painter, page->pbCnt->font(), &printer);
+    TPrintLines job;
+    job.Scale = page->PrintScale(printer);
+    TTillLine wide;
+    wide.Title = true;
+    wide.Centre = title + QStringLiteral(" ") + title;
+    TTillLine both;
+    both.Left = QStringLiteral("LEFT TEXT THAT IS RATHER LONG");
+    both.Right = QStringLiteral("RIGHT TEXT THAT IS LONG TOO");
+    DrawTillRoll(paper, {wide, both}, &job);
+    painter.end();
+    ASSERT_EQ(paper.Drawn.size(), 3);
+    EXPECT_LE(paper.Drawn.at(0).Width, paper.Drawn.at(0).Line.width());
+    EXPECT_LE(paper.Drawn.at(1).Width + paper.Drawn.at(2).Width, paper.Drawn.at(0).Line.width());
 }
 
 // 80 lines make a column; the 81st starts the second column at top 74

@@ -94,6 +94,7 @@ TEST_F(RollPrint, DailyReportOnPaperFixedTextsPortrait)
     page.btnPrintClick();
     ReportTexts = saved;
     EXPECT_EQ(Host.Shown, QStringList());
+    EXPECT_EQ(Host.Results, QStringList{QStringLiteral("Report 1 printed to %1").arg(Pdf)});
     EXPECT_TRUE(page.HasReport());  // Show ran first
 
     const QString text = PdfText(Pdf);
@@ -152,6 +153,7 @@ TEST_F(RollPrint, NothingWithoutAReportOrWhenCancelled)
     page.btnPrintClick();
     EXPECT_TRUE(page.HasReport());
     EXPECT_EQ(Host.Shown.size(), 1);  // the missing file's box only
+    EXPECT_EQ(Host.Results, QStringList{QStringLiteral("Printing cancelled")});
 }
 
 TEST_F(RollPrint, APrintThatFailsSaysSo)

@@ -20,10 +20,14 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -455,6 +459,85 @@ TEST_F(Summary, UnreadableDigitsEndTheCommandAndRestoreTheCursor)
     EXPECT_TRUE(Host.Shown.at(0).contains(QStringLiteral("bad.hex")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(page->dxDBGrid1->selectionModel()->selectedRows().size(), 2);
+}
+
+// An unreadable report ends the walk, and the rows read before it stay.
+TEST_F(Summary, RowsReadBeforeAnUnreadableReportStay)
+{
+    auto page = Open<TfrmXRpt>();
+    TReportImage bad = DayImage();
+    bad.Put(46, "0A 00 00");
+    AddRow(*page, QStringLiteral("4.hex"), &Report4);
+    AddRow(*page, QStringLiteral("9.hex"), &Report9);
+    AddRow(*page, QStringLiteral("bad.hex"), &bad.Bytes);
+    AddRow(*page, QStringLiteral("12.hex"), &Report12);
+    page->dxDBGrid1->selectAll();
+    page->btnShowSelectClick();
+    ASSERT_EQ(Host.Shown.size(), 1);
+    EXPECT_TRUE(Host.Shown.at(0).contains(QStringLiteral("bad.hex")));
+    const TSummaryModel &m = *page->dxShowSelect;
+    EXPECT_EQ(Column(m, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(page->SummaryView->Proxy->TotalText(m.ColumnOf(sfNoTAXA)), QStringLiteral("$300.00"));
+    EXPECT_TRUE(page->pnlShowSelect->isVisible() || !page->isVisible());
+}
+
+// The summary's horizontal scroll bar and the table go together: at the
+// left edge at first, a drag of the thumb to the right moves the table (its
+// header and footer) the same way, and the thumb is drawn darker than the
+// free part of its track so it cannot be taken for the track.
+TEST_F(Summary, HorizontalScrollBarMovesWithTheTable)
+{
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped);
+        auto page = Open<TfrmXRpt>();
+        AddTwelve(*page);
+        page->resize(900, 400);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        Select(*page, {4, 9, 12});
+        page->btnShowSelectClick();
+        if (grouped)
+            page->SummaryView->GroupBy(page->dxShowSelect->ColumnOf(sfRptDate));
+        QCoreApplication::processEvents();
+        QTreeView *view = page->SummaryView->View;
+        QScrollBar *bar = view->horizontalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        ASSERT_GT(bar->maximum(), bar->minimum());
+        EXPECT_EQ(bar->value(), bar->minimum());
+        EXPECT_EQ(view->header()->offset(), 0);
+
+        // the thumb where the style puts it for the value, at the left end
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.subControls = QStyle::SC_All;
+        const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        EXPECT_EQ(thumb.left(), groove.left());
+        const QImage look = bar->grab().toImage();
+        const int y = thumb.center().y();
+        const int freeX = (thumb.right() + groove.right()) / 2;
+        ASSERT_GT(groove.right() - thumb.right(), 4) << "no free track to compare with";
+        EXPECT_LT(qGray(look.pixel(thumb.center().x(), y)), qGray(look.pixel(freeX, y)) - 24);
+
+        // a drag of the thumb to the right scrolls the table to the right
+        const QPoint from = thumb.center();
+        QTest::mousePress(bar, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(60, 0)), bar->mapToGlobal(QPointF(from + QPoint(60, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, from + QPoint(60, 0));
+        EXPECT_GT(bar->value(), bar->minimum());
+        EXPECT_EQ(view->header()->offset(), bar->value());
+        // and back to the left edge
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        EXPECT_EQ(view->header()->offset(), 0);
+    }
 }
 
 }  // namespace

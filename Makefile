@@ -50,8 +50,11 @@ deps:
 deps-fuzz: deps
 	$(call install-missing,$(FUZZ_PACKAGES))
 
+# ccache, where installed, keeps rebuilds of a fresh clone short.
+CCACHE = $(if $(shell command -v ccache 2>/dev/null),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CCACHE)
 
 configure: deps $(BUILD)/CMakeCache.txt
 

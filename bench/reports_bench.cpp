@@ -154,6 +154,7 @@ public:
     void Error(const QString &text) override { Failure = text; }
     bool Confirm(const QString &, const QString &) override { return false; }
     bool ChoosePrinter(QPrinter &) override { return false; }
+    void ShowResult(const QString &) override {}
     TFetchResult Upload(TReportPage) override { return {}; }
     TReportStore &Store() override { return FStore; }
 

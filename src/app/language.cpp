@@ -24,7 +24,9 @@
 #include "transfer/uploaddlg.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -236,21 +238,21 @@ void LoadGridTexts(const TLanguageFile &file)
             *key.Text = file.Read(GridSection, QString::number(key.Key), *key.Text);
 }
 
-bool InstallQtTranslations(const TLanguageFile &file)
+QTranslator *InstallQtTranslations(const TLanguageFile &file)
 {
     const QString locale = file.Read(QStringLiteral("Language"), QStringLiteral("Locale"), LanguageInfo.Locale);
     if (locale.isEmpty() || locale == QLatin1String("en"))
-        return false;
+        return nullptr;
     // The translator lives as long as the application: the texts it gives
     // are looked up whenever Qt builds a dialog or a button.
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QLocale(locale), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
-        return false;
+        return nullptr;
     }
     QCoreApplication::installTranslator(translator);
-    return true;
+    return translator;
 }
 
 void ApplyLanguageFile(TMainForm &form)
@@ -258,6 +260,11 @@ void ApplyLanguageFile(TMainForm &form)
     const TLanguageFile file(LanguageFileName(ProgramContext()));
     LoadLanguage(file, LanguageWindows(form));
     LoadGridTexts(file);
+    // Widgets that set a text of their own before the file was read take it
+    // again, the Qt way.
+    QEvent change(QEvent::LanguageChange);
+    for (QWidget *widget : QApplication::allWidgets())
+        QCoreApplication::sendEvent(widget, &change);
 }
 
 QList<TLanguageKey> LanguageKeys(TMainForm &form)

@@ -35,8 +35,10 @@ void LoadGridTexts(const TLanguageFile &file);
 // Qt's own texts (standard buttons, the file and print dialogs) in the
 // language of the file's [Language] Locale, from Qt's translations; false
 // when the locale is English or Qt has no translation for it. Call before
-// the windows are made.
-bool InstallQtTranslations(const TLanguageFile &file);
+// the windows are made. The translator, owned by the application, or
+// nullptr when the locale is English or Qt has no translation for it.
+class QTranslator;
+QTranslator *InstallQtTranslations(const TLanguageFile &file);
 
 // Both passes from the language file in the program folder; without a file
 // every text stays as it is.

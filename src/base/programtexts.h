@@ -15,7 +15,9 @@
 // language file's section ("Item Texts"). The member's name is the key.
 // The language file replaces them when the main window is first shown, so
 // read a text when it is shown (ItemTexts.SavedResult.arg(file)), never copy
-// it at start. Placeholders are %1, %2 ... for QString::arg.
+// it at start; a widget that sets one when it is made takes it again on
+// QEvent::LanguageChange, which every widget gets once the file is read.
+// Placeholders are %1, %2 ... for QString::arg.
 
 #include <QList>
 #include <QString>

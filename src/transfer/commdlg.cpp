@@ -6,6 +6,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QGroupBox>
@@ -48,7 +49,9 @@ TCommDlg::TCommDlg(QWidget *parent) : QDialog(parent)
                              QStringLiteral("57600"), QStringLiteral("115200")},
                             2, BaudRateButtons);
     ParityRG = RadioGroup(this, "ParityRG", tr("&Parity"),
-                          {tr("None"), tr("Odd"), tr("Even"), tr("Mark"), tr("Space")}, 1, ParityButtons);
+                          {TransferTexts.ParityNone, TransferTexts.ParityOdd, TransferTexts.ParityEven,
+                           TransferTexts.ParityMark, TransferTexts.ParitySpace},
+                          1, ParityButtons);
     ParityButtons->button(0)->setChecked(true);
     ParityRG->setEnabled(false);
     StopBitsRG = RadioGroup(this, "StopBitsRG", tr("&StopBits"),
@@ -103,6 +106,20 @@ void TCommDlg::ShowDevice()
     }
     const QString name = ComPortName(port);
     DeviceLabel->setText(TransferTexts.PortOpens.arg(name, ResolvePortDevice(name)));
+}
+
+void TCommDlg::changeEvent(QEvent *event)
+{
+    // The language file is applied after the dialog is made: the texts
+    // set here come again from it.
+    if (event->type() == QEvent::LanguageChange) {
+        const QStringList parity = {TransferTexts.ParityNone, TransferTexts.ParityOdd, TransferTexts.ParityEven,
+                                    TransferTexts.ParityMark, TransferTexts.ParitySpace};
+        for (int i = 0; i < parity.size(); ++i)
+            ParityButtons->button(i)->setText(parity.at(i));
+        PortCB->setItemText(0, TransferTexts.PortNone);
+    }
+    QDialog::changeEvent(event);
 }
 
 bool TCommDlg::Execute()

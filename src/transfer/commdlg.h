@@ -28,6 +28,9 @@ public:
     // Throws EFileError when SYSTEM.CFG cannot be written.
     bool Execute();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void ShowDevice();
 };

@@ -72,6 +72,11 @@
     X(FindPlaceholder, "Find (Ctrl+F, Enter for the next)")                                                 \
     X(CannotRead, "Cannot read %1: %2")                                                                     \
     X(PortNone, "None")                                                                                     \
+    X(ParityNone, "None")                                                                                   \
+    X(ParityOdd, "Odd")                                                                                     \
+    X(ParityEven, "Even")                                                                                   \
+    X(ParityMark, "Mark")                                                                                   \
+    X(ParitySpace, "Space")                                                                                 \
     X(NoPortDevice, "No port: exchanges cannot open a port.")                                               \
     X(PortOpens, "%1 opens %2")                                                                             \
     X(ChangePLU, "PLU %1")                                                                                  \

@@ -22,9 +22,23 @@
 #include "transfer/downloadkinds.h"
 #include "transfer/progressform.h"
 #include "transfer/steptexts.h"
+#include "transfer/changesdlg.h"
+#include "transfer/downloadchanges.h"
+#include "transfer/fleetdlg.h"
+#include "transfer/fleetrunner.h"
+#include "transfer/transfertexts.h"
+#include "items/codepagedlg.h"
+#include "sheets/sheettexts.h"
+#include "app/sheetdlg.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QFile>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +48,7 @@
 #include <QStringDecoder>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +327,138 @@ void ExpectSameKeys(const QList<TLanguageKey> &file, const QList<TLanguageKey> &
     }
     for (const TLanguageKey &key : program)
         EXPECT_TRUE(fileIds.contains(Id(key))) << name.toStdString() << ": lacks " << Id(key).toStdString();
+}
+
+// Words that Polish writes as English does.
+bool SameInPolish(const QString &text)
+{
+    static const QSet<QString> words = {"OK",  "Port", "COM", "flt", "PLU", "CSV", "XLSX", "PDF", "PNG",
+                                        "SVG", "TAB",  "VAT", "ID",  "ECR", "UTF", "windows", "en", "pl",
+                                        "bit", "Import"};
+    // the program's name, and single letters (VAT groups A to I)
+    if (text == QLatin1String("QV27K PLU manager"))
+        return true;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+    for (auto it = word.globalMatch(text); it.hasNext();)
+        if (const QString w = it.next().captured(); w.size() > 1 && !words.contains(w))
+            return false;
+    return true;
+}
+
+// No text of the Polish file is left in English: a key whose value is the
+// built-in text has been forgotten (names and numbers aside).
+TEST_F(LanguageTest, ThePolishFileLeavesNoTextInEnglish)
+{
+    SetCodePage(QStringLiteral("windows-1250"));
+    TMainForm form;
+    QHash<QString, QString> polish;
+    for (const TLanguageKey &key : ParseLanguageFileText(ReadWhole(LangDir() + "qv27k-manager.pl.LNG")))
+        polish.insert(Id(key), key.Value);
+    for (const TLanguageKey &key : LanguageKeys(form)) {
+        if (SameInPolish(key.Value))
+            continue;
+        EXPECT_NE(polish.value(Id(key)), key.Value) << "untranslated: " << Id(key).toStdString() << "="
+                                                    << key.Value.toStdString();
+    }
+}
+
+// Every text a window shows: its title, labels, buttons, group titles,
+// column heads, list and combo box entries, menu entries and the status bar.
+QStringList VisibleTexts(QWidget *window)
+{
+    QStringList texts = {window->windowTitle()};
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (auto *label = qobject_cast<QLabel *>(w))
+            texts << label->text();
+        else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            texts << button->text() << button->toolTip();
+        else if (auto *group = qobject_cast<QGroupBox *>(w))
+            texts << group->title();
+        else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                texts << view->model()->headerData(c, Qt::Horizontal).toString();
+        } else if (auto *edit = qobject_cast<QPlainTextEdit *>(w))
+            texts << edit->toPlainText().split(QLatin1Char('\n'));
+        else if (auto *bar = qobject_cast<QStatusBar *>(w))
+            texts << bar->currentMessage();
+        else if (auto *menu = qobject_cast<QMenu *>(w)) {
+            texts << menu->title();
+            for (QAction *action : menu->actions())
+                texts << action->text() << action->statusTip();
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// A built-in English text as a pattern that its filled-in forms match:
+// "%1 rows of the %2 table imported" matches "3 rows of the PLU table
+// imported". Texts Polish writes alike give no pattern.
+QList<QRegularExpression> EnglishPatterns(const QList<TLanguageKey> &keys)
+{
+    QList<QRegularExpression> patterns;
+    static const QRegularExpression placeholder(QStringLiteral("%\\d|%s|%d"));
+    for (const TLanguageKey &key : keys) {
+        const QString text = QString(key.Value).remove(QLatin1Char('&')).trimmed();
+        if (SameInPolish(QString(text).remove(placeholder)))
+            continue;
+        QString pattern = QRegularExpression::escape(text);
+        pattern.replace(QRegularExpression(QStringLiteral("%(\\d|s|d)")), QStringLiteral(".*"));
+        pattern.replace(QRegularExpression(QStringLiteral("\\\\%(\\d|s|d)")), QStringLiteral(".*"));
+        patterns << QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    }
+    return patterns;
+}
+
+// With the Polish file the main window, the download, preview, verify,
+// fleet, spreadsheet and code page dialogs and the status bar show no text
+// that is still its English built-in text.
+TEST_F(LanguageTest, ThePolishManagerShowsNoEnglishText)
+{
+    SetCodePage(QStringLiteral("windows-1250"));
+    QList<TLanguageKey> english;
+    {
+        TMainForm builtIn;
+        english = LanguageKeys(builtIn);
+    }
+    const QList<QRegularExpression> patterns = EnglishPatterns(english);
+    WriteLanguage(ReadWhole(LangDir() + "qv27k-manager.pl.LNG"));
+    // Qt's own buttons (Cancel) in Polish, as the manager starts
+    const std::unique_ptr<QTranslator> qtTexts(InstallQtTranslations(TLanguageFile(Dir.File(QStringLiteral("qv27k-manager.LNG")))));
+    ASSERT_TRUE(qtTexts) << "Qt's Polish translations (qt6-translations-l10n) are not installed";
+    auto form = ShowForm();
+
+    // a result in the status bar: an item set opened
+    SaveTables(*form->PLUTable, *form->DeptmentTable, Dir.File(QStringLiteral("SKLEP.PLU")));
+    ASSERT_TRUE(form->FileCommands->OpenFile(Dir.File(QStringLiteral("SKLEP.PLU"))));
+
+    TChangesDlg preview(form.get());
+    TChangeList changes;
+    changes.Changes = {{ikPLU, 12, PLUTitles.value(3), QStringLiteral("2.50"), QStringLiteral("2.60")}};
+    changes.ChangedItems = 1;
+    changes.UnchangedItems = 2;
+    preview.SetChanges(TransferTexts.PreviewTitle.arg(QStringLiteral("PLU 1-3")), changes, changes.PreviewCount());
+    TChangesDlg verify(form.get());
+    verify.SetChanges(TransferTexts.VerifyTitle, changes, changes.VerifyCount());
+    TFleetRunner runner({{QStringLiteral("Kasa1"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyS1"), Dir.File(QStringLiteral("k1"))}},
+                        QStringLiteral("qv27k"), {}, {QStringLiteral("test")});
+    TFleetDlg fleet(runner, form.get());
+    TSheetTableDlg table(form.get(), SheetTexts.ExportTitle);
+    TCodePageDlg codePage({{QStringLiteral("PLU"), 1, PLUTitles.value(1), QStringLiteral("\u65e5"), {U'\u65e5'}}}, form.get());
+
+    const QList<QWidget *> windows = {form.get(), form->DownloadDlg, &preview, &verify, &fleet, &table, &codePage};
+    for (QWidget *window : windows)
+        for (const QString &text : VisibleTexts(window)) {
+            const QString shown = QString(text).remove(QLatin1Char('&')).trimmed();
+            for (const QRegularExpression &pattern : patterns)
+                EXPECT_FALSE(pattern.match(shown).hasMatch())
+                    << window->objectName().toStdString() << " shows English: " << shown.toStdString()
+                    << " (" << pattern.pattern().toStdString() << ")";
+        }
 }
 
 TEST_F(LanguageTest, EveryControlWithATextCanBeReached)

@@ -223,6 +223,9 @@ QString TReportCatalog::HeaderMessage() const
     const int shown = 60;
     QString line = FromAnsi(FHeaderLine.left(shown + 1));
     line.replace(QLatin1Char(Tab), QStringLiteral("<TAB>"));
+    for (QChar &c : line)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');  // nothing that moves a terminal's cursor
     if (FHeaderLine.size() > shown)
         line = line.left(shown) + QStringLiteral("...");
     return ReportPageTexts.HeaderUnreadable.arg(FPath, line, CatalogFieldNames().join(QStringLiteral(", ")),

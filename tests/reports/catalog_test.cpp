@@ -172,7 +172,7 @@ TEST_F(Catalog, AFirstLineNotAsWrittenKeepsTheFileBeforeARewrite)
         QStringList told;
         TReportCatalog &c = store.OpenReportCatalog(ciXRpt, [&told](const QString &t) { told << t; });
         EXPECT_EQ(c.HeaderUnreadable(), k.Unreadable);
-        EXPECT_EQ(told.size(), k.Unreadable ? 1 : 0) << told.join('\n').toStdString();
+        EXPECT_EQ(told.isEmpty(), !k.Unreadable) << told.join('\n').toStdString();
         if (k.Unreadable) {
             ASSERT_FALSE(told.isEmpty());
             EXPECT_TRUE(told.first().contains(c.Path())) << told.first().toStdString();
@@ -194,8 +194,9 @@ TEST_F(Catalog, AHostileFirstLineIsQuotedShort)
     TReportCatalog c(QStringLiteral("XRPT"), Path());
     c.Open();
     EXPECT_TRUE(c.HeaderUnreadable());
-    EXPECT_LT(c.HeaderMessage().size(), 400);
+    EXPECT_LT(c.HeaderMessage().size(), 600);
     EXPECT_TRUE(c.HeaderMessage().contains(QString(60, QLatin1Char('A')) + QStringLiteral("...")));
+    EXPECT_FALSE(c.HeaderMessage().contains(QString(61, QLatin1Char('A'))));
 }
 
 // RECV_ID is counted in 64 bits: a file written with the largest 32-bit

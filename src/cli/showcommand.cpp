@@ -169,6 +169,9 @@ extern const TCliCommand ShowCommand = {
                 throw ECliUsage(QStringLiteral("show: the %1 catalogue has no report ID %2 (see \"qv27k reports %1\")")
                                     .arg(m.captured(1).toLower(), m.captured(2)));
             path = catalog.Row(index).RecvFile;
+            if (path.isEmpty())
+                throw ECliUsage(QStringLiteral("show: report ID %2 of the %1 catalogue names no file")
+                                    .arg(m.captured(1).toLower(), m.captured(2)));
             if (!known) {
                 page = rowPage;
                 known = true;

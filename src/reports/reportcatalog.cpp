@@ -125,7 +125,7 @@ void TReportCatalog::Open()
         if (!FSkipped.isEmpty() || FHeaderUnreadable) {
             FOriginal = bytes;
             FBackupDue = true;
-            qCWarning(lcReports) << FPath << "skipped lines" << FSkipped << "first line unreadable"
+            qCInfo(lcReports) << FPath << "skipped lines" << FSkipped << "first line unreadable"
                                  << FHeaderUnreadable;
         }
     }

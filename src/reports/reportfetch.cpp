@@ -169,7 +169,7 @@ bool KeepCopy(const QString &path, const QByteArray &bytes, const std::function<
         SaveFileWhole(path, bytes);
         return true;
     } catch (const EFileError &e) {
-        qCWarning(lcReports) << "copy not written:" << e.Message();
+        qCInfo(lcReports) << "copy not written:" << e.Message();
         if (tell)
             tell(ReportPageTexts.CopyNotWritten.arg(e.Message()));
         return false;

@@ -42,10 +42,10 @@ bool Report(TCli &cli, const TFetchResult &r)
         return true;
     }
     const QString kind = QString::fromLatin1(ReportPageInfo(r.Page).Kind);
-    if (r.Result == erCancelled)
-        cli.Message(QStringLiteral("qv27k: %1 report: cancelled; nothing was stored.").arg(kind));
-    else
-        cli.Message(QStringLiteral("qv27k: %1 report not fetched (%2); nothing was stored.").arg(kind, r.Failure));
+    const QString kept = r.PartialMessage();
+    const QString what = r.Result == erCancelled ? QStringLiteral("qv27k: %1 report: cancelled").arg(kind)
+                                                 : QStringLiteral("qv27k: %1 report not fetched (%2)").arg(kind, r.Failure);
+    cli.Message(kept.isEmpty() ? what + QStringLiteral("; nothing was stored.") : what + QStringLiteral(". ") + kept);
     return false;
 }
 
@@ -60,7 +60,9 @@ extern const TCliCommand ReportCommand = {
     "row in its catalogue in Data (written at once). \"all\" fetches the six in\n"
     "the order of \"Upload all report\" (plu, dept, recy, daily, cashier, cash);\n"
     "a report that fails is skipped and the others still run. The path of each\n"
-    "stored report is printed. Exit status 1 when any report was not fetched.",
+    "stored report is printed. Exit status 1 when any report was not fetched;\n"
+    "a copy that cannot be written (Temp/Test.hex of the cash report) is only\n"
+    "a warning on stderr.",
     [](QCommandLineParser &parser) {
         parser.addPositionalArgument(QStringLiteral("KIND"),
                                      QStringLiteral("daily, cashier, cash, plu, dept, recy or all."));

@@ -156,18 +156,22 @@ extern const TCliCommand ShowCommand = {
             page = KindOption("show", args.value(QStringLiteral("kind")));
             known = true;
         }
-        static const QRegularExpression rowRef(QStringLiteral("^([A-Za-z]+):([0-9]+)$"));
+        static const QRegularExpression rowRef(QStringLiteral("^([A-Za-z]+):(-?[0-9]+)$"));
         const QRegularExpressionMatch m = rowRef.match(path);
         TReportPage rowPage = rpDaily;
         if (!QFileInfo::exists(path) && m.hasMatch() && FindReportPage(m.captured(1), rowPage)) {
-            const qint32 id = m.captured(2).toInt();
+            // an ID no 64-bit number holds is in no catalogue; it is named as typed
+            bool ok = false;
+            const TRecvId id = m.captured(2).toLongLong(&ok);
             const TReportCatalog &catalog = OpenCliCatalog(cli, rowPage);
-            const int index = catalog.IndexOf(id);
+            const int index = ok ? catalog.IndexOf(id) : -1;
             if (index < 0)
                 throw ECliUsage(QStringLiteral("show: the %1 catalogue has no report ID %2 (see \"qv27k reports %1\")")
-                                    .arg(m.captured(1).toLower())
-                                    .arg(id));
+                                    .arg(m.captured(1).toLower(), m.captured(2)));
             path = catalog.Row(index).RecvFile;
+            if (path.isEmpty())
+                throw ECliUsage(QStringLiteral("show: report ID %2 of the %1 catalogue names no file")
+                                    .arg(m.captured(1).toLower(), m.captured(2)));
             if (!known) {
                 page = rowPage;
                 known = true;

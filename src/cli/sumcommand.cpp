@@ -123,7 +123,7 @@ extern const TCliCommand SumCommand = {
                 selection << TSelectedReport{row.RecvId, row.RecvFile};
         for (const QString &word : words) {
             bool ok = false;
-            const qint32 id = word.toInt(&ok);
+            const TRecvId id = word.toLongLong(&ok);
             const int index = ok ? catalog.IndexOf(id) : -1;
             if (index < 0)
                 throw ECliUsage(QStringLiteral("sum: the %1 catalogue has no report ID %2 (see \"qv27k reports %1\")")

@@ -45,6 +45,16 @@ bool ToId(const QByteArray &text, qint32 &value)
     return ok;
 }
 
+// A RECV_ID: any decimal number a 64-bit integer holds; larger ones do not load.
+bool ToId(const QByteArray &text, TRecvId &value)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
+    if (ok)
+        value = v;
+    return ok;
+}
+
 // A free name for the backup of a catalogue file: PATH.bak, else PATH.bak.2 ...
 QString BackupName(const QString &path)
 {
@@ -100,6 +110,8 @@ void TReportCatalog::Open()
         return;
     FRows.clear();
     FSkipped.clear();
+    FHeaderUnreadable = false;
+    FHeaderLine.clear();
     FBackupDue = false;
     FOriginal.clear();
     QFile file(FPath);
@@ -110,10 +122,11 @@ void TReportCatalog::Open()
         if (file.error() != QFileDevice::NoError)
             throw EFileError(ReportPageTexts.ReadError.arg(FPath, file.errorString()));
         Load(bytes);
-        if (!FSkipped.isEmpty()) {
+        if (!FSkipped.isEmpty() || FHeaderUnreadable) {
             FOriginal = bytes;
             FBackupDue = true;
-            qCWarning(lcReports) << FPath << "skipped lines" << FSkipped;
+            qCInfo(lcReports) << FPath << "skipped lines" << FSkipped << "first line unreadable"
+                                 << FHeaderUnreadable;
         }
     }
     FOpen = true;
@@ -124,11 +137,22 @@ void TReportCatalog::Load(const QByteArray &bytes)
     const QList<QByteArray> lines = SplitLines(bytes);
     if (lines.isEmpty())
         return;
-    // Each name of line 1 selects the field of that name; others select nothing.
+    // Each name of line 1 selects the field of that name; others select
+    // nothing. A name that selects nothing or a field already selected holds
+    // values a rewrite would lose, and without RECV_FILE no row leads to its
+    // report: such a first line is not one this program wrote.
     const QList<QString> known = CatalogFieldNames();
     QList<int> selected;
-    for (const QByteArray &name : lines.first().split(Tab))
-        selected.append(int(known.indexOf(QString::fromLatin1(name.trimmed()).toUpper())));
+    for (const QByteArray &name : lines.first().split(Tab)) {
+        const int field = int(known.indexOf(QString::fromLatin1(name.trimmed()).toUpper()));
+        if (field < 0 || selected.contains(field))
+            FHeaderUnreadable = true;
+        selected.append(field);
+    }
+    if (!selected.contains(int(cfRecvFile)))
+        FHeaderUnreadable = true;
+    if (FHeaderUnreadable)
+        FHeaderLine = lines.first();
 
     for (int l = 1; l < lines.size(); ++l) {
         const QByteArray &line = lines.at(l);
@@ -170,12 +194,12 @@ void TReportCatalog::Load(const QByteArray &bytes)
                 break;
             }
         }
-        if (!ok) {
+        if (!hasId)
+            row.RecvId = NextId();  // the numbering fills an empty RECV_ID
+        if (!ok || row.RecvId == 0) {
             FSkipped.append(l + 1);
             continue;
         }
-        if (!hasId)
-            row.RecvId = FLastId + 1;  // the numbering fills an empty RECV_ID
         FLastId = qMax(FLastId, row.RecvId);
         FRows.append(row);
     }
@@ -191,7 +215,24 @@ QString TReportCatalog::SkippedMessage() const
     return ReportPageTexts.SkippedLines.arg(FPath, numbers.join(QStringLiteral(", ")), BackupName(FPath));
 }
 
-int TReportCatalog::IndexOf(qint32 recvId) const
+QString TReportCatalog::HeaderMessage() const
+{
+    if (!FHeaderUnreadable)
+        return QString();
+    // a hostile first line may be long: quote its start only
+    const int shown = 60;
+    QString line = FromAnsi(FHeaderLine.left(shown + 1));
+    line.replace(QLatin1Char(Tab), QStringLiteral("<TAB>"));
+    for (QChar &c : line)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');  // nothing that moves a terminal's cursor
+    if (FHeaderLine.size() > shown)
+        line = line.left(shown) + QStringLiteral("...");
+    return ReportPageTexts.HeaderUnreadable.arg(FPath, line, CatalogFieldNames().join(QStringLiteral(", ")),
+                                                BackupName(FPath));
+}
+
+int TReportCatalog::IndexOf(TRecvId recvId) const
 {
     for (int i = 0; i < FRows.size(); ++i)
         if (FRows.at(i).RecvId == recvId)
@@ -199,10 +240,12 @@ int TReportCatalog::IndexOf(qint32 recvId) const
     return -1;
 }
 
-qint32 TReportCatalog::Append(const QString &reportPath)
+TRecvId TReportCatalog::Append(const QString &reportPath)
 {
     TCatalogRow row;
-    row.RecvId = FLastId + 1;
+    row.RecvId = NextId();
+    if (row.RecvId == 0)
+        throw EFileError(ReportPageTexts.NoFreeId.arg(FName, FPath, QString::number(FLastId)));
     row.RecvVornId = 1;
     row.RecvFile = reportPath;
     FRows.append(row);

@@ -6,7 +6,8 @@
 //     RECV_ID  RECV_VORNID  RECV_FILE  RECV_ST  RECV_END  UDP_STA
 // then one line a row with the values in the same order, TAB-separated,
 // integers in decimal, empty fields as nothing; every line ends with CR LF.
-// No quoting: a path with a TAB cannot be stored.
+// No quoting: a path with a TAB cannot be stored. RECV_ID is read and
+// counted as a 64-bit number (older files hold smaller ones, read the same).
 //
 // RECV_FILE holds the report file's full path as the code page writes it.
 // A path the code page cannot hold (a program folder named in another
@@ -17,17 +18,25 @@
 // Every change (a new row, a deleted row, an edited path) writes the file at
 // once, whole or not at all, so a crash or a kill loses nothing fetched.
 // A line that does not load (letters in RECV_ID, more values than names) is
-// skipped and the rest kept; before the first rewrite of such a file the
-// original is kept beside it ("XRpt.txt.bak") so the line can be mended.
+// skipped and the rest kept. A first line that does not name the fields as
+// this program writes them (another separator, an unknown or repeated name,
+// no RECV_FILE) loads what it names, but a rewrite would lose the rest.
+// Before the first rewrite of either kind of file the original is kept
+// beside it ("XRpt.txt.bak") so it can be mended.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <limits>
+
+// A report ID (RECV_ID).
+using TRecvId = qint64;
+
 // One row. RECV_ST, RECV_END and UDP_STA are never set by the program; what
 // a file holds in them is kept as it is.
 struct TCatalogRow {
-    qint32 RecvId = 0;
+    TRecvId RecvId = 0;
     qint32 RecvVornId = 1;
     QString RecvFile;  // full path of the report file, native separators (also when stored relative)
     QString RecvSt;
@@ -58,19 +67,26 @@ public:
     // the message that tells the user about them (empty when none).
     const QList<int> &SkippedLines() const { return FSkipped; }
     QString SkippedMessage() const;
+    // Whether the first line read by the last Open does not name the fields
+    // as this program writes them, and the message that says so (empty when
+    // it does).
+    bool HeaderUnreadable() const { return FHeaderUnreadable; }
+    QString HeaderMessage() const;
 
     int Count() const { return int(FRows.size()); }
     const TCatalogRow &Row(int index) const { return FRows.at(index); }
     const QList<TCatalogRow> &Rows() const { return FRows; }
     // The index of the row with that RECV_ID, -1 when none.
-    int IndexOf(qint32 recvId) const;
-    // The RECV_ID the next new row gets.
-    qint32 NextId() const { return FLastId + 1; }
+    int IndexOf(TRecvId recvId) const;
+    // The RECV_ID the next new row gets; 0 when the numbers are used up (the
+    // largest RECV_ID is the largest 64-bit number).
+    TRecvId NextId() const { return FLastId < std::numeric_limits<TRecvId>::max() ? FLastId + 1 : 0; }
 
     // A new row for a fetched report: RECV_ID assigned, RECV_VORNID 1.
     // Writes the file; on a write error the row is taken back and the
-    // EFileError goes on. Returns the row's RECV_ID.
-    qint32 Append(const QString &reportPath);
+    // EFileError goes on; throws EFileError when no RECV_ID is left. Returns
+    // the row's RECV_ID.
+    TRecvId Append(const QString &reportPath);
     // Deletes one row (the report file stays) and writes the file; on a
     // write error the row is put back and the error goes on.
     void Delete(int index);
@@ -86,8 +102,9 @@ public:
     // folder when the code page cannot hold the path (throws as FileBytes).
     QString StoredPath(const QString &path) const;
     // Writes the file (throws EFileError). A catalogue that is not open
-    // writes nothing. The first write after an Open that skipped lines
-    // keeps the original file as PATH.bak first.
+    // writes nothing. The first write after an Open that skipped lines or
+    // met a first line it cannot read keeps the original file as PATH.bak
+    // first.
     void Save();
 
 private:
@@ -100,8 +117,10 @@ private:
     QString FProgramFolder;  // with a trailing '/', or empty
     bool FOpen = false;
     QList<TCatalogRow> FRows;
-    qint32 FLastId = 0;        // the largest RECV_ID loaded or assigned
+    TRecvId FLastId = 0;       // the largest RECV_ID loaded or assigned
     QList<int> FSkipped;
+    bool FHeaderUnreadable = false;
+    QByteArray FHeaderLine;    // line 1 as read, while it is unreadable
     QByteArray FOriginal;      // the file as loaded, while its backup is due
     bool FBackupDue = false;
 };

@@ -1,5 +1,6 @@
 #include "reports/reportfetch.h"
 
+#include "base/errors.h"
 #include "base/protocol.h"
 #include "base/safefile.h"
 #include "base/tracing.h"
@@ -12,6 +13,7 @@
 #include "transfer/ecrstatus.h"
 #include "transfer/progresssink.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -158,18 +160,48 @@ TFetchResult FetchOne(TReportStore &store, TVornIBusComm &link, TProgressSink &p
     return result;
 }
 
+// A copy beside the report (Temp/Test.hex, PATH.~tmp) is a convenience: one
+// that cannot be written is a warning, and the fetch's result stands (a
+// script that saw a failure would fetch and store the report again).
+bool KeepCopy(const QString &path, const QByteArray &bytes, const std::function<void(const QString &)> &tell)
+{
+    try {
+        SaveFileWhole(path, bytes);
+        return true;
+    } catch (const EFileError &e) {
+        qCInfo(lcReports) << "copy not written:" << e.Message();
+        if (tell)
+            tell(ReportPageTexts.CopyNotWritten.arg(e.Message()));
+        return false;
+    }
+}
+
 }  // namespace
+
+QString TFetchResult::PartialMessage() const
+{
+    if (PartialPath.isEmpty())
+        return QString();
+    return ReportPageTexts.PartialKept.arg(PartialSize).arg(QDir::toNativeSeparators(PartialPath));
+}
 
 TFetchResult FetchReport(TReportStore &store, TVornIBusComm &link, TProgressSink &progress, TReportPage page,
                          const std::function<void(const QString &)> &tell)
 {
     store.OpenReportCatalog(PageCatalog(page), tell);
     QByteArray bytes;
-    const TFetchResult result = FetchOne(store, link, progress, page, bytes);
-    if (page == rpDepartment && result.Result != erDone)
-        SaveFileWhole(result.Path + QStringLiteral(".~tmp"), bytes);
+    TFetchResult result = FetchOne(store, link, progress, page, bytes);
+    // what a failed department fetch read is kept for a look; nothing read,
+    // nothing kept
+    if (page == rpDepartment && result.Result != erDone && !bytes.isEmpty()) {
+        const QString partial = result.Path + QStringLiteral(".~tmp");
+        if (KeepCopy(partial, bytes, tell)) {
+            result.PartialPath = partial;
+            result.PartialSize = bytes.size();
+        }
+    }
     if (page == rpCash)
-        SaveFileWhole(store.TempFolder() + QStringLiteral("Test.hex"), bytes);
+        KeepCopy(store.TempFolder() + QStringLiteral("Test.hex"), bytes, tell);
     return result;
 }
 

@@ -57,16 +57,23 @@ struct TFetchResult {
     TReportPage Page = rpDaily;
     TExchangeResult Result = erFailed;
     QString Path;         // the report file (native separators); stored only when Result is erDone
-    qint32 RecvId = 0;    // its catalogue row, 0 when none was added
+    TRecvId RecvId = 0;   // its catalogue row, 0 when none was added
     QString Failure;      // the failed step as shown, or the port's reason
+    QString PartialPath;  // a failed department fetch: where what was read is kept (PATH.~tmp), or empty
+    qsizetype PartialSize = 0;
+
+    // For the user: where what a failed fetch read is kept; empty when nothing was.
+    QString PartialMessage() const;
 };
 
 // The Upload command of a page: a new file name (this may wait about a
 // second and makes the day folder), the exchange, then on success the file
 // and a catalogue row (the catalogue file is written at once). The
-// department page keeps what was read in PATH.~tmp on failure; the cash page
-// always keeps a copy in Temp/Test.hex. Throws EFileError when the day
-// folder cannot be made or a file cannot be written (then no row is added).
+// department page keeps what was read (when anything was) in PATH.~tmp on
+// failure; the cash page always keeps a copy in Temp/Test.hex. A copy that
+// cannot be written is told as a warning and changes no result. Throws
+// EFileError when the day folder cannot be made or the report file or its
+// row cannot be written (then no row is added).
 TFetchResult FetchReport(TReportStore &store, TVornIBusComm &link, TProgressSink &progress, TReportPage page,
                          const std::function<void(const QString &)> &tell = {});
 

@@ -51,6 +51,12 @@ const char *PageName(TReportPage page)
 
 constexpr int ListWidth = 185;
 
+// A result and what else there is to say about it, in one status line.
+QString Joined(const QString &result, const QString &more)
+{
+    return more.isEmpty() ? result : result + QStringLiteral(". ") + more;
+}
+
 }  // namespace
 
 TWaitCursorScope::TWaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -205,7 +211,7 @@ void TReportForm::OpenCatalog()
     if (store.Catalog(id).IsOpen())
         return;
     FHost.RunCommand([this, &store, id] {
-        store.OpenReportCatalog(id, [this](const QString &text) { FHost.Information(text, ReportTexts.sInfo); });
+        store.OpenReportCatalog(id, [this](const QString &text) { FHost.Warning(text); });
     });
     FModel->Reload();
     if (FModel->rowCount() > 0)
@@ -288,9 +294,9 @@ void TReportForm::btnUploadClick()
         const TReportPageTexts &t = ReportPageTexts;
         switch (result.Result) {
         case erDone: FHost.ShowResult(t.UploadDone.arg(result.RecvId).arg(QDir::toNativeSeparators(result.Path))); break;
-        case erCancelled: FHost.ShowResult(t.UploadCancelled); break;
+        case erCancelled: FHost.ShowResult(Joined(t.UploadCancelled, result.PartialMessage())); break;
         case erPortNotOpened:
-        case erFailed: FHost.ShowResult(t.UploadFailed.arg(result.Failure)); break;
+        case erFailed: FHost.ShowResult(Joined(t.UploadFailed.arg(result.Failure), result.PartialMessage())); break;
         }
     });
 }

@@ -11,6 +11,7 @@
 
 #include "reports/catalogmodel.h"
 #include "reports/reportfetch.h"
+#include "reports/reportpagetexts.h"
 #include "reports/reportrecords.h"
 #include "reports/reportsummary.h"
 
@@ -33,6 +34,10 @@ public:
     // Runs a command; a file, conversion or printer error it throws is shown.
     virtual void RunCommand(const std::function<void()> &command) = 0;
     virtual void Information(const QString &text, const QString &caption) = 0;
+    // Something the user must know that stops nothing (a catalogue kept as
+    // .bak). A host without its own warning box shows it as information
+    // under the caption "Warning".
+    virtual void Warning(const QString &text) { Information(text, ReportPageTexts.WarningCaption); }
     virtual void Error(const QString &text) = 0;
     // A yes/no question; true for yes.
     virtual bool Confirm(const QString &text, const QString &caption) = 0;

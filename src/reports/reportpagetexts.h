@@ -30,6 +30,13 @@
     X(ReadError, "Cannot read file \"%1\". %2")                                                                     \
     X(SkippedLines, "Catalogue \"%1\": line %2 could not be read and was skipped; the other rows are kept. The "    \
                     "file as it was is kept as \"%3\" when the catalogue is next written.")                         \
+    X(HeaderUnreadable, "Catalogue \"%1\": its first line \"%2\" does not name the fields as this program "      \
+                        "writes them (%3, separated by TAB), so what it does not name is read as empty. The file as "  \
+                        "it was is kept as \"%4\" when the catalogue is next written.")                               \
+    X(NoFreeId, "Catalogue \"%1\" (\"%2\") has no report ID left after %3: give its rows smaller IDs.")              \
+    X(CopyNotWritten, "Warning: %1 (only this copy is missing; the fetch's own result stands)")                     \
+    X(PartialKept, "The %1 bytes read before the fetch failed are kept in \"%2\"; no report was stored.")           \
+    X(WarningCaption, "Warning")                                                                                    \
     X(PathNotStorable, "The report file \"%1\" cannot be listed in catalogue \"%2\": the code page %3 cannot hold " \
                        "its path and it lies outside the program folder \"%4\". Use a program folder whose path "   \
                        "the code page holds.")                                                                      \

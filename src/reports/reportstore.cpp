@@ -128,6 +128,8 @@ TReportCatalog &TReportStore::OpenReportCatalog(TCatalogId id, const std::functi
     TReportCatalog &catalog = Catalog(id);
     if (!catalog.IsOpen()) {
         catalog.Open();
+        if (tell && catalog.HeaderUnreadable())
+            tell(catalog.HeaderMessage());
         if (tell && !catalog.SkippedLines().isEmpty())
             tell(catalog.SkippedMessage());
     }

@@ -64,8 +64,9 @@ public:
     // "Cannot create report directory." when the day folder cannot be made.
     QString MakeReportFileName(const QString &prefix);
 
-    // The catalogue of that id, opened (loaded) on first use. The message
-    // about skipped lines is given to tell once, when the file is loaded.
+    // The catalogue of that id, opened (loaded) on first use. The messages
+    // about an unreadable first line and skipped lines are given to tell
+    // once, when the file is loaded.
     TReportCatalog &OpenReportCatalog(TCatalogId id, const std::function<void(const QString &)> &tell = {});
     // By name (case-blind); a name that is none of the six does nothing.
     void OpenReportCatalog(const QString &name, const std::function<void(const QString &)> &tell = {});

@@ -77,7 +77,7 @@ QVariant TSummaryRow::Value(int field) const
     return QVariant();
 }
 
-TSummaryRow SummaryRowOf(qint32 recvId, const TXZRptRec &rec)
+TSummaryRow SummaryRowOf(TRecvId recvId, const TXZRptRec &rec)
 {
     TSummaryRow row;
     row.Numbers[sfRptID] = recvId;
@@ -111,7 +111,7 @@ bool SummedField(TReportPage page, int field)
     return field > sfRptTime && SummaryColumns(page).contains(field);
 }
 
-void TSelectionLabel::Update(int k, qint32 recvId)
+void TSelectionLabel::Update(int k, TRecvId recvId)
 {
     if (k == 0) {
         FLabel = QString::number(recvId) + QStringLiteral(" ----- ");

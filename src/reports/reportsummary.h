@@ -25,7 +25,7 @@
 
 // A selected catalogue row.
 struct TSelectedReport {
-    qint32 RecvId = 0;
+    TRecvId RecvId = 0;
     QString RecvFile;
 };
 
@@ -69,7 +69,7 @@ struct TSummaryRow {
 };
 
 // The row of a decoded daily block whose catalogue row has that RECV_ID.
-TSummaryRow SummaryRowOf(qint32 recvId, const TXZRptRec &rec);
+TSummaryRow SummaryRowOf(TRecvId recvId, const TXZRptRec &rec);
 
 // The fields a page's summary table shows, in order, and whether its footer
 // sums a field.
@@ -85,7 +85,7 @@ bool SummedField(TReportPage page, int field);
 class TSelectionLabel {
 public:
     TSelectionLabel(QString &label, int count) : FLabel(label), FCount(count) {}
-    void Update(int k, qint32 recvId);
+    void Update(int k, TRecvId recvId);
 
 private:
     QString &FLabel;

@@ -150,6 +150,9 @@ TEST(ReportE2E, UsageAndInputErrors)
         {{"show", shortFile.fileName()}, 2, "short"},
         {{"show", bad.fileName()}, 2, "offset 280"},
         {{"show", "daily:4"}, 2, "no report ID 4"},
+        // IDs are named as typed, also those no number holds
+        {{"show", "plu:99999999999"}, 2, "no report ID 99999999999 "},
+        {{"show", "plu:0099999999999999999999"}, 2, "no report ID 0099999999999999999999 "},
         {{"show", decimals[0]}, 1, "gives 10 price decimals"},
         {{"show", decimals[1]}, 1, "gives 19 price decimals"},
         {{"show", decimals[2], "--json"}, 1, "gives 64 price decimals"},
@@ -178,6 +181,76 @@ TEST(ReportE2E, UsageAndInputErrors)
     const TQv27kRun list = Qv27k(common + QStringList{"reports", "daily"});
     EXPECT_EQ(list.Status, 0);
     EXPECT_TRUE(list.Out.isEmpty()) << list.Out.toStdString();
+}
+
+// What a careless hand or a locked folder does to the report store: a
+// catalogue with another separator is kept before it is written over, IDs go
+// on past 32 bits, a copy in Temp/ that cannot be written is a warning, and a
+// failed fetch leaves no empty file.
+TEST(ReportE2E, HandEditedCataloguesAndCopiesThatFail)
+{
+    QTemporaryDir dir;
+    TSimProcess sim(BinDir, {QStringLiteral("--state"), SampleState, QStringLiteral("--no-save")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    const QStringList common{"--program-dir", dir.path(), "--port", sim.Device()};
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Data"))));
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const auto read = [&dir](const char *name) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // a catalogue separated by ';'
+    const QByteArray semicolons = "RECV_ID;RECV_VORNID;RECV_FILE\r\n1;1;/shop/duFile/upDepRpt_240315_210000.hex\r\n";
+    ASSERT_TRUE(write("Data/DepRpt.txt", semicolons));
+    const QString catalogue = QDir::toNativeSeparators(dir.filePath(QStringLiteral("Data/DepRpt.txt")));
+    const TQv27kRun list = Qv27k(common + QStringList{"reports", "dept"});
+    EXPECT_EQ(list.Status, 0);
+    EXPECT_TRUE(list.Err.contains(catalogue) && list.Err.contains(catalogue + QStringLiteral(".bak")))
+        << list.Err.toStdString();
+    EXPECT_EQ(read("Data/DepRpt.txt"), semicolons);
+    const TQv27kRun dept = Qv27k(common + QStringList{"report", "dept"});
+    EXPECT_EQ(dept.Status, 0) << dept.Err.toStdString();
+    EXPECT_TRUE(dept.Err.contains(catalogue + QStringLiteral(".bak"))) << dept.Err.toStdString();
+    EXPECT_EQ(read("Data/DepRpt.txt.bak"), semicolons);
+    EXPECT_TRUE(read("Data/DepRpt.txt").contains(QDir::toNativeSeparators(dept.Out.trimmed()).toLocal8Bit()));
+
+    // the largest 32-bit ID, then two fetches: distinct IDs that show finds
+    ASSERT_TRUE(write("Data/XRpt.txt", "RECV_ID\tRECV_VORNID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n"
+                                       "2147483647\t1\t/shop/upXRpt_240315_210000.hex\t\t\t\r\n"));
+    QStringList paths;
+    for (int i = 0; i < 2; ++i) {
+        const TQv27kRun fetch = Qv27k(common + QStringList{"report", "daily"});
+        EXPECT_EQ(fetch.Status, 0) << fetch.Err.toStdString();
+        paths << fetch.Out.trimmed();
+    }
+    const TQv27kRun ids = Qv27k(common + QStringList{"reports", "daily"});
+    EXPECT_EQ(ids.Out, QStringLiteral("2147483647\t/shop/upXRpt_240315_210000.hex\n2147483648\t%1\n2147483649\t%2\n")
+                           .arg(paths.value(0), paths.value(1)));
+    const TQv27kRun show = Qv27k(common + QStringList{"show", "daily:2147483649"});
+    EXPECT_EQ(show.Status, 0) << show.Err.toStdString();
+    EXPECT_TRUE(show.Out.contains(QStringLiteral("REPORT X"))) << show.Out.toStdString();
+
+    // Temp/Test.hex cannot be written (a folder of that name stops root too)
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Temp/Test.hex"))));
+    const TQv27kRun cash = Qv27k(common + QStringList{"report", "cash"});
+    EXPECT_EQ(cash.Status, 0) << cash.Err.toStdString();
+    EXPECT_TRUE(QFileInfo(cash.Out.trimmed()).isFile()) << cash.Out.toStdString();
+    EXPECT_TRUE(cash.Err.contains(QStringLiteral("Warning")) && cash.Err.contains(QStringLiteral("Test.hex")))
+        << cash.Err.toStdString();
+    EXPECT_EQ(Qv27k(common + QStringList{"reports", "cash"}).Out.count(QLatin1Char('\n')), 1);
+
+    // a department fetch that never reached the register leaves no file
+    const TQv27kRun noPort = Qv27k({"--program-dir", dir.path(), "--port", dir.filePath("no-tty"), "report", "dept"});
+    EXPECT_EQ(noPort.Status, 1);
+    EXPECT_TRUE(noPort.Err.contains(QStringLiteral("nothing was stored"))) << noPort.Err.toStdString();
+    QStringList stray;
+    for (const QFileInfo &day : QDir(dir.filePath(QStringLiteral("duFile"))).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        stray += QDir(day.filePath()).entryList({QStringLiteral("*.~tmp")});
+    EXPECT_TRUE(stray.isEmpty()) << stray.join(' ').toStdString();
 }
 
 // A program folder whose name the code page cannot hold: the report is

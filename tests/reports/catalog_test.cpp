@@ -145,6 +145,93 @@ TEST_F(Catalog, FirstRewriteOfABadFileKeepsItBeside)
     EXPECT_FALSE(QFile::exists(Path() + QStringLiteral(".bak.2")));
 }
 
+// A first line that does not name the fields as they are written: what it
+// names loads, the user is told, and the file is kept before it is written over.
+TEST_F(Catalog, AFirstLineNotAsWrittenKeepsTheFileBeforeARewrite)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Bytes;
+        bool Unreadable;
+    };
+    const Case cases[] = {
+        {"semicolons", "RECV_ID;RECV_VORNID;RECV_FILE\r\n1;1;/shop/a.hex\r\n2;1;/shop/b.hex\r\n", true},
+        {"an unknown name", "RECV_ID\tRECV_VORNID\tRECV_FILE\tNOTE\r\n1\t1\ta.hex\tcheck\r\n", true},
+        {"a name twice", "RECV_ID\tRECV_FILE\tRECV_FILE\r\n1\ta.hex\tb.hex\r\n", true},
+        {"no RECV_FILE", "RECV_ID\tRECV_VORNID\r\n1\t1\r\n", true},
+        {"an empty first line", "\r\n" + Header + "1\t1\ta.hex\t\t\t\r\n", true},
+        // names in another order and case read all there is: no backup
+        {"another order", "recv_file\tRECV_ID\r\na.hex\t4\r\n", false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.Name);
+        QDir(Dir.File(QStringLiteral("Data"))).removeRecursively();
+        TReportStore store(Dir.Path());
+        ASSERT_TRUE(store.CreateWorkFolders());
+        Dir.Write(QStringLiteral("Data/XRpt.txt"), k.Bytes);
+        QStringList told;
+        TReportCatalog &c = store.OpenReportCatalog(ciXRpt, [&told](const QString &t) { told << t; });
+        EXPECT_EQ(c.HeaderUnreadable(), k.Unreadable);
+        EXPECT_EQ(told.isEmpty(), !k.Unreadable) << told.join('\n').toStdString();
+        if (k.Unreadable) {
+            ASSERT_FALSE(told.isEmpty());
+            EXPECT_TRUE(told.first().contains(c.Path())) << told.first().toStdString();
+            EXPECT_TRUE(told.first().contains(c.Path() + QStringLiteral(".bak"))) << told.first().toStdString();
+        }
+        EXPECT_EQ(Dir.Read(QStringLiteral("Data/XRpt.txt")), k.Bytes);  // nothing written before a change
+        c.Append(QStringLiteral("n.hex"));
+        EXPECT_EQ(QFile::exists(Dir.File(QStringLiteral("Data/XRpt.txt.bak"))), k.Unreadable);
+        if (k.Unreadable) {
+            EXPECT_EQ(Dir.Read(QStringLiteral("Data/XRpt.txt.bak")), k.Bytes);
+        }
+        EXPECT_TRUE(Dir.Read(QStringLiteral("Data/XRpt.txt")).startsWith(Header));
+    }
+}
+
+TEST_F(Catalog, AHostileFirstLineIsQuotedShort)
+{
+    Dir.Write(QStringLiteral("XRpt.txt"), QByteArray(100000, 'A') + "\r\n");
+    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    c.Open();
+    EXPECT_TRUE(c.HeaderUnreadable());
+    EXPECT_LT(c.HeaderMessage().size(), 600);
+    EXPECT_TRUE(c.HeaderMessage().contains(QString(60, QLatin1Char('A')) + QStringLiteral("...")));
+    EXPECT_FALSE(c.HeaderMessage().contains(QString(61, QLatin1Char('A'))));
+}
+
+// RECV_ID is counted in 64 bits: a file written with the largest 32-bit
+// number goes on with distinct, findable IDs; a number no 64-bit integer
+// holds does not load, and the largest one leaves no next ID.
+TEST_F(Catalog, IdsBeyondThirtyTwoBits)
+{
+    Dir.Write(QStringLiteral("XRpt.txt"), Header + "2147483647\t1\ta.hex\t\t\t\r\n");
+    {
+        TReportCatalog c(QStringLiteral("XRPT"), Path());
+        c.Open();
+        EXPECT_EQ(c.Append(QStringLiteral("b.hex")), Q_INT64_C(2147483648));
+        EXPECT_EQ(c.Append(QStringLiteral("c.hex")), Q_INT64_C(2147483649));
+        EXPECT_EQ(c.IndexOf(Q_INT64_C(2147483649)), 2);
+    }
+    EXPECT_EQ(OnDisk(), Header + "2147483647\t1\ta.hex\t\t\t\r\n2147483648\t1\tb.hex\t\t\t\r\n"
+                                 "2147483649\t1\tc.hex\t\t\t\r\n");
+    TReportCatalog again(QStringLiteral("XRPT"), Path());
+    again.Open();
+    EXPECT_EQ(again.NextId(), Q_INT64_C(2147483650));
+
+    const QByteArray full = Header + "9223372036854775807\t1\ta.hex\t\t\t\r\n"
+                                     "\t1\tempty-id.hex\t\t\t\r\n"              // no number left to fill it
+                                     "99999999999999999999\t1\tbig.hex\t\t\t\r\n";  // no 64-bit number
+    Dir.Write(QStringLiteral("XRpt.txt"), full);
+    TReportCatalog last(QStringLiteral("XRPT"), Path());
+    last.Open();
+    EXPECT_EQ(last.Count(), 1);
+    EXPECT_EQ(last.SkippedLines(), QList<int>({3, 4}));
+    EXPECT_EQ(last.NextId(), 0);
+    EXPECT_THROW(last.Append(QStringLiteral("b.hex")), EFileError);
+    EXPECT_EQ(last.Count(), 1);
+    EXPECT_EQ(OnDisk(), full);
+}
+
 TEST_F(Catalog, EveryChangeIsOnDiskAtOnce)
 {
     // a second reader stands for the next run after a kill: it sees each

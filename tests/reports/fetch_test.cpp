@@ -190,6 +190,8 @@ TEST_F(Fetch, DepartmentKeepsWhatWasReadOnFailureAndCashAlwaysCopies)
     EXPECT_EQ(dept.Result, erFailed);
     EXPECT_FALSE(QFileInfo::exists(dept.Path));
     EXPECT_EQ(HexBytes(ReadFile(dept.Path + QStringLiteral(".~tmp"))), HexBytes(Sim.Reg.StatusBlock()));
+    EXPECT_EQ(dept.PartialPath, dept.Path + QStringLiteral(".~tmp"));
+    EXPECT_TRUE(dept.PartialMessage().contains(QStringLiteral("256 bytes"))) << dept.PartialMessage().toStdString();
 
     // the cash page's copy even when the port does not open (then empty)
     Sim.Port->SetOpenError(QStringLiteral("No such device"));
@@ -200,6 +202,36 @@ TEST_F(Fetch, DepartmentKeepsWhatWasReadOnFailureAndCashAlwaysCopies)
     EXPECT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("Temp/Test.hex"))));
     EXPECT_EQ(Dir.Read(QStringLiteral("Temp/Test.hex")), QByteArray());
     EXPECT_EQ(Store.Catalog(ciDrawerRpt).Count(), 0);
+}
+
+// Nothing read, nothing kept: a department fetch that never reached the
+// register leaves no .~tmp beside the name it was given.
+TEST_F(Fetch, AFailedDepartmentFetchThatReadNothingLeavesNoFile)
+{
+    Sim.Port->SetOpenError(QStringLiteral("No such device"));
+    const TFetchResult dept = Run(rpDepartment);
+    EXPECT_EQ(dept.Result, erPortNotOpened);
+    EXPECT_TRUE(dept.PartialPath.isEmpty());
+    EXPECT_TRUE(dept.PartialMessage().isEmpty());
+    EXPECT_TRUE(QDir(Dir.File(QStringLiteral("duFile/20240315"))).isEmpty());
+}
+
+// The copy in Temp/ is a convenience: when it cannot be written the report
+// is still stored and catalogued, the fetch succeeds, and the user is warned
+// with the file named.
+TEST_F(Fetch, ACashCopyThatCannotBeWrittenIsAWarning)
+{
+    ASSERT_TRUE(QDir().mkpath(Dir.File(QStringLiteral("Temp/Test.hex"))));  // stops root as well as others
+    QStringList told;
+    const TFetchResult cash = FetchReport(Store, *Sim.Link, Sink, rpCash, [&told](const QString &t) { told << t; });
+    EXPECT_EQ(cash.Result, erDone);
+    EXPECT_EQ(cash.RecvId, 1);
+    EXPECT_EQ(ReadFile(cash.Path).size(), 512);
+    EXPECT_EQ(Store.Catalog(ciDrawerRpt).Count(), 1);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("Warning"))) << told.first().toStdString();
+    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(Dir.File(QStringLiteral("Temp/Test.hex")))))
+        << told.first().toStdString();
 }
 
 TEST_F(Fetch, NumberingAcrossFetchAndDelete)

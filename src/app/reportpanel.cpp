@@ -35,6 +35,10 @@ public:
     {
         ShowMessageBox(&FForm, QMessageBox::Information, caption, text);
     }
+    void Warning(const QString &text) override
+    {
+        ShowMessageBox(&FForm, QMessageBox::Warning, ReportPageTexts.WarningCaption, text);
+    }
     void Error(const QString &text) override
     {
         ShowMessageBox(&FForm, QMessageBox::Critical, ReportPageTexts.ErrorCaption, text);

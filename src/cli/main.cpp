@@ -118,6 +118,14 @@ void ApplyLinkOptions(const QCommandLineParser &parser, const TGlobalOptions &o)
     }
 }
 
+// Settings of SYSTEM.CFG that could not be used, each a line on stderr.
+void WarnSettings(TCli &cli)
+{
+    for (const TSettingWarning &w : TakeSettingWarnings())
+        cli.Message(QStringLiteral("qv27k: warning: %1 cannot be used; %2 is used instead")
+                        .arg(SettingPlace(w), w.UsedInstead));
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -144,6 +152,13 @@ int main(int argc, char *argv[])
                        "folder for every register."),
         QStringLiteral("FILE")};
     parser.addOption(fleet);
+    const QCommandLineOption jobs{
+        QStringLiteral("jobs"),
+        QStringLiteral("With --fleet: run the command on at most N registers at a time; the others wait "
+                       "their turn in the fleet file's order (default %1).")
+            .arg(DefaultFleetJobs),
+        QStringLiteral("N")};
+    parser.addOption(jobs);
     // For the fleet's children when the fleet's progress is on a terminal.
     QCommandLineOption progressBar{FleetProgressBarOption.mid(2), QStringLiteral("Draw the progress bar.")};
     progressBar.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -187,6 +202,17 @@ int main(int argc, char *argv[])
         return ceOk;
     }
 
+    int jobCount = DefaultFleetJobs;
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        jobCount = parser.value(jobs).toInt(&ok);
+        if (!parser.isSet(fleet))
+            return Usage(QStringLiteral("--jobs goes with --fleet"));
+        if (!ok || jobCount < 1)
+            return Usage(QStringLiteral("--jobs expects a number of registers, 1 or more, not \"%1\"")
+                             .arg(parser.value(jobs)));
+    }
+
     TCli cli(parser.isSet(progressBar));
     int status = ceFailed;
     if (parser.isSet(fleet)) {
@@ -202,10 +228,11 @@ int main(int argc, char *argv[])
                 childOptions = QStringList{QStringLiteral("--baud"), p->value(global.Baud)};
         try {
             ApplyPlatformSettings();
+            WarnSettings(cli);
             ApplyLinkOptions(parser, global);
             ApplyLinkOptions(options, global);
             cli.CatchInterrupt();
-            status = RunFleet(cli, parser.value(fleet), childOptions, positional);
+            status = RunFleet(cli, parser.value(fleet), childOptions, positional, jobCount);
         } catch (const ECliUsage &e) {
             cli.Message(QStringLiteral("qv27k: ") + e.Message());
             status = ceUsage;
@@ -218,6 +245,7 @@ int main(int argc, char *argv[])
         ApplyPlatformSettings();
         LoadStartSettings();
         ReadCommSettings();
+        WarnSettings(cli);
         ApplyLinkOptions(parser, global);
         ApplyLinkOptions(options, global);
         cli.CatchInterrupt();

@@ -56,7 +56,7 @@ bool NeedsFormulaMark(const QString &text)
 
 void AppendField(QByteArray &out, const QString &text, char separator)
 {
-    const QByteArray field = NeedsFormulaMark(text) ? '\'' + text.toUtf8() : text.toUtf8();
+    const QByteArray field = WithFormulaMark(text).toUtf8();
     if (!NeedsQuotes(field, separator)) {
         out += field;
         return;
@@ -119,6 +119,11 @@ struct TParseState {
 };
 
 }  // namespace
+
+QString WithFormulaMark(const QString &text)
+{
+    return NeedsFormulaMark(text) ? QLatin1Char('\'') + text : text;
+}
 
 QString WithoutFormulaMark(const QString &text)
 {

@@ -21,6 +21,8 @@ char CsvSeparator();
 
 QByteArray CsvBytes(const QStringList &titles, const QList<QStringList> &rows, char separator = CsvSeparator());
 
+// The text of a cell as written: with the formula mark when it needs one.
+QString WithFormulaMark(const QString &text);
 // The text of a cell as read: a text written with the formula mark without
 // it, any other text as it is.
 QString WithoutFormulaMark(const QString &text);

@@ -105,6 +105,11 @@ TEST_F(SheetsCliE2E, FormulaNamesAreExportedAsTextAndComeBackExactly)
     EXPECT_EQ(Dir.Read("G.PLU"), set);
     ASSERT_EQ(Run({"export", Dir.File("G.PLU"), "--plu", Dir.File("again.csv")}).Status, 0);
     EXPECT_EQ(Dir.Read("again.csv"), Dir.Read("out.csv"));
+    // a workbook keeps them as texts, unmarked
+    ASSERT_EQ(Run({"export", Dir.File("F.PLU"), "--plu", Dir.File("out.xlsx")}).Status, 0);
+    const QJsonObject book = ReadBack(Dir.File("out.xlsx"));
+    EXPECT_EQ(RowTexts(book, QStringLiteral("PLU"), 1).value(1), QStringLiteral("s:=1+1"));
+    EXPECT_EQ(RowTexts(book, QStringLiteral("PLU"), 4).value(1), QStringLiteral("s:=cmd|'/C'!A"));
 }
 
 #ifdef Q_OS_LINUX

@@ -143,8 +143,9 @@ int main(int argc, char *argv[])
     global.AddTo(parser);
     const QCommandLineOption fleet{
         QStringLiteral("fleet"),
-        QStringLiteral("Run COMMAND on every register of the fleet file FILE at once (INI: one [name] "
-                       "section a register, with Port, a device or COMn, and ProgramDir, relative to "
+        QStringLiteral("Run COMMAND on every register of the fleet file FILE, --jobs at a time (INI: one [name] "
+                       "section a register, named with letters, digits, spaces, '-', '_' and '.', with Port, a "
+                       "device or COMn, and ProgramDir, relative to "
                        "FILE's folder). Each register runs in a process of its own; a progress line a "
                        "register goes to stderr, a summary table (register, result, time, the file the "
                        "command printed) to stdout. {name} in COMMAND's arguments becomes each register's "

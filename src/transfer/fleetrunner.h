@@ -1,8 +1,8 @@
 #pragma once
-// Runs one command of the qv27k command line on every register of a fleet
-// at once: each register in a child process of its own (its own port, link,
-// event loop and program folder), so a register that fails or hangs cannot
-// disturb the others. The command line's --fleet and the manager's fleet
+// Runs one command of the qv27k command line on every register of a fleet,
+// a number of them at a time: each register in a child process of its own
+// (its own port, link, event loop and program folder), so a register that
+// fails or hangs cannot disturb the others. The command line's --fleet and the manager's fleet
 // download both run through this class.
 //
 // A child is started with an argument list, never through a shell:

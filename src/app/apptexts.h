@@ -10,6 +10,7 @@
     X(PortStatus, "%1, %2 bit/s")                                                                              \
     X(NoPort, "No port")                                                                                       \
     X(FontTitle, "Font")                                                                                       \
-    X(ReportPanelHint, "Open or close the report panel")
+    X(ReportPanelHint, "Open or close the report panel")                                                     \
+    X(SettingUnusable, "%1 cannot be used; %2 is used instead.")
 
 QV27K_DECLARE_TEXTS(TAppTexts, AppTexts, QV27K_APP_TEXTS)

@@ -552,6 +552,12 @@ void TMainForm::FormShow()
     PLUGrid->FitColumns();
     DeptmentGrid->FitColumns();
     FitGridPanes();
+    // settings of SYSTEM.CFG that could not be used, with what is used instead
+    QStringList warnings;
+    for (const TSettingWarning &w : TakeSettingWarnings())
+        warnings << AppTexts.SettingUnusable.arg(SettingPlace(w), w.UsedInstead);
+    if (!warnings.isEmpty())
+        ShowMessage(warnings.join(QLatin1Char(' ')));
     emit FirstShown();
 }
 

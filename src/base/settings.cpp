@@ -3,6 +3,8 @@
 #include "base/runcontext.h"
 #include "base/textcodec.h"
 
+#include <utility>
+
 unsigned char EditionCode = 2;
 QString CompanyName;
 int FirstProgramBlock = 16;
@@ -23,11 +25,40 @@ void LoadStartSettings()
     FirstProgramBlock = ini.ReadInteger(QStringLiteral("Address"), QStringLiteral("Update"), 16);
 }
 
+namespace {
+
+QList<TSettingWarning> gSettingWarnings;
+QList<TSettingWarning> gSettingWarningsGiven;
+
+void WarnSetting(const TSettingWarning &warning)
+{
+    if (!gSettingWarningsGiven.contains(warning)) {
+        gSettingWarningsGiven << warning;
+        gSettingWarnings << warning;
+    }
+}
+
+}  // namespace
+
+QList<TSettingWarning> TakeSettingWarnings() { return std::exchange(gSettingWarnings, {}); }
+
+QString SettingPlace(const TSettingWarning &warning)
+{
+    return QStringLiteral("SYSTEM.CFG [%1] %2=%3").arg(warning.Section, warning.Key, warning.Value);
+}
+
 void ReadCommSettings()
 {
     const TIniFile ini = SettingsFile();
     PortNumber = ini.ReadInteger(QStringLiteral("Comm"), QStringLiteral("Port"), 2);
-    BaudRateIndex = ini.ReadInteger(QStringLiteral("Comm"), QStringLiteral("BaudRate"), 0);
+    // the rate ordinals 0..4; anything else is the rate of a missing key
+    const QString rate = ini.ReadString(QStringLiteral("Comm"), QStringLiteral("BaudRate"), QString()).trimmed();
+    BaudRateIndex = 0;
+    const bool ok = rate.isEmpty() || ParseProfileInteger(rate, BaudRateIndex);
+    if (!ok || BaudRateIndex < 0 || BaudRateIndex > 4) {
+        BaudRateIndex = 0;
+        WarnSetting({QStringLiteral("Comm"), QStringLiteral("BaudRate"), rate, QStringLiteral("0 (9600 bit/s)")});
+    }
 }
 
 QString ComPortName(int number) { return QStringLiteral("COM%1").arg(number); }
@@ -41,8 +72,8 @@ void ApplyPlatformSettings()
 {
     const QString codePage = SettingsFile().ReadString(QStringLiteral("Platform"),
                                                        QStringLiteral("CodePage"), QString());
-    if (!codePage.trimmed().isEmpty())
-        SetCodePage(codePage);
+    if (!codePage.trimmed().isEmpty() && !SetCodePage(codePage))
+        WarnSetting({QStringLiteral("Platform"), QStringLiteral("CodePage"), codePage.trimmed(), CodePage()});
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "base/inifile.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -60,3 +61,15 @@ void WriteRememberedSize(const QString &name, int value);
 
 // Applies [Platform] CodePage to the text conversions.
 void ApplyPlatformSettings();
+
+// A setting of SYSTEM.CFG that could not be used as written, and what the
+// program uses in its place.
+struct TSettingWarning {
+    QString Section, Key, Value, UsedInstead;
+    bool operator==(const TSettingWarning &) const = default;
+};
+// The warnings of ReadCommSettings and ApplyPlatformSettings not taken yet;
+// each is given once in a run, however often the settings are read again.
+QList<TSettingWarning> TakeSettingWarnings();
+// "SYSTEM.CFG [Comm] BaudRate=99": where the setting is, as a message names it.
+QString SettingPlace(const TSettingWarning &warning);

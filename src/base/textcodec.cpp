@@ -53,10 +53,23 @@ UConverter *Converter()
 
 QString CodePage() { return gCodePage; }
 
-void SetCodePage(const QString &name)
+bool IsUsableCodePage(const QString &name)
 {
-    if (!name.trimmed().isEmpty())
-        gCodePage = name.trimmed();
+    const QByteArray latin = name.trimmed().toLatin1();
+    if (latin.isEmpty())
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const ConverterPtr converter(ucnv_open(latin.constData(), &status));
+    // TAB, CR and LF must stay the single bytes the files are split at
+    return U_SUCCESS(status) && converter && ucnv_getMinCharSize(converter.get()) == 1;
+}
+
+bool SetCodePage(const QString &name)
+{
+    if (!IsUsableCodePage(name))
+        return false;
+    gCodePage = name.trimmed();
+    return true;
 }
 
 QByteArray ToAnsi(const QString &text)

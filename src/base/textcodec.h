@@ -10,7 +10,12 @@
 
 // Name of the code page used for 8-bit text ("windows-1250" unless set).
 QString CodePage();
-void SetCodePage(const QString &name);
+// Sets the code page; false, with the code page as it was, when the name is
+// no code page this system knows or not one whose characters are single
+// bytes at the least (UTF-16 and UTF-32 would put NUL bytes in every text).
+bool SetCodePage(const QString &name);
+// Whether SetCodePage takes the name.
+bool IsUsableCodePage(const QString &name);
 
 QByteArray ToAnsi(const QString &text);
 QString FromAnsi(const QByteArray &bytes);

@@ -8,10 +8,14 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #ifndef Q_OS_WIN
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -26,6 +30,14 @@ void PrintLine(const QString &text)
 
 #ifndef Q_OS_WIN
 int gInterruptPipe[2] = {-1, -1};
+// Wakes the guard below.
+int gGuardPipe[2] = {-1, -1};
+// Set when an event loop has taken the interrupt in (an exchange, a port
+// detection, a fleet): that work ends itself in an orderly way.
+std::atomic<bool> gInterruptTaken{false};
+
+// How long the guard gives an event loop to take the interrupt in.
+constexpr int InterruptTakeMs = 300;
 
 // Ctrl+C and SIGTERM: the exchange is cancelled through the event loop; a
 // second one ends the program at once.
@@ -34,6 +46,32 @@ void OnInterrupt(int signo)
     std::signal(signo, SIG_DFL);
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(gInterruptPipe[1], &c, 1);
+    [[maybe_unused]] const ssize_t m = ::write(gGuardPipe[1], &c, 1);
+}
+
+// Work without an event loop (an import, an export, a listing) never sees
+// the interrupt through the notifier: when no event loop takes it in
+// within a moment, the guard ends the program. Every file is written
+// through a temporary file renamed over the target, so each is as it was or
+// whole.
+void GuardInterrupt()
+{
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);  // the handler runs on the main thread
+    char c = 0;
+    while (::read(gGuardPipe[0], &c, 1) != 1)
+        if (errno != EINTR)
+            return;
+    for (int waited = 0; waited < InterruptTakeMs && !gInterruptTaken; waited += 10)
+        ::usleep(10 * 1000);
+    if (gInterruptTaken)
+        return;
+    static const char message[] = "qv27k: cancelled; no file was left half-written.\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, message, sizeof message - 1);
+    ::_exit(ceFailed);
 }
 #endif
 
@@ -115,10 +153,16 @@ void TCli::CatchInterrupt()
 #ifndef Q_OS_WIN
     if (gInterruptPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, gInterruptPipe) != 0)
         return;
+    if (gGuardPipe[0] < 0) {
+        if (::pipe(gGuardPipe) != 0)
+            return;
+        std::thread(GuardInterrupt).detach();
+    }
     FInterruptNotifier = std::make_unique<QSocketNotifier>(gInterruptPipe[0], QSocketNotifier::Read);
     QObject::connect(FInterruptNotifier.get(), &QSocketNotifier::activated, [this] {
         char c;
         [[maybe_unused]] const ssize_t n = ::read(gInterruptPipe[0], &c, 1);
+        gInterruptTaken = true;
         FInterrupted = true;
         FProgress.Cancel();
         if (FLink)

@@ -57,6 +57,8 @@ public:
     // killing the program with the port open and the register in session):
     // the exchange ends within a second, after one goodbye while the port
     // works, and DEBUG.LOG is written. A second one ends the program at once.
+    // Work that runs no event loop (import, export, listings) ends within a
+    // second, with status 1; the files it writes are as they were or whole.
     void CatchInterrupt();
     // After the command's own result: a warning on stderr when the link's
     // DEBUG.LOG could not be written (the exit status stays the command's).

@@ -94,7 +94,7 @@ QString SummaryTable(const QList<TFleetOutcome> &outcomes)
 
 }  // namespace
 
-int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, const QStringList &command)
+int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, const QStringList &command, int jobs)
 {
     QList<TFleetRegister> registers;
     try {
@@ -106,6 +106,7 @@ int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, co
     const bool terminal = TConsoleProgress::IsTerminal(stderr);
     TFleetRunner runner(registers, QCoreApplication::applicationFilePath(),
                         terminal ? options + QStringList(FleetProgressBarOption) : options, command);
+    runner.SetJobs(jobs);
     TFleetConsole console(runner, terminal);
     QObject::connect(&runner, &TFleetRunner::StepShown, [&console](int i, const QString &text) {
         console.StepShown(i, text);

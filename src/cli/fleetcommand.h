@@ -8,6 +8,8 @@
 class TCli;
 
 // options: the global options every register's child gets (--baud);
-// command: the command and its arguments. Returns the exit status: 0 when
+// command: the command and its arguments; jobs: how many registers run at a
+// time (the others wait their turn). Returns the exit status: 0 when
 // every register succeeded, 1 otherwise; a bad fleet file throws ECliUsage.
-int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, const QStringList &command);
+int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, const QStringList &command,
+             int jobs);

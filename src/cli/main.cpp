@@ -118,6 +118,14 @@ void ApplyLinkOptions(const QCommandLineParser &parser, const TGlobalOptions &o)
     }
 }
 
+// Settings of SYSTEM.CFG that could not be used, each a line on stderr.
+void WarnSettings(TCli &cli)
+{
+    for (const TSettingWarning &w : TakeSettingWarnings())
+        cli.Message(QStringLiteral("qv27k: warning: %1 cannot be used; %2 is used instead")
+                        .arg(SettingPlace(w), w.UsedInstead));
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -135,8 +143,9 @@ int main(int argc, char *argv[])
     global.AddTo(parser);
     const QCommandLineOption fleet{
         QStringLiteral("fleet"),
-        QStringLiteral("Run COMMAND on every register of the fleet file FILE at once (INI: one [name] "
-                       "section a register, with Port, a device or COMn, and ProgramDir, relative to "
+        QStringLiteral("Run COMMAND on every register of the fleet file FILE, --jobs at a time (INI: one [name] "
+                       "section a register, named with letters, digits, spaces, '-', '_' and '.', with Port, a "
+                       "device or COMn, and ProgramDir, relative to "
                        "FILE's folder). Each register runs in a process of its own; a progress line a "
                        "register goes to stderr, a summary table (register, result, time, the file the "
                        "command printed) to stdout. {name} in COMMAND's arguments becomes each register's "
@@ -144,6 +153,13 @@ int main(int argc, char *argv[])
                        "folder for every register."),
         QStringLiteral("FILE")};
     parser.addOption(fleet);
+    const QCommandLineOption jobs{
+        QStringLiteral("jobs"),
+        QStringLiteral("With --fleet: run the command on at most N registers at a time; the others wait "
+                       "their turn in the fleet file's order (default %1).")
+            .arg(DefaultFleetJobs),
+        QStringLiteral("N")};
+    parser.addOption(jobs);
     // For the fleet's children when the fleet's progress is on a terminal.
     QCommandLineOption progressBar{FleetProgressBarOption.mid(2), QStringLiteral("Draw the progress bar.")};
     progressBar.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -187,6 +203,17 @@ int main(int argc, char *argv[])
         return ceOk;
     }
 
+    int jobCount = DefaultFleetJobs;
+    if (parser.isSet(jobs)) {
+        bool ok = false;
+        jobCount = parser.value(jobs).toInt(&ok);
+        if (!parser.isSet(fleet))
+            return Usage(QStringLiteral("--jobs goes with --fleet"));
+        if (!ok || jobCount < 1)
+            return Usage(QStringLiteral("--jobs expects a number of registers, 1 or more, not \"%1\"")
+                             .arg(parser.value(jobs)));
+    }
+
     TCli cli(parser.isSet(progressBar));
     int status = ceFailed;
     if (parser.isSet(fleet)) {
@@ -202,10 +229,11 @@ int main(int argc, char *argv[])
                 childOptions = QStringList{QStringLiteral("--baud"), p->value(global.Baud)};
         try {
             ApplyPlatformSettings();
+            WarnSettings(cli);
             ApplyLinkOptions(parser, global);
             ApplyLinkOptions(options, global);
             cli.CatchInterrupt();
-            status = RunFleet(cli, parser.value(fleet), childOptions, positional);
+            status = RunFleet(cli, parser.value(fleet), childOptions, positional, jobCount);
         } catch (const ECliUsage &e) {
             cli.Message(QStringLiteral("qv27k: ") + e.Message());
             status = ceUsage;
@@ -218,6 +246,7 @@ int main(int argc, char *argv[])
         ApplyPlatformSettings();
         LoadStartSettings();
         ReadCommSettings();
+        WarnSettings(cli);
         ApplyLinkOptions(parser, global);
         ApplyLinkOptions(options, global);
         cli.CatchInterrupt();

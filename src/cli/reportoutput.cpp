@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "images/codecs.h"
 #include "reports/reportstore.h"
+#include "sheets/csvtext.h"
 
 #include <QRegularExpression>
 
@@ -35,9 +36,12 @@ void PrintTable(QTextStream &out, const QStringList &titles, const QList<QString
 
 namespace {
 
-QString CsvField(const QString &text)
+// A cell as the item exports write it: marked when a spreadsheet would run
+// it as a formula, quoted when it holds a comma, a quote or a line break.
+QString CsvField(const QString &cell)
 {
     static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    const QString text = WithFormulaMark(cell);
     if (!text.contains(special))
         return text;
     return QLatin1Char('"') + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + QLatin1Char('"');

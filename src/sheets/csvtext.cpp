@@ -4,6 +4,7 @@
 #include "base/textcodec.h"
 #include "sheets/sheettexts.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <csv.h>
@@ -28,9 +29,34 @@ bool NeedsQuotes(const QByteArray &field, char separator)
     return false;
 }
 
+// A plain number, as a spreadsheet reads it: a sign, digits and decimals.
+bool IsPlainNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]+([.,][0-9]+)?$"));
+    return number.match(text).hasMatch();
+}
+
+// Whether a spreadsheet would take the text for a formula (or the start of
+// one) or would drop its first character: it is written with a leading '.
+// A text beginning with ' is marked too, so that reading takes exactly one
+// ' off every marked text.
+bool NeedsFormulaMark(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    switch (text.front().unicode()) {
+    case '=': case '@': case '\t': case '\r': case '\'':
+        return true;
+    case '+': case '-':
+        return !IsPlainNumber(text);
+    default:
+        return false;
+    }
+}
+
 void AppendField(QByteArray &out, const QString &text, char separator)
 {
-    const QByteArray field = text.toUtf8();
+    const QByteArray field = WithFormulaMark(text).toUtf8();
     if (!NeedsQuotes(field, separator)) {
         out += field;
         return;
@@ -88,11 +114,23 @@ struct TParseState {
     QString Decode(const char *data, size_t len) const
     {
         const QByteArray raw = QByteArray::fromRawData(data, qsizetype(len));
-        return Encoding == ceCodePage ? FromAnsi(raw) : QString::fromUtf8(raw);
+        return WithoutFormulaMark(Encoding == ceCodePage ? FromAnsi(raw) : QString::fromUtf8(raw));
     }
 };
 
 }  // namespace
+
+QString WithFormulaMark(const QString &text)
+{
+    return NeedsFormulaMark(text) ? QLatin1Char('\'') + text : text;
+}
+
+QString WithoutFormulaMark(const QString &text)
+{
+    if (text.startsWith(QLatin1Char('\'')) && NeedsFormulaMark(text.mid(1)))
+        return text.mid(1);
+    return text;
+}
 
 char CsvSeparator() { return DecimalSeparator() == QLatin1Char(',') ? ';' : ','; }
 

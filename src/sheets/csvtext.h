@@ -1,7 +1,11 @@
 #pragma once
 // CSV text through libcsv. Written: a title row and the rows, UTF-8 with a
 // byte-order mark, CR LF line ends, fields quoted as RFC 4180 asks (those
-// holding the separator, a quote, a line break or blanks at an end).
+// holding the separator, a quote, a line break or blanks at an end). A text
+// a spreadsheet would run as a formula (one beginning with '=', '+', '-',
+// '@', TAB or CR, numbers such as "-1.50" aside) is written with a leading
+// ', as is a text that begins with ' itself; reading takes that ' off again,
+// so what is written reads back as it was.
 // Read: the separator (';', ',' or TAB) told from the first line, the
 // encoding from the bytes (UTF-8 with or without the mark when the bytes are
 // valid UTF-8, else the code page of the settings).
@@ -16,6 +20,12 @@
 char CsvSeparator();
 
 QByteArray CsvBytes(const QStringList &titles, const QList<QStringList> &rows, char separator = CsvSeparator());
+
+// The text of a cell as written: with the formula mark when it needs one.
+QString WithFormulaMark(const QString &text);
+// The text of a cell as read: a text written with the formula mark without
+// it, any other text as it is.
+QString WithoutFormulaMark(const QString &text);
 
 enum TCsvEncoding { ceUtf8Bom, ceUtf8, ceCodePage };
 

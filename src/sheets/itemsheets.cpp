@@ -184,21 +184,34 @@ EImportError::EImportError(const QString &file, QList<TCellError> errors)
 {
 }
 
-QStringList CellErrorLines(const QList<TCellError> &errors)
+namespace {
+
+// The first CellLinesShown cells in lines of form (line, column, value,
+// what the column takes), then how many more there are.
+QStringList CellLines(const QList<TCellError> &cells, const QString &form)
 {
     QStringList lines;
-    for (const TCellError &e : errors)
-        lines << SheetTexts.CellLine.arg(e.Line).arg(e.Column, e.Value, e.Accepts);
+    for (qsizetype i = 0; i < cells.size() && i < CellLinesShown; ++i) {
+        const TCellError &e = cells.at(i);
+        lines << form.arg(e.Line).arg(e.Column, QuotedCellText(e.Value), e.Accepts);
+    }
+    if (cells.size() > CellLinesShown)
+        lines << SheetTexts.MoreCells.arg(cells.size() - CellLinesShown);
     return lines;
 }
 
-QStringList CellNoteLines(const QList<TCellError> &notes)
+}  // namespace
+
+QString QuotedCellText(const QString &text)
 {
-    QStringList lines;
-    for (const TCellError &e : notes)
-        lines << SheetTexts.NoteLine.arg(e.Line).arg(e.Column, e.Value, e.Accepts);
-    return lines;
+    if (text.size() <= CellTextShown)
+        return text;
+    return SheetTexts.CutCellText.arg(text.left(CellTextShown));
 }
+
+QStringList CellErrorLines(const QList<TCellError> &errors) { return CellLines(errors, SheetTexts.CellLine); }
+
+QStringList CellNoteLines(const QList<TCellError> &notes) { return CellLines(notes, SheetTexts.NoteLine); }
 
 TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QByteArray &bytes,
                           const QString &name)

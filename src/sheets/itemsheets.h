@@ -88,9 +88,20 @@ private:
     QList<TCellError> FErrors;
 };
 
-// One line a bad cell: "line 3, Unit price: "abc" (a number up to ...)".
+// How many cells the lists below name, and how much of a cell's text they
+// quote: a file of a million bad lines, or a cell of megabytes, still gives
+// a message a person can read.
+constexpr int CellLinesShown = 20;
+constexpr int CellTextShown = 60;
+// The text of a cell as a message quotes it: at most CellTextShown
+// characters, then "...".
+QString QuotedCellText(const QString &text);
+
+// One line a bad cell: "line 3, Unit price: "abc" (a number up to ...)", for
+// the first CellLinesShown cells, then "and N more".
 QStringList CellErrorLines(const QList<TCellError> &errors);
-// One line a cell taken as it is: "line 3, Flag: "2" (taken as it is; ...)".
+// One line a cell taken as it is: "line 3, Flag: "2" (taken as it is; ...)",
+// listed as CellErrorLines lists them.
 QStringList CellNoteLines(const QList<TCellError> &notes);
 
 // The rows an import replaces: item number -> its texts (columns 1.. of the

@@ -27,6 +27,8 @@
     X(RefusedMessage, "\"%1\" was not imported; nothing was changed. Cells that are not valid:")                 \
     X(CellLine, "line %1, %2: \"%3\" (%4)")                                                                      \
     X(NoteLine, "line %1, %2: \"%3\" (typed into the grid: %4)")                                                \
+    X(MoreCells, "and %1 more")                                                                                \
+    X(CutCellText, "%1...")                                                                                    \
     X(ColumnNumber, "column %1")                                                                                 \
     X(EachColumnOnce, "each column once")                                                                        \
     X(TitleOfTable, "a title of the table: %1")                                                                  \

@@ -38,6 +38,16 @@ Qt::CaseSensitivity PathCase()
 
 }  // namespace
 
+bool IsRegisterName(const QString &name)
+{
+    if (name.isEmpty() || name.front() == QLatin1Char('.') || name.front().isSpace())
+        return false;
+    return std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_')
+               || c == QLatin1Char('.');
+    });
+}
+
 QList<TFleetRegister> ReadFleetFile(const QString &path)
 {
     const auto fail = [&path](const QString &what) {
@@ -56,6 +66,11 @@ QList<TFleetRegister> ReadFleetFile(const QString &path)
     if (sections.isEmpty())
         fail(QStringLiteral("no register in it (one [name] section a register, with Port and ProgramDir)"));
     for (const QString &name : sections) {
+        // the name becomes part of file names ({name} in the command)
+        if (!IsRegisterName(name))
+            fail(QStringLiteral("the section [%1] is no register name: a name is made of letters, digits, "
+                                "spaces, '-', '_' and '.' (not first)")
+                     .arg(name));
         const auto same = [&name](const QString &h) { return h.compare(name, Qt::CaseInsensitive) == 0; };
         if (std::count_if(headers.cbegin(), headers.cend(), same) > 1)
             fail(QStringLiteral("the register name \"%1\" appears more than once").arg(name));

@@ -28,10 +28,15 @@ struct TFleetRegister {
     QString ProgramDir;  // absolute
 };
 
+// Whether a section's name is a register name: letters, digits, spaces,
+// '-', '_' and '.', not beginning with '.' or a space. It becomes part of
+// file names, so nothing that names another folder ('/', '\\', "..") is.
+bool IsRegisterName(const QString &name);
+
 // Reads the registers in file order. Throws EFleetFileError when the file is
 // missing or holds no register, a section lacks Port or ProgramDir (or has
 // them empty), a register's name appears twice (names are compared without
 // regard to case, as the INI sections are), two registers share a device or
-// a program folder (their exchanges and files would collide), or there are
-// keys before the first section.
+// a program folder (their exchanges and files would collide), there are
+// keys before the first section, or a section's name is no register name.
 QList<TFleetRegister> ReadFleetFile(const QString &path);

@@ -30,7 +30,7 @@ struct TFleetRunner::TChild {
 TFleetRunner::TFleetRunner(QList<TFleetRegister> registers, QString program, QStringList options,
                            QStringList command, QObject *parent)
     : QObject(parent), FRegisters(std::move(registers)), FProgram(std::move(program)),
-      FOptions(std::move(options)), FCommand(std::move(command))
+      FOptions(std::move(options)), FCommand(std::move(command)), FJobs(DefaultFleetJobs)
 {
     for (const TFleetRegister &r : std::as_const(FRegisters)) {
         TFleetOutcome o;
@@ -57,6 +57,8 @@ QStringList TFleetRunner::ChildArguments(int i) const
     return QStringList{QStringLiteral("--program-dir"), r.ProgramDir, QStringLiteral("--port"), r.Device} + FOptions
            + command;
 }
+
+void TFleetRunner::SetJobs(int jobs) { FJobs = std::max(1, jobs); }
 
 bool TFleetRunner::AllOk() const
 {
@@ -106,7 +108,27 @@ void TFleetRunner::Start(int i)
     });
     o.Step = QString();
     child->Clock.start();
+    ++FActive;
+    FPeakRunning = std::max(FPeakRunning, FActive);
     p.start();
+}
+
+void TFleetRunner::StartWaiting()
+{
+    if (FStarting)  // a register that failed at once, while starting
+        return;
+    FStarting = true;
+    while (FActive < FJobs && FNext < FRegisters.size() && FEndReason.isEmpty())
+        Start(FNext++);
+    FStarting = false;
+}
+
+void TFleetRunner::EndWaiting()
+{
+    const int from = FNext;
+    FNext = int(FRegisters.size());
+    for (int i = from; i < FRegisters.size(); ++i)
+        Finish(i, FEndReason);
 }
 
 void TFleetRunner::ReadLines(int i, bool err, bool atEnd)
@@ -151,10 +173,14 @@ void TFleetRunner::Finish(int i, const QString &failure)
     o.Result = o.Ok ? TransferTexts.FleetOk : failure;
     if (!o.Ok)
         o.File.clear();  // nothing the command printed counts as its product
+    if (FChildren[size_t(i)])
+        --FActive;
     --FRunning;
     emit RegisterEnded(i);
     if (FRunning == 0)
         emit AllEnded();
+    else
+        StartWaiting();
 }
 
 void TFleetRunner::EndChildren(bool kill)
@@ -173,6 +199,9 @@ bool TFleetRunner::Run(int deadlineMs)
     FChildren.clear();
     FChildren.resize(size_t(FRegisters.size()));
     FRunning = int(FRegisters.size());
+    FActive = 0;
+    FPeakRunning = 0;
+    FNext = 0;
     FCancelled = false;
     FEndReason.clear();
     QEventLoop loop;
@@ -181,11 +210,11 @@ bool TFleetRunner::Run(int deadlineMs)
     deadline.setSingleShot(true);
     connect(&deadline, &QTimer::timeout, this, [this, deadlineMs] {
         FEndReason = TransferTexts.FleetNoEnd.arg(deadlineMs / 1000);
+        EndWaiting();
         EndChildren(false);
         QTimer::singleShot(CancelGraceMs, this, [this] { EndChildren(true); });
     });
-    for (int i = 0; i < FRegisters.size(); ++i)
-        Start(i);
+    StartWaiting();
     if (FRunning > 0) {
         deadline.start(deadlineMs);
         loop.exec();
@@ -199,6 +228,7 @@ void TFleetRunner::Cancel()
         return;
     FCancelled = true;
     FEndReason = TransferTexts.FleetCancelled;
+    EndWaiting();
     EndChildren(false);
     QTimer::singleShot(CancelGraceMs, this, [this] { EndChildren(true); });
 }

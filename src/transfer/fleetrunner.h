@@ -1,8 +1,8 @@
 #pragma once
-// Runs one command of the qv27k command line on every register of a fleet
-// at once: each register in a child process of its own (its own port, link,
-// event loop and program folder), so a register that fails or hangs cannot
-// disturb the others. The command line's --fleet and the manager's fleet
+// Runs one command of the qv27k command line on every register of a fleet,
+// a number of them at a time: each register in a child process of its own
+// (its own port, link, event loop and program folder), so a register that
+// fails or hangs cannot disturb the others. The command line's --fleet and the manager's fleet
 // download both run through this class.
 //
 // A child is started with an argument list, never through a shell:
@@ -48,21 +48,28 @@ public:
     // (upload {name}.PLU).
     QStringList ChildArguments(int i) const;
 
-    // Starts every child at once (a missing program folder is created
-    // first; one that cannot be created fails that register) and returns
-    // when all have ended, in a local event loop. A child still running
-    // after deadlineMs is ended and fails with "no end within N s". True
-    // when every register succeeded.
+    // At most this many children run at a time (1 or more; DefaultFleetJobs
+    // unless set); the other registers wait their turn in file order.
+    void SetJobs(int jobs);
+    int Jobs() const { return FJobs; }
+
+    // Starts the children, Jobs() at a time (a missing program folder is
+    // created first; one that cannot be created fails that register), and
+    // returns when all have ended, in a local event loop. A child still
+    // running after deadlineMs is ended and fails with "no end within N s",
+    // as do the registers still waiting. True when every register succeeded.
     bool Run(int deadlineMs);
     // Ends every running child (as Ctrl+C would: the child says goodbye
     // and closes its port), killing one that has not ended within a few
-    // seconds; Run then returns.
+    // seconds, and starts no waiting one; Run then returns.
     void Cancel();
     bool Cancelled() const { return FCancelled; }
 
     const QList<TFleetRegister> &Registers() const { return FRegisters; }
     const QList<TFleetOutcome> &Outcomes() const { return FOutcomes; }
     bool AllOk() const;
+    // The most children that ran at the same time in the last Run.
+    int PeakRunning() const { return FPeakRunning; }
 
     // How long a cancelled child may take to end before it is killed.
     static constexpr int CancelGraceMs = 5000;
@@ -80,16 +87,30 @@ private:
     void ReadLines(int i, bool err, bool atEnd);
     void Finish(int i, const QString &failure);
     void EndChildren(bool kill);
+    // Starts waiting registers while fewer than FJobs children run.
+    void StartWaiting();
+    // Ends the registers still waiting with FEndReason.
+    void EndWaiting();
 
     QList<TFleetRegister> FRegisters;
     QString FProgram;
     QStringList FOptions, FCommand;
     QList<TFleetOutcome> FOutcomes;
     std::vector<std::unique_ptr<TChild>> FChildren;
-    int FRunning = 0;
+    int FRunning = 0;      // registers not yet ended
+    int FActive = 0;       // children started and not yet ended
+    int FPeakRunning = 0;
+    int FNext = 0;         // the next register to start
+    int FJobs;
+    bool FStarting = false;
     bool FCancelled = false;
     QString FEndReason;  // why the children are being ended
 };
+
+// How many registers' children run at a time unless told otherwise: enough
+// for a shop, few enough that a chain's fleet file does not start thousands
+// of processes at once.
+constexpr int DefaultFleetJobs = 32;
 
 // How long a fleet's command may run: a download of 3000 PLUs at 9600
 // bit/s takes well under this.

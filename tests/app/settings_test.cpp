@@ -130,6 +130,45 @@ TEST(SettingsTest, ReadsTheSettingsFileOfTheProgramFolder)
     EXPECT_EQ(FirstProgramBlock, 32);
 }
 
+TEST(SettingsTest, UnusableSettingsAreNamedOnceWithWhatIsUsed)
+{
+    TTempProgramDir dir;
+    TakeSettingWarnings();
+    SetCodePage(QStringLiteral("windows-1250"));
+    struct TCase {
+        const char *Text;
+        int Rate;
+        const char *CodePage;
+        QList<TSettingWarning> Warnings;
+    };
+    const TCase cases[] = {
+        {"[Comm]\nBaudRate=99\n", 0, "windows-1250",
+         {{"Comm", "BaudRate", "99", "0 (9600 bit/s)"}}},
+        {"[Comm]\nBaudRate=fast\n[Platform]\nCodePage=klingon-1\n", 0, "windows-1250",
+         {{"Comm", "BaudRate", "fast", "0 (9600 bit/s)"}, {"Platform", "CodePage", "klingon-1", "windows-1250"}}},
+        // not a code page of single bytes: the files would fill with NULs
+        {"[Comm]\nBaudRate=3\n[Platform]\nCodePage=UTF-16\n", 3, "windows-1250",
+         {{"Platform", "CodePage", "UTF-16", "windows-1250"}}},
+        {"[Comm]\nBaudRate=4\n[Platform]\nCodePage=windows-1252\n", 4, "windows-1252", {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Text);
+        dir.Write("SYSTEM.CFG", c.Text);
+        SetCodePage(QStringLiteral("windows-1250"));
+        ReadCommSettings();
+        ApplyPlatformSettings();
+        EXPECT_EQ(BaudRateIndex, c.Rate);
+        EXPECT_EQ(CodePage(), QString::fromLatin1(c.CodePage));
+        EXPECT_EQ(TakeSettingWarnings(), c.Warnings);
+        // read again (the manager's port dialog does): no second warning
+        ReadCommSettings();
+        ApplyPlatformSettings();
+        EXPECT_TRUE(TakeSettingWarnings().isEmpty());
+    }
+    EXPECT_EQ(SettingPlace({"Comm", "BaudRate", "99", "0"}), QStringLiteral("SYSTEM.CFG [Comm] BaudRate=99"));
+    SetCodePage(QStringLiteral("windows-1250"));
+}
+
 TEST(SettingsTest, ComNamesResolveToDevices)
 {
     TTempProgramDir dir;

@@ -248,6 +248,75 @@ TEST_F(FleetRunner, EachRegistersNameInTheCommandGivesItsOwnFile)
                            QStringLiteral("1-9")}));
 }
 
+TEST_F(FleetRunner, AtMostJobsChildrenRunAtATime)
+{
+    // A stand-in for qv27k that notes how many of its kind run beside it.
+    const QString program = Dir.filePath(QStringLiteral("count.sh"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\n"
+                                "d='%1'\n"
+                                "touch \"$d/running.$$\"\n"
+                                "ls \"$d\" | grep -c '^running\\.' >> \"$d/counts\"\n"
+                                "sleep 0.1\n"
+                                "rm \"$d/running.$$\"\n")
+                     .arg(Dir.path())
+                     .toUtf8());
+    script.close();
+    ASSERT_TRUE(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    QList<TFleetRegister> registers;
+    for (int i = 0; i < 10; ++i)
+        registers << Register(QStringLiteral("R%1").arg(i), QStringLiteral("/dev/null"), QStringLiteral("r%1").arg(i));
+    TFleetRunner runner(registers, program, {}, {QStringLiteral("test")});
+    EXPECT_EQ(runner.Jobs(), DefaultFleetJobs);
+    runner.SetJobs(3);
+    EXPECT_TRUE(runner.Run(60000));
+    EXPECT_EQ(runner.PeakRunning(), 3);
+    QFile counts(Dir.filePath(QStringLiteral("counts")));
+    ASSERT_TRUE(counts.open(QIODevice::ReadOnly));
+    const QList<QByteArray> seen = counts.readAll().trimmed().split('\n');
+    EXPECT_EQ(seen.size(), 10);
+    for (const QByteArray &n : seen)
+        EXPECT_LE(n.toInt(), 3) << n.toStdString();
+
+    // a cancel starts none of those still waiting
+    TFleetRunner cancelled(registers, program, {}, {QStringLiteral("test")});
+    cancelled.SetJobs(2);
+    QObject::connect(&cancelled, &TFleetRunner::RegisterEnded, &cancelled, [&cancelled] { cancelled.Cancel(); });
+    EXPECT_FALSE(cancelled.Run(60000));
+    EXPECT_EQ(cancelled.PeakRunning(), 2);
+    int started = 0;
+    for (const TFleetOutcome &o : cancelled.Outcomes()) {
+        EXPECT_TRUE(o.Ended);
+        started += o.Ok || o.Milliseconds > 0;
+    }
+    EXPECT_LE(started, 2);
+}
+
+TEST(FleetE2E, RegisterNamesThatAreNoNamesAreRefused)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("shop"));
+    const QString fleet = dir.filePath(QStringLiteral("shop/shop.ini"));
+    QFile file(fleet);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Till1]\nPort=/dev/null\nProgramDir=t1\n[../victim/pwn]\nPort=/dev/zero\nProgramDir=t2\n");
+    file.close();
+    const TQv27kRun run = RunQv27k(BinDir, {QStringLiteral("--fleet"), fleet, QStringLiteral("upload"),
+                                            QStringLiteral("{name}.PLU"), QStringLiteral("--plu"),
+                                            QStringLiteral("1-3")});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("[../victim/pwn]"))) << run.Err.toStdString();
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("victim"))).exists());
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("shop/t1"))).exists());
+    // --jobs wants a number and goes with --fleet only
+    EXPECT_EQ(RunQv27k(BinDir, {QStringLiteral("--fleet"), fleet, QStringLiteral("--jobs"), QStringLiteral("0"),
+                                QStringLiteral("test")})
+                  .Status,
+              2);
+    EXPECT_EQ(RunQv27k(BinDir, {QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("test")}).Status, 2);
+}
+
 TEST_F(FleetRunner, FailureTextIsTheChildsLastErrorLine)
 {
     TFleetRunner runner({Register(QStringLiteral("A"), QStringLiteral("/dev/null"), QStringLiteral("a"))},

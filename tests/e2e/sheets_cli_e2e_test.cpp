@@ -7,7 +7,14 @@
 #include "reports/reportstore.h"
 #include "sheets/xlsxread.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -68,6 +75,80 @@ TEST_F(SheetsCliE2E, ASetTheGridWouldNotTakeComesBackAsItWas)
     EXPECT_TRUE(in.Err.contains(QStringLiteral("note: taken as it is: line 2, Flag: \"2\" (typed into the grid: 0 to 1)")))
         << in.Err.toStdString();
 }
+
+TEST_F(SheetsCliE2E, FormulaNamesAreExportedAsTextAndComeBackExactly)
+{
+    const QByteArray set = "=1+1\t1\t1.00\t0\t0\t0.000\t0.000\t0.00\r\n"
+                           "+cmd|x\t1\t-1.50\t0\t0\t0.000\t0.000\t0.00\r\n"
+                           "@SUM(A1)\t1\t2.00\t0\t0\t0.000\t0.000\t0.00\r\n"
+                           "=cmd|'/C'!A\t1\t3.00\t0\t0\t0.000\t0.000\t0.00\r\n"
+                           "'=1+1\t1\t4.00\t0\t0\t0.000\t0.000\t0.00\r\n"
+                           "-2+3\t1\t5.00\t0\t0\t0.000\t0.000\t0.00\r\n";
+    Dir.Write(QStringLiteral("F.PLU"), set);
+    const TQv27kRun out = Run({"export", Dir.File("F.PLU"), "--plu", Dir.File("out.csv")});
+    ASSERT_EQ(out.Status, 0) << out.Err.toStdString();
+    // as a spreadsheet's CSV reader sees it: every name a text marked with ',
+    // the negative price a number
+    QProcess python;
+    python.start(Python(), {QStringLiteral("-c"), QStringLiteral("import csv,sys\n"
+                                                                 "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline='')))\n"
+                                                                 "for r in rows[1:7]: print(r[1] + '|' + r[3])\n"),
+                            Dir.File("out.csv")});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              QStringList({"'=1+1|1.00", "'+cmd|x|-1.50", "'@SUM(A1)|2.00", "'=cmd|'/C'!A|3.00", "''=1+1|4.00",
+                           "'-2+3|5.00"}))
+        << python.readAllStandardError().toStdString();
+    // read back into a new set: the item file as it was, byte for byte
+    const TQv27kRun in = Run({"import", Dir.File("out.csv"), Dir.File("G.PLU"), "--plu"});
+    ASSERT_EQ(in.Status, 0) << in.Err.toStdString();
+    EXPECT_EQ(Dir.Read("G.PLU"), set);
+    ASSERT_EQ(Run({"export", Dir.File("G.PLU"), "--plu", Dir.File("again.csv")}).Status, 0);
+    EXPECT_EQ(Dir.Read("again.csv"), Dir.Read("out.csv"));
+    // a workbook keeps them as texts, unmarked
+    ASSERT_EQ(Run({"export", Dir.File("F.PLU"), "--plu", Dir.File("out.xlsx")}).Status, 0);
+    const QJsonObject book = ReadBack(Dir.File("out.xlsx"));
+    EXPECT_EQ(RowTexts(book, QStringLiteral("PLU"), 1).value(1), QStringLiteral("s:=1+1"));
+    EXPECT_EQ(RowTexts(book, QStringLiteral("PLU"), 4).value(1), QStringLiteral("s:=cmd|'/C'!A"));
+}
+
+#ifdef Q_OS_LINUX
+// Whether process pid has a handler of its own for SIGTERM.
+bool CatchesTerm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+TEST_F(SheetsCliE2E, SigtermEndsALongImportWithTheSetAsItWas)
+{
+    QByteArray big = "Name,Unit price\r\n";
+    for (int n = 0; n < 1000000; ++n)
+        big += "Tea,1.50\r\n";
+    Dir.Write(QStringLiteral("big.csv"), big);
+    const QByteArray before = Dir.Read("S.PLU");
+    QProcess run;
+    run.start(BinDir + QStringLiteral("/qv27k"),
+              {"--program-dir", Dir.Path(), "import", Dir.File("big.csv"), Dir.File("S.PLU"), "--plu"});
+    ASSERT_TRUE(run.waitForStarted(5000));
+    // once its handler is in place, it is at work on the file
+    while (run.state() == QProcess::Running && !CatchesTerm(run.processId()))
+        QThread::msleep(1);
+    ::kill(pid_t(run.processId()), SIGTERM);
+    ASSERT_TRUE(run.waitForFinished(30000));
+    // cancelled (1), not refused at the end of the file (2)
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_TRUE(run.readAllStandardError().contains("cancelled"));
+    EXPECT_EQ(Dir.Read("S.PLU"), before);
+    EXPECT_EQ(QDir(Dir.Path()).entryList({"S.*"}, QDir::Files), QStringList{"S.PLU"});
+}
+#endif
 
 TEST_F(SheetsCliE2E, UsageErrorsExitTwo)
 {

@@ -255,6 +255,67 @@ TEST_P(ItemCsvPointTest, BadCellsImportNothingAndAreEachNamed)
     EXPECT_EQ(Rows(plu), before);
 }
 
+TEST_P(ItemCsvPointTest, FormulaTextsAreMarkedAndReadBackAsTheyWere)
+{
+    struct TCase {
+        const char *Text;
+        const char *Written;
+    };
+    const TCase cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+cmd|x", "'+cmd|x"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"=cmd|'/C'!A", "'=cmd|'/C'!A"},
+        {"-2+3", "'-2+3"},
+        {"-", "'-"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        // a text beginning with ' is marked too, so that one ' comes off
+        {"'=1", "''=1"},
+        {"'abc", "''abc"},
+        {"''", "'''"},
+        // numbers and other texts as they are
+        {"-1.50", "-1.50"},
+        {"+7", "+7"},
+        {"Tea", "Tea"},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const TCase &c : cases) {
+        const QString text = QString::fromUtf8(c.Text);
+        const QByteArray bytes = CsvBytes({QStringLiteral("T"), QStringLiteral("U")}, {{text, QStringLiteral("x")}}, ',');
+        EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBFT,U\r\n") + c.Written + ",x\r\n") << c.Text;
+        const TCsvText read = ParseCsv(bytes, QStringLiteral("t.csv"));
+        ASSERT_EQ(read.Records.size(), 2) << c.Text;
+        EXPECT_EQ(read.Records.at(1).Fields.value(0), text) << c.Text;
+    }
+    // a ' that the writer would not have put there is the file's own
+    for (const char *own : {"'abc", "'-5", "'"})
+        EXPECT_EQ(ParseCsv(QByteArray(own) + ",x\r\n", QStringLiteral("t.csv")).Records.at(0).Fields.value(0),
+                  QString::fromLatin1(own));
+}
+
+TEST_P(ItemCsvPointTest, LongListsAndHugeCellsAreCutInTheMessage)
+{
+    QByteArray file = "NO.,Name\n";
+    file += "1," + QByteArray(100000, 'x') + "\n";
+    for (int n = 2; n <= 30; ++n)
+        file += QByteArray::number(n) + ",Thirteen char\n";
+    try {
+        Read(stPLU, file);
+        ADD_FAILURE() << "no error";
+    } catch (const EImportError &e) {
+        EXPECT_EQ(e.Errors().size(), 30);  // every bad cell is still known
+        const QStringList lines = CellErrorLines(e.Errors());
+        ASSERT_EQ(lines.size(), CellLinesShown + 1);
+        EXPECT_EQ(lines.first(),
+                  QStringLiteral("line 2, Name: \"%1...\" (up to 12 characters)").arg(QString(CellTextShown, u'x')));
+        EXPECT_EQ(lines.at(1), QStringLiteral("line 3, Name: \"Thirteen char\" (up to 12 characters)"));
+        EXPECT_EQ(lines.last(), QStringLiteral("and 10 more"));
+        EXPECT_LT(e.Message().size(), 3000);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PointDecimals, ItemCsvPointTest, ::testing::Values('.'));
 
 }  // namespace

@@ -73,6 +73,14 @@ TEST_F(FleetFile, UnusableFilesAreRefusedWithTheReason)
          "registers \"A\" and \"B\" share the port"},
         {"shared folder", "[A]\nPort=/dev/ttyS0\nProgramDir=a\n[B]\nPort=/dev/ttyS1\nProgramDir=./a\n",
          "registers \"A\" and \"B\" share the program folder"},
+        {"a name that leaves the folder", "[../victim/pwn]\nPort=/dev/ttyS0\nProgramDir=a\n",
+         "the section [../victim/pwn] is no register name"},
+        {"a name that is the folder above", "[..]\nPort=/dev/ttyS0\nProgramDir=a\n", "the section [..] is no register name"},
+        {"a name with a slash", "[A]\nPort=/dev/ttyS0\nProgramDir=a\n[till/2]\nPort=/dev/ttyS1\nProgramDir=b\n",
+         "the section [till/2] is no register name"},
+        {"a name with a backslash", "[till\\2]\nPort=/dev/ttyS0\nProgramDir=a\n", "the section [till\\2] is no register name"},
+        {"a hidden name", "[.till]\nPort=/dev/ttyS0\nProgramDir=a\n", "the section [.till] is no register name"},
+        {"a name with a colon", "[C:till]\nPort=/dev/ttyS0\nProgramDir=a\n", "the section [C:till] is no register name"},
         {"keys outside a section", "Port=/dev/ttyS0\n[A]\nPort=/dev/ttyS1\nProgramDir=a\n",
          "keys before the first [register] section"},
     };
@@ -86,6 +94,14 @@ TEST_F(FleetFile, UnusableFilesAreRefusedWithTheReason)
             EXPECT_TRUE(e.Message().contains(Dir.File(QStringLiteral("shop.ini")))) << e.Message().toStdString();
         }
     }
+}
+
+TEST_F(FleetFile, RegisterNamesAreNames)
+{
+    for (const char *name : {"Till1", "Back office", "Kasa-Łódź_2.b", "7"})
+        EXPECT_TRUE(IsRegisterName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"", "..", ".", "a/b", "a\\b", ".x", " x", "a*b", "a\tb", "x\"y"})
+        EXPECT_FALSE(IsRegisterName(QString::fromUtf8(name))) << name;
 }
 
 TEST_F(FleetFile, MissingFileIsRefused)

@@ -414,7 +414,8 @@ TEST_F(Download, FailedBlockFailsTheStepAndEarlierBlocksStayWritten)
     // the first block (PLUs 1 and 2) gets through, every later one is lost
     Sim.Filter.Drop = [](const TLinkPayload &p) { return p[0] == 14 && Address(p) == 5 && Data(p, 1) != 0; };
     EXPECT_EQ(Run(Kinds({ikPLU}), 1, 6), erFailed);
-    EXPECT_EQ(Sink.Errors(), QStringList({"Download PLU...Error!"}));
+    // the read-back and the first block were answered
+    EXPECT_EQ(Sink.Errors(), QStringList({"Download PLU...Error!\n  The register stopped answering after block 2 of this step."}));
     EXPECT_EQ(Frames(14, 5).size(), 1 + 7);  // the second block and its six retries
     EXPECT_EQ(Sim.Reg.PLU(1).left(12), QByteArray("ITEM 1      "));
     EXPECT_EQ(Sim.Reg.PLU(2).left(12), QByteArray("ITEM 2      "));

@@ -235,8 +235,10 @@ TEST_F(SafeDownloadE2E, RandomBytesInAnItemFileAreNamedCellByCellAndNothingIsSen
             EXPECT_EQ(run.Out, QString());
         }
     }
-    // not even a hello reached the register
-    EXPECT_EQ(Read(File("line.log")), QByteArray());
+    // not even a hello reached the register: the journal has its start line only
+    const QByteArray journal = Read(File("line.log"));
+    EXPECT_TRUE(journal.contains("simulator serving")) << journal.toStdString();
+    EXPECT_FALSE(journal.contains("host>ECR")) << journal.toStdString();
 }
 
 // A kill at each rename of a set's save (the strace fault injection): the

@@ -170,8 +170,8 @@ std::optional<QString> RenameOver(const QString &from, const QString &to)
 }
 
 // The temp/target pairs of a journal, absolute; pairs that are not a
-// temporary file of ours beside its target are left out, so that a journal
-// never moves or removes anything else.
+// temporary file of ours beside a target in the journal's folder are left
+// out, so that a journal never moves or removes anything else.
 std::vector<std::pair<QString, QString>> JournalPairs(const QString &journal)
 {
     std::vector<std::pair<QString, QString>> pairs;
@@ -185,7 +185,8 @@ std::vector<std::pair<QString, QString>> JournalPairs(const QString &journal)
             continue;
         const QString temp = QDir::cleanPath(dir.absoluteFilePath(QString::fromUtf8(fields[0])));
         const QString target = QDir::cleanPath(dir.absoluteFilePath(QString::fromUtf8(fields[1])));
-        if (temp.startsWith(target + kTempMark) && temp.size() == target.size() + kTempMark.size() + 6)
+        if (QFileInfo(target).absolutePath() == dir.absolutePath() && temp.startsWith(target + kTempMark)
+            && temp.size() == target.size() + kTempMark.size() + 6)
             pairs.emplace_back(temp, target);
     }
     return pairs;

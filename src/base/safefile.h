@@ -15,10 +15,19 @@
 // Writes bytes to path (throws EFileError).
 void SaveFileWhole(const QString &path, const QByteArray &bytes);
 
-// Writes several files as one set: all are written and synced first, then put
-// in place one after another, so a failure while writing leaves every file of
-// the set as it was (throws EFileError).
+// Writes several files as one set, all old or all new: all are written and
+// synced first beside their targets, listed in a journal beside the first
+// file, then put in place one after another. A failure while writing leaves
+// every file of the set as it was and no temporary file (throws EFileError);
+// a kill or crash part-way is finished by the next FinishFileSet of the set.
 void SaveFilesWhole(const std::vector<std::pair<QString, QByteArray>> &files);
+
+// Finishes a set save of SaveFilesWhole that was cut off, its first file
+// being firstPath: committed, its remaining files are put in place; not yet
+// committed, its temporary files are removed and the old files stand. Nothing
+// to do when no save was cut off. Throws EFileError when a file cannot be put
+// in place.
+void FinishFileSet(const QString &firstPath);
 
 // The message of a failed write: Cannot write file "PATH". REASON
 QString WriteErrorText(const QString &path, const QString &reason);

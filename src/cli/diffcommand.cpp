@@ -17,6 +17,8 @@ extern const TCliCommand DiffCommand = {
     "Nothing is written. The PLUs FROM to TO and the departments are what the\n"
     "download writes when changed; the recycling table is written whole, and\n"
     "the list shows the entries whose barcode or package price it changes.\n"
+    "Cells the register cannot take are refused as \"qv27k download\" refuses\n"
+    "them, before connecting.\n"
     "Exit status: 0 nothing would change; 3 something would; 1 the exchange\n"
     "failed; 2 a usage or input error.",
     [](QCommandLineParser &parser) { AddTableChoiceOptions(parser, QStringLiteral("Compare")); },
@@ -27,8 +29,10 @@ extern const TCliCommand DiffCommand = {
 
         TDownloadOptions options;
         options.Preview = true;
+        options.SourceFile = choice.Path;
         TDownload preview(choice.Selection(), choice.From, choice.To, set.Source(), cli.Prompter(), options);
-        preview.CheckNames();
+        if (!preview.CheckNames())
+            return ceUsage;  // cells the register cannot take, named on stderr
         TExchange exchange(cli.Link(), cli.Progress(), DownloadPlan);
         preview.AddSteps(exchange);
         const int status = cli.RunExchange(exchange);

@@ -17,6 +17,10 @@ extern const TCliCommand DownloadCommand = {
     "Writes one table of the item file set FILE.PLU (with FILE.DEP and FILE.RCY\n"
     "beside it) to the register, as the manager's \"Download data...\" does: the\n"
     "PLUs FROM to TO, the 8 departments or the 50 recycling entries.\n"
+    "Every cell of the table is checked before connecting, as an import checks\n"
+    "it: a control character, a number that does not parse or is beyond what\n"
+    "the register's record holds, or an empty Limitation, Flag or Unit price of a\n"
+    "named department is named by file, line and column, and nothing is sent.\n"
     "PLU and department names must not repeat (checked before connecting), and\n"
     "every department tax must name a VAT rate the register uses. The register\n"
     "refuses while it waits for its changes report or its reports are not\n"
@@ -35,7 +39,7 @@ extern const TCliCommand DownloadCommand = {
     "Exit status: 0 written (and verified); 1 the exchange failed, the register\n"
     "refused, the backup could not be saved or a record differs after writing;\n"
     "2 a usage or input error (a bad range, a name repeat, an invalid tax, a\n"
-    "cell that is not a number).",
+    "cell the register cannot take).",
     [](QCommandLineParser &parser) {
         AddTableChoiceOptions(parser, QStringLiteral("Write"));
         parser.addOption({QStringLiteral("verify"),
@@ -54,9 +58,10 @@ extern const TCliCommand DownloadCommand = {
         TDownloadOptions options;
         options.Backup = BackupEnabled();
         options.Verify = args.isSet(QStringLiteral("verify"));
+        options.SourceFile = choice.Path;
         TDownload download(choice.Selection(), choice.From, choice.To, set.Source(), cli.Prompter(), options);
         if (!download.CheckNames())
-            return ceUsage;  // the repeat is on stderr; nothing was sent
+            return ceUsage;  // the refused cells or the repeat are on stderr; nothing was sent
         TExchange exchange(cli.Link(), cli.Progress(), DownloadPlan);
         download.AddSteps(exchange);
         int status = cli.RunExchange(exchange);

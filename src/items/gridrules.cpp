@@ -346,3 +346,77 @@ bool HasControlChars(const QString &text)
             return true;
     return false;
 }
+
+std::optional<QString> CheckHeldText(const TColumnRule &held, const QString &text)
+{
+    if (HasControlChars(text))
+        return std::nullopt;
+    return CheckCellText(held, text);
+}
+
+namespace {
+
+// Why a cell is refused: its control character, or what the column takes
+// when typed (as the import says it).
+QString HeldReason(const TColumnRule &typed, const QString &text)
+{
+    return HasControlChars(text) ? ItemTexts.RefusedControl : RuleHint(typed);
+}
+
+// The department columns whose record field converts strictly: a named
+// department must have them.
+bool RequiredDeptColumn(int col) { return col == 2 || col == 4 || col == 5; }
+
+} // namespace
+
+QList<THeldFault> HeldGridFaults(const TItemTableModel &grid, int first, int last)
+{
+    QList<THeldFault> faults;
+    const bool dept = grid.Kind() == igDepartment;
+    for (int row = first; row <= last && row < grid.RowCount(); ++row) {
+        const bool named = !grid.Cell(1, row).isEmpty();
+        for (int col = 1; col < grid.ColCount(); ++col) {
+            const QString text = grid.Cell(col, row);
+            if (dept && named && text.isEmpty() && RequiredDeptColumn(col)) {
+                faults.append({row, col, text, ItemTexts.RefusedEmpty});
+                continue;
+            }
+            if (!CheckHeldText(HeldColumnRule(grid.Kind(), col), text))
+                faults.append({row, col, text, HeldReason(ColumnRule(grid.Kind(), col), text)});
+        }
+    }
+    return faults;
+}
+
+QStringList RecyFileTexts(const TRecy &row)
+{
+    return {row.PLUNo, row.PkgPrice, row.BCode, QString::number(row.SoldQty), FormatFixed(row.SoldTotal, 2),
+            QString::number(row.RtnQty), FormatFixed(row.RtnTotal, 2)};
+}
+
+QList<THeldFault> HeldRecyFaults(const std::array<TRecy, RecyCount> &table)
+{
+    QList<THeldFault> faults;
+    for (int n = 1; n <= RecyCount; ++n) {
+        const QStringList texts = RecyFileTexts(table[size_t(n - 1)]);
+        for (int col = 0; col < texts.size(); ++col)
+            if (!CheckHeldText(HeldRecyRule(col), texts.at(col)))
+                faults.append({n, col, texts.at(col), HeldReason(RecyImportRule(col), texts.at(col))});
+    }
+    return faults;
+}
+
+QString QuotedCellText(const QString &text)
+{
+    constexpr int maxChars = 60;
+    QString quoted;
+    for (QChar ch : text.left(maxChars)) {
+        if (ch.unicode() < 32 || ch.unicode() == 127)
+            quoted += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QChar('0'));
+        else
+            quoted += ch;
+    }
+    if (text.size() > maxChars)
+        quoted += QChar(0x2026);  // the rest left out
+    return quoted;
+}

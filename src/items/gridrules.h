@@ -8,8 +8,11 @@
 #include "items/itemtables.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <optional>
 
 // What a column holds and how it is checked when the user leaves a cell.
@@ -110,3 +113,28 @@ TColumnRule HeldRecyRule(int col);
 // Whether text holds a control character (below code 32, or DEL), which no
 // cell of an item file can hold.
 bool HasControlChars(const QString &text);
+// The check of a cell against what the item file and the record hold:
+// nullopt for a control character or a value beyond held, else the cell's
+// normal form.
+std::optional<QString> CheckHeldText(const TColumnRule &held, const QString &text);
+
+// A cell of an item table that the register's record cannot take.
+struct THeldFault {
+    int Row = 0;      // the item (1..)
+    int Col = 0;      // the grid's column (1..), or the recycling field (0..6)
+    QString Value;
+    QString Reason;   // what is wrong, or what the column takes when typed
+    bool operator==(const THeldFault &) const = default;
+};
+// The cells of rows first..last that the register's record cannot take:
+// a control character, a number that does not parse or is beyond what the
+// record holds, and on a named department an empty Limitation, Flag or Unit
+// price (the record has no default for them). Every other cell converts.
+QList<THeldFault> HeldGridFaults(const TItemTableModel &grid, int first, int last);
+// The texts of a recycling row as the item file writes them.
+QStringList RecyFileTexts(const TRecy &row);
+// The same check of the recycling rows' texts.
+QList<THeldFault> HeldRecyFaults(const std::array<TRecy, RecyCount> &table);
+// A cell's text for a message: at most 60 characters, a control character
+// shown as \xNN.
+QString QuotedCellText(const QString &text);

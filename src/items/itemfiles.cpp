@@ -123,19 +123,34 @@ void WriteGridFile(const TItemTableModel &grid, const QString &path)
     SaveFileWhole(path, GridFileBytes(grid));
 }
 
+namespace {
+
+// The lines of a recycling file that fill rows, with their line numbers (1..)
+// and fields: lines with fewer than 3 fields fill none; at most 50.
+void ForEachRecyLine(const QByteArray &bytes, const std::function<void(size_t row, int line, const QStringList &)> &take)
+{
+    size_t row = 0;
+    int line = 0;
+    for (const QByteArray &text : SplitTextLines(bytes)) {
+        ++line;
+        if (row >= RecyTable.size())
+            break;
+        const QStringList fields = SplitLine(FromAnsi(text), kTab);
+        if (fields.size() < 3)
+            continue;
+        take(row++, line, fields);
+    }
+}
+
+} // namespace
+
 void ReadRecyFile(const QString &path)
 {
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
     if (!bytes)
         return;
-    size_t row = 0;
-    for (const QByteArray &line : SplitTextLines(*bytes)) {
-        if (row >= RecyTable.size())
-            break;
-        const QStringList fields = SplitLine(FromAnsi(line), kTab);
-        if (fields.size() < 3)
-            continue;
-        TRecy &r = RecyTable[row++];
+    ForEachRecyLine(*bytes, [](size_t row, int, const QStringList &fields) {
+        TRecy &r = RecyTable[row];
         r.PLUNo = fields[0];
         r.PkgPrice = fields[1];
         r.BCode = fields[2];
@@ -145,7 +160,15 @@ void ReadRecyFile(const QString &path)
             r.RtnQty = Int32OrZero(fields[5]);
             r.RtnTotal = ParseNumber(fields[6]).value_or(0);
         }
-    }
+    });
+}
+
+std::array<int, RecyCount> RecyFileLines(const QString &path)
+{
+    std::array<int, RecyCount> lines{};
+    if (const std::optional<QByteArray> bytes = ReadWholeFile(path))
+        ForEachRecyLine(*bytes, [&lines](size_t row, int line, const QStringList &) { lines[row] = line; });
+    return lines;
 }
 
 QByteArray RecyFileBytes() { return RecyFileBytes(RecyTable); }
@@ -154,9 +177,7 @@ QByteArray RecyFileBytes(const std::array<TRecy, RecyCount> &table)
 {
     QByteArray out;
     for (const TRecy &r : table)
-        out += AnsiLine({r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty),
-                         FormatFixed(r.SoldTotal, 2), QString::number(r.RtnQty),
-                         FormatFixed(r.RtnTotal, 2)});
+        out += AnsiLine(RecyFileTexts(r));
     return out;
 }
 
@@ -173,6 +194,9 @@ void NewTables(TItemTableModel &plu, TItemTableModel &dept)
 
 void LoadTables(TItemTableModel &plu, TItemTableModel &dept, const QString &path)
 {
+    // A save of this set that a kill or crash cut off is finished first, so
+    // that the set reads all old or all new.
+    FinishFileSet(path);
     TItemTableModel newPlu(plu.Kind()), newDept(dept.Kind());
     ResetTable(newPlu);
     ResetTable(newDept);

@@ -51,6 +51,9 @@ void WriteGridFile(const TItemTableModel &grid, const QString &path);
 // fields set the texts, 7 or more the counters too. A missing file changes
 // nothing.
 void ReadRecyFile(const QString &path);
+// The line (1..) of the recycling file that filled each row; 0 for a row no
+// line filled (or no file).
+std::array<int, RecyCount> RecyFileLines(const QString &path);
 // The 50 rows of RecyTable, always 50 lines.
 void WriteRecyFile(const QString &path);
 
@@ -67,7 +70,8 @@ QByteArray RecyFileBytes(const std::array<TRecy, RecyCount> &table);
 void NewTables(TItemTableModel &plu, TItemTableModel &dept);
 // Reads the set of path (its .DEP and .RCY beside it) into fresh tables and
 // puts them in place only when every file was read, so a failed read leaves
-// the tables and CurrentFileName as they were. CurrentFileName becomes the
+// the tables and CurrentFileName as they were. A save of the set that was
+// cut off is finished first (FinishFileSet). CurrentFileName becomes the
 // absolute path; the tables are unmodified.
 void LoadTables(TItemTableModel &plu, TItemTableModel &dept, const QString &path);
 // Writes the set; each file is written whole or not at all, and the set's

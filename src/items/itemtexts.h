@@ -22,6 +22,7 @@
     X(MoreLines, "... and %1 more")                                                                            \
     X(RefusedTooLong, "longer than %1 characters")                                                             \
     X(RefusedControl, "holds a control character")                                                             \
+    X(RefusedEmpty, "empty: a named department needs a value here")                                              \
     X(RefusedChar, "'%1' is not taken")                                                                        \
     X(RefusedInvalid, "not valid")                                                                             \
     X(CellHint, "%1: %2")                                                                                      \

@@ -140,13 +140,6 @@ TColumnRule SheetHeldRule(TSheetTable table, int col)
     return HeldRecyRule(col - 1);
 }
 
-std::optional<QString> CheckHeldText(const TColumnRule &held, const QString &text)
-{
-    if (HasControlChars(text))
-        return std::nullopt;
-    return CheckCellText(held, text);
-}
-
 TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables)
 {
     TSheetData sheet;

@@ -54,9 +54,8 @@ TColumnRule SheetColumnRule(TSheetTable table, int col);
 // What the item file and the register's record hold in column col (1..),
 // more than a user may type (items/gridrules.h).
 TColumnRule SheetHeldRule(TSheetTable table, int col);
-// The check of a cell against what the record holds: nullopt for a control
-// character or a value beyond it, else its normal form.
-std::optional<QString> CheckHeldText(const TColumnRule &held, const QString &text);
+// The check of a cell against what the record holds is CheckHeldText
+// (items/gridrules.h), which the download shares.
 
 // The table as a sheet: one row an item, all of them, the texts as they
 // stand; numeric columns marked with their decimals.

@@ -8,7 +8,10 @@
 #include "images/deptrec.h"
 #include "images/paraimage.h"
 #include "images/plurec.h"
+#include "items/gridrules.h"
+#include "items/itemfiles.h"
 #include "items/itemtables.h"
+#include "items/itemtexts.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
 #include "transfer/ecrstatus.h"
@@ -18,6 +21,7 @@
 #include "transfer/upload.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <vector>
@@ -134,6 +138,69 @@ bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcr
         }
     }
     return true;
+}
+
+namespace {
+
+constexpr int MaxHeldLines = 20;
+
+// "R.DEP, line 3, column 2 (Limitation)" from the item file the tables were
+// read from; line k of a PLU or department file is item k.
+QString FileCellLine(TItemKind kind, const THeldFault &f, const QString &sourceFile,
+                     const std::array<int, RecyCount> &recyLines)
+{
+    const QString file = kind == ikPLU          ? sourceFile
+                         : kind == ikDepartment ? CompanionName(sourceFile, QStringLiteral(".DEP"))
+                                                : CompanionName(sourceFile, QStringLiteral(".RCY"));
+    const int line = kind == ikRecycling ? recyLines[size_t(f.Row - 1)] : f.Row;
+    const int column = kind == ikRecycling ? f.Col + 1 : f.Col;
+    const QString title = kind == ikPLU          ? PLUTitles.value(f.Col)
+                          : kind == ikDepartment ? DeptmentTitles.value(f.Col)
+                                                 : RecyTitles.value(f.Col);
+    return TransferTexts.HeldFileCell.arg(QFileInfo(file).fileName())
+        .arg(line)
+        .arg(column)
+        .arg(title, QuotedCellText(f.Value), f.Reason);
+}
+
+// "PLU 12, Name" in the grids.
+QString GridCellLine(TItemKind kind, const THeldFault &f)
+{
+    const QString table = kind == ikPLU          ? ItemTexts.CodePageTablePLU
+                          : kind == ikDepartment ? ItemTexts.CodePageTableDepartment
+                                                 : ItemTexts.CodePageTableRecycling;
+    const QString title = kind == ikPLU          ? PLUTitles.value(f.Col)
+                          : kind == ikDepartment ? DeptmentTitles.value(f.Col)
+                                                 : RecyTitles.value(f.Col);
+    return ItemTexts.CodePageCellLine.arg(table)
+        .arg(f.Row)
+        .arg(title, QuotedCellText(f.Value), f.Reason);
+}
+
+} // namespace
+
+bool CheckHeldCells(TItemKind kind, qint32 from, qint32 to, const TItemTableModel &plu,
+                    const TItemTableModel &dept, const TRecyTable &recy, const QString &sourceFile,
+                    TPrompter &prompter, int *row)
+{
+    const QList<THeldFault> faults = kind == ikPLU          ? HeldGridFaults(plu, from, to)
+                                     : kind == ikDepartment ? HeldGridFaults(dept, 1, DeptmentCount)
+                                     : kind == ikRecycling  ? HeldRecyFaults(recy)
+                                                            : QList<THeldFault>();
+    if (faults.isEmpty())
+        return true;
+    const std::array<int, RecyCount> recyLines =
+        kind == ikRecycling && !sourceFile.isEmpty() ? RecyFileLines(CompanionName(sourceFile, QStringLiteral(".RCY")))
+                                                     : std::array<int, RecyCount>{};
+    QStringList lines{TransferTexts.HeldRefused.arg(DownloadItemNames.value(kind))};
+    for (const THeldFault &f : faults.mid(0, MaxHeldLines))
+        lines << (sourceFile.isEmpty() ? GridCellLine(kind, f) : FileCellLine(kind, f, sourceFile, recyLines));
+    if (faults.size() > MaxHeldLines)
+        lines << ItemTexts.MoreLines.arg(faults.size() - MaxHeldLines);
+    prompter.Error(lines.join(QLatin1Char('\n')));
+    if (row)
+        *row = faults.first().Row;
+    return false;
 }
 
 bool ReadRegisterPLUs(TExchange &exchange, qint32 rangeFrom, qint32 rangeTo, bool stockEnabled,
@@ -380,6 +447,15 @@ bool TDownload::CheckNames()
     FBackupPath.clear();
     FVerified = false;
     FDifferences.Clear();
+    // What no record can hold is neither sent nor compared.
+    for (TItemKind kind : {ikPLU, ikDepartment, ikRecycling})
+        if (FSelection.Contains(kind)
+            && !CheckHeldCells(kind, FRangeFrom, FRangeTo, FSource.PLU, FSource.Department, FSource.Recycling,
+                               FOptions.SourceFile, FPrompter, &FFault.Row)) {
+            FFault.Kind = kind;
+            FInputError = true;
+            return false;
+        }
     if (FOptions.Preview)
         return true;  // nothing is written: the names cannot clash in the register
     if (FSelection.Contains(ikPLU)) {

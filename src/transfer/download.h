@@ -42,6 +42,14 @@ class TProgressSink;
 class TVornIBusComm;
 struct TEcrStatus;
 
+// The cells of a table that the register's record cannot take (control
+// characters, numbers that do not parse or are out of range, an empty
+// required field): false, with the error shown, listing the first 20 and how
+// many more. sourceFile as in TDownloadOptions.
+bool CheckHeldCells(TItemKind kind, qint32 from, qint32 to, const TItemTableModel &plu,
+                    const TItemTableModel &dept, const TRecyTable &recy, const QString &sourceFile,
+                    TPrompter &prompter, int *row = nullptr);
+
 // The refusal after a failed department tax check.
 extern const QString InvalidTaxText;  // "Invalid tax"
 // What the step "Download " names while the parameter block is written.
@@ -135,6 +143,10 @@ struct TDownloadOptions {
     bool Verify = false;
     // The time the backup set is named after; null: now.
     QDateTime BackupTime;
+    // The PLU file of the item set the tables were read from as they are
+    // (the command line): a refused cell is named by its file, line and
+    // column. Empty: by the table's item and column title (the grids).
+    QString SourceFile;
 };
 
 // What a download writes from.
@@ -156,8 +168,10 @@ public:
     TDownload(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const TDownloadSource &source,
               TPrompter &prompter, const TDownloadOptions &options = {});
 
-    // The name checks before the exchange opens; false when a check failed
-    // (its message was shown): nothing is to be sent then.
+    // The checks before the exchange opens: every cell of the chosen table
+    // must be one the register's record can take (also for the preview), and
+    // names must not repeat. False when a check failed (its message was
+    // shown): nothing is to be sent then.
     bool CheckNames();
     // Adds the refusals, the step of each selected kind and the end code to
     // an exchange of DownloadPlan.

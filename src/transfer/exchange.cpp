@@ -11,6 +11,8 @@
 #include "transfer/steptexts.h"
 #include "transfer/transfertexts.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // Goodbyes with code 1 after a failure, each a full Disconnect. After a
@@ -96,6 +98,8 @@ TExchangeResult TExchange::Run()
     FHelloRates.clear();
     FHelloAnswered = false;
     FConnectFailed = false;
+    FStopped.clear();
+    FStepAnswers = -1;
     FPortName = FLink.Context().ExchangePortName();
     FLink.SetCommName(FPortName);
     FLink.SetBaudRate(static_cast<TBaudRate>(qBound(0, BaudRateIndex, 4)));
@@ -150,9 +154,15 @@ TExchangeResult TExchange::Run()
             return Finish(FCancelled ? erCancelled : erFailed);
         }
 
+        // The blocks each step had answered, for a step whose register stops
+        // answering part-way.
+        const QMetaObject::Connection answered =
+            QObject::connect(&FLink, &TVornIBusComm::AnswerReceived, [this] { ++FStepAnswers; });
+        const auto stopCounting = qScopeGuard([answered] { QObject::disconnect(answered); });
         for (const TExchangeStep &step : std::as_const(Steps)) {
             if (!step.Text.isEmpty())
                 ShowStep(step.Text);
+            FStepAnswers = 0;
             bool ok = false;
             try {
                 ok = step.Run && step.Run(*this);
@@ -167,6 +177,7 @@ TExchangeResult TExchange::Run()
             FRefusal.clear();
         }
 
+        FStepAnswers = -1;
         ShowStep(StepTexts.Disconnect);
         if (!(Goodbye ? Goodbye(*this) : FLink.Disconnect(ExchangeStation, GoodbyeNormal)))
             return Fail(0);
@@ -184,7 +195,7 @@ TExchangeResult TExchange::Run()
 
 QString TExchange::ShownFailure() const
 {
-    const QString explanation = ConnectExplanation();
+    const QString explanation = FStopped.isEmpty() ? ConnectExplanation() : FStopped;
     const QString shown = WithLineError(FFailure, FLineError);
     return explanation.isEmpty() ? shown : shown + QLatin1Char('\n') + explanation;
 }
@@ -219,13 +230,20 @@ QString TExchange::ResultLine(const QString &command, TExchangeResult result) co
     QString failure = FFailure;
     if (!FLineError.isEmpty())
         failure += QLatin1Char(' ') + FLineError;
-    if (const QString explanation = ConnectExplanation(); !explanation.isEmpty())
+    if (const QString explanation = FStopped.isEmpty() ? ConnectExplanation() : FStopped; !explanation.isEmpty())
         failure += QLatin1Char(' ') + explanation.section(QLatin1Char('\n'), 0, 0).trimmed();
     return TransferTexts.CommandFailed.arg(command, failure.simplified());
 }
 
 TExchangeResult TExchange::Fail(int goodbyes)
 {
+    // Before the goodbyes, which wait for answers of their own: a block of a
+    // step that went unanswered through every retry.
+    if (!FConnectFailed && FRefusal.isEmpty() && !FCancelled && FLink.LineError().isEmpty()
+        && FLink.LastResult() == wrTimedOut && FStepAnswers >= 0)
+        FStopped = ExplanationIndent
+                   + (FStepAnswers == 0 ? TransferTexts.StoppedAnsweringFirst
+                                        : TransferTexts.StoppedAnswering.arg(FStepAnswers));
     SendGoodbyes(FLink, goodbyes);
     FFailure = FRefusal.isEmpty() ? FailedText(FCurrent) : FRefusal;
     FLineError = FLink.LineError();

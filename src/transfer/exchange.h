@@ -150,7 +150,9 @@ public:
     const QString &LineError() const { return FLineError; }
     // The failure as the sink shows it: FailureText(), and on a line of its
     // own the port's failure when there was one; after a failed Connect also
-    // what was tried and what to do (ConnectExplanation()).
+    // what was tried and what to do (ConnectExplanation()); after a step's
+    // block that went unanswered through every retry, that the register
+    // stopped answering and after which block of the step.
     QString ShownFailure() const;
     // After a Connect that failed on a working port (not cancelled): a line
     // (each line begins with ExplanationIndent) saying what was tried ("No answer from the register on COM1
@@ -183,6 +185,11 @@ private:
     QList<qint32> FHelloRates;
     bool FHelloAnswered = false;
     bool FConnectFailed = false;
+    // After a step's block went unanswered: the line saying after which
+    // block the register stopped answering.
+    QString FStopped;
+    // Answers the register gave in the running step; -1 outside the steps.
+    int FStepAnswers = -1;
 };
 
 // The status check: reads the status block (command 0, address 0), appends

@@ -29,6 +29,10 @@
     X(FleetFileTitle, "Fleet file")                                                                         \
     X(FleetFileFilter, "Fleet files (*.ini);;All files (*)")                                                \
     X(InvalidRange, "Invalid PLU range")                                                                    \
+    X(StoppedAnswering, "The register stopped answering after block %1 of this step.")                   \
+    X(StoppedAnsweringFirst, "The register stopped answering at the first block of this step.")          \
+    X(HeldRefused, "Nothing was sent: these cells of the %1 table cannot go to the register.")            \
+    X(HeldFileCell, "%1, line %2, column %3 (%4): \"%5\" - %6")                                          \
     X(TickToPreview, "Tick the table to preview")                                                           \
     X(DownloadUnfinished, "The download did not finish. What the register held before it is kept in %1")    \
     X(ErrorTitle, "Error")                                                                                  \

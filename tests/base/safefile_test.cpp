@@ -180,3 +180,31 @@ TEST(SafeFile, AFullFileSystemFailsTheSaveAndKeepsTheOldFile)
     EXPECT_EQ(FolderEntries(mount), QStringList{"shop.PLU"});
 }
 #endif
+
+// A set save cut off after its commit is finished by the next open; one cut
+// off before it leaves the old files. A journal moves nothing but temporary
+// files of its own folder's targets.
+TEST(SafeFile, ACutOffSetSaveIsFinishedOrDroppedAndAJournalTouchesNothingElse)
+{
+    TTempProgramDir dir;
+    QDir(dir.Path()).mkpath("sub");
+    dir.Write("shop.PLU", "new plu\r\n");  // renamed before the cut
+    dir.Write("shop.DEP", "old dep\r\n");
+    dir.Write("shop.DEP.~k3x9qa", "new dep\r\n");
+    dir.Write("outside", "keep\r\n");
+    dir.Write("sub/outside.~aaaaaa", "moved?\r\n");
+    dir.Write("shop.PLU.~set", "shop.PLU.~zzzzzz\tshop.PLU\r\nshop.DEP.~k3x9qa\tshop.DEP\r\n"
+                               "sub/outside.~aaaaaa\tsub/outside\r\n../outside.~aaaaaa\t../outside\r\n");
+    FinishFileSet(dir.File("shop.PLU"));
+    EXPECT_EQ(dir.Read("shop.PLU"), QByteArray("new plu\r\n"));
+    EXPECT_EQ(dir.Read("shop.DEP"), QByteArray("new dep\r\n"));
+    EXPECT_EQ(dir.Read("sub/outside.~aaaaaa"), QByteArray("moved?\r\n"));
+    EXPECT_EQ(FolderEntries(dir.Path()), QStringList({"outside", "shop.DEP", "shop.PLU"}));
+
+    // prepared, not committed: the temporary files go, the old files stand
+    dir.Write("shop.DEP.~k3x9qa", "half\r\n");
+    dir.Write("shop.PLU.~setprep", "shop.DEP.~k3x9qa\tshop.DEP\r\n");
+    FinishFileSet(dir.File("shop.PLU"));
+    EXPECT_EQ(dir.Read("shop.DEP"), QByteArray("new dep\r\n"));
+    EXPECT_EQ(FolderEntries(dir.Path()), QStringList({"outside", "shop.DEP", "shop.PLU"}));
+}

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -194,4 +196,107 @@ TEST_F(SafeDownloadE2E, BackupSwitchedOffAndUsageErrors)
         EXPECT_EQ(run.Status, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(run.Err.contains(c.err)) << run.Err.toStdString();
     }
+}
+
+// Random bytes in an item file (a broken disk, the wrong file renamed): every
+// cell the register's record cannot take is named by file, line and column,
+// the command exits 2, and not a byte goes to the register.
+TEST_F(SafeDownloadE2E, RandomBytesInAnItemFileAreNamedCellByCellAndNothingIsSent)
+{
+    TSimProcess sim(BinDir, {"--state", File("ecr.json"), "--journal", File("line.log")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    struct Case {
+        const char *file;
+        QStringList choice;
+    };
+    const QList<Case> cases = {
+        {"R.PLU", {"--plu", "1-3000"}}, {"R.DEP", {"--dept"}}, {"R.RCY", {"--recy"}}};
+    QRandomGenerator random(23);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const char *name : {"R.PLU", "R.DEP", "R.RCY"})
+            QFile::remove(File(name));
+        Write("R.PLU", QByteArray());
+        // 3000 random bytes, a TAB now and then so that recycling lines count
+        QByteArray bytes(3000, '\0');
+        for (char &b : bytes)
+            b = char(random.bounded(256));
+        for (qsizetype i = 17; i < bytes.size(); i += 23)
+            bytes[i] = '\t';
+        Write(c.file, bytes);
+        for (const QString &command : {QStringLiteral("download"), QStringLiteral("diff")}) {
+            const TQv27kRun run = Qv27k(sim.Device(), QStringList{command, File("R.PLU")} + c.choice);
+            EXPECT_EQ(run.Status, 2) << run.Out.toStdString() << run.Err.toStdString();
+            EXPECT_TRUE(run.Err.contains("Nothing was sent")) << run.Err.toStdString();
+            EXPECT_TRUE(run.Err.contains(QRegularExpression(QStringLiteral("%1, line \\d+, column \\d \\(")
+                                                                 .arg(QString::fromLatin1(c.file)))))
+                << run.Err.toStdString();
+            EXPECT_LE(run.Err.count(QStringLiteral(", line ")), 20) << run.Err.toStdString();
+            EXPECT_EQ(run.Out, QString());
+        }
+    }
+    // not even a hello reached the register: the journal has its start line only
+    const QByteArray journal = Read(File("line.log"));
+    EXPECT_TRUE(journal.contains("simulator serving")) << journal.toStdString();
+    EXPECT_FALSE(journal.contains("host>ECR")) << journal.toStdString();
+}
+
+// A kill at each rename of a set's save (the strace fault injection): the
+// next open finds the set all old or all new and no temporary file beside it.
+TEST_F(SafeDownloadE2E, AKillAtEachRenameOfASetSaveLeavesItAllOldOrAllNew)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    TSimProcess sim(BinDir, {"--state", File("ecr.json")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
+    // the register holds two PLUs; the set on disk holds other tables
+    Write("shop.PLU", Shop(2));
+    ASSERT_EQ(Qv27k(sim.Device(), {"download", File("shop.PLU"), "--plu", "1-2"}).Status, 0);
+
+    ASSERT_TRUE(QDir(Dir.path()).mkpath("set"));
+    const QStringList names = {"A.DEP", "A.PLU", "A.RCY"};
+    const QList<QByteArray> old = {"OLD DEP\t0\t1\t0\t0.00\t0.000\t0.00\r\n", Shop(3) + "OLD\t1\t0.10\t0\t0\t0\t0\t0\r\n",
+                                   "7\t0.50\t123\r\n"};
+    const auto setFiles = [&] {
+        QList<QByteArray> files;
+        for (const QString &name : names)
+            files << Read(File("set/" + name));
+        return files;
+    };
+    const auto writeOld = [&] {
+        for (int i = 0; i < names.size(); ++i)
+            Write("set/" + names[i], old[i]);
+    };
+    const QStringList upload = {"--program-dir", Dir.path(), "--port", sim.Device(), "upload",
+                                File("set/A.PLU"), "--plu", "1-20", "--dept", "--recy"};
+    writeOld();
+    TQv27kRun run = RunQv27k(BinDir, upload, 120000);
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QList<QByteArray> fresh = setFiles();
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_NE(fresh[i], old[i]) << names[i].toStdString();
+
+    int kills = 0;
+    for (int n = 1; n <= 30; ++n) {
+        SCOPED_TRACE("killed at rename " + std::to_string(n));
+        writeOld();
+        QProcess p;
+        p.start(strace, QStringList{"-f", "-o", "/dev/null", "-e", "trace=rename", "-e",
+                                    QStringLiteral("inject=rename:signal=SIGKILL:when=%1").arg(n),
+                                    BinDir + "/qv27k"} + upload);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const bool killed = p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0;
+        // the next open of the set: an export reads it
+        run = RunQv27k(BinDir, {"--program-dir", Dir.path(), "export", File("set/A.PLU"), "--dept", File("out.csv")});
+        EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+        const QList<QByteArray> now = setFiles();
+        EXPECT_TRUE(now == old || now == fresh) << now[0].toStdString() << now[1].toStdString();
+        EXPECT_EQ(QDir(File("set")).entryList(QDir::Files | QDir::Hidden), names);
+        if (!killed)
+            break;  // every rename of the run was tried
+        ++kills;
+    }
+    // the commit and the three files at least
+    EXPECT_GE(kills, 4);
 }

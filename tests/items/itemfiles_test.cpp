@@ -183,6 +183,12 @@ TEST_F(ItemFilesTest, ReadingTheRecyclingFile)
     EXPECT_EQ(RecyTable[0].RtnTotal, 2);
     EXPECT_EQ(RecyTable[49].PLUNo, "50");
     EXPECT_EQ(RecyTable[49].SoldQty, 100);
+    // the lines that filled the rows, for messages that name a cell: the
+    // two short lines fill none
+    const std::array<int, RecyCount> lines = RecyFileLines(File("r.RCY"));
+    EXPECT_EQ(lines[0], 3);
+    EXPECT_EQ(lines[49], 52);
+    EXPECT_EQ(RecyFileLines(File("missing.RCY"))[0], 0);
 
     // 3 to 6 fields leave the counters as they are
     dir.Write("s.RCY", "9\t9.00\t99\t5\r\n");

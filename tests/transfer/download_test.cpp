@@ -289,7 +289,7 @@ TEST_F(Download, DepartmentTaxesAreCheckedAgainstTheRegistersRates)
         {"0", "info:Invalid tax: 0 at No.3"},
         {"5", "info:Invalid tax: 5 at No.3"},
         {"10", "info:Invalid tax: 10 at No.3"},
-        {"-1", "info:Invalid tax: -1 at No.3"},
+        {"12", "info:Invalid tax: 12 at No.3"},
     };
     for (const Case &c : cases) {
         Dept.SetCell(3, 3, QString::fromLatin1(c.tax));
@@ -311,32 +311,72 @@ TEST_F(Download, DepartmentTaxesAreCheckedAgainstTheRegistersRates)
     EXPECT_EQ(Run(Kinds({ikDepartment})), erDone);
 }
 
-TEST_F(Download, CellsThatAreNoNumbersEndTheExchangeByTheFailurePath)
+TEST_F(Download, CellsTheRecordCannotTakeAreRefusedBeforeConnecting)
 {
-    Dept.SetCell(1, 1, "DAIRY");
-    Dept.SetCell(5, 1, "1.00");
-    Dept.SetCell(1, 2, "BREAD");
-    Dept.SetCell(3, 2, "x");
-    EXPECT_EQ(Run(Kinds({ikDepartment})), erFailed);
-    ASSERT_EQ(Sim.Prompter.Shown.size(), 1);
-    EXPECT_TRUE(Sim.Prompter.Shown[0].startsWith("error:"));
-    EXPECT_TRUE(Sim.Prompter.Shown[0].contains("x"));
-    EXPECT_EQ(Sink.Errors(), QStringList({"Invalid tax"}));
-    EXPECT_TRUE(InputError);
-    EXPECT_EQ(Writes(), 0);
-    EXPECT_FALSE(Sim.Port->IsOpen());
+    // cells as an item file may hold them: each is named, nothing is sent
+    struct Case {
+        TItemKind kind;
+        int col, row;
+        QString text;
+        const char *line;  // the message's line for it
+    };
+    const Case cases[] = {
+        {ikPLU, 1, 2, QStringLiteral("TEA\x00\bX"), "PLU 2, Name: \"TEA\\x00\\x08X\" - holds a control character"},
+        {ikPLU, 3, 3, QStringLiteral("abc"), "PLU 3, Unit price: \"abc\""},
+        {ikPLU, 2, 4, QStringLiteral("256"), "PLU 4, Department: \"256\""},
+        {ikPLU, 4, 5, QStringLiteral("12345678901234567890123"), "PLU 5, Barcode:"},
+        {ikDepartment, 3, 2, QStringLiteral("x"), "Department 2, Tax: \"x\""},
+        {ikDepartment, 3, 3, QStringLiteral("-1"), "Department 3, Tax: \"-1\""},
+        {ikDepartment, 2, 4, QString(), "Department 4, Limitation: \"\" - empty"},
+        {ikRecycling, 1, 7, QStringLiteral("1e400"), "Recycling 7, Package price: \"1e400\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        ResetTable(PLU);
+        ResetTable(Dept);
+        Recy = {};
+        if (c.kind == ikRecycling) {
+            Recy[size_t(c.row - 1)].PkgPrice = c.text;
+        } else {
+            TItemTableModel &grid = c.kind == ikPLU ? PLU : Dept;
+            grid.SetCell(1, c.row, QStringLiteral("NAMED"));
+            grid.SetCell(c.col, c.row, c.text);
+        }
+        EXPECT_EQ(Run(Kinds({c.kind}), 1, 10), erFailed);
+        ASSERT_EQ(Sim.Prompter.Shown.size(), 1);
+        EXPECT_TRUE(Sim.Prompter.Shown[0].startsWith("error:Nothing was sent")) << Sim.Prompter.Shown[0].toStdString();
+        EXPECT_TRUE(Sim.Prompter.Shown[0].contains(QString::fromUtf8(c.line))) << Sim.Prompter.Shown[0].toStdString();
+        EXPECT_TRUE(InputError);
+        EXPECT_EQ(Fault.Kind, c.kind);
+        EXPECT_EQ(Fault.Row, c.row);
+        EXPECT_TRUE(Sim.Filter.Sent.isEmpty());  // not even a hello
+        // the preview refuses them as well
+        TDownloadOptions preview;
+        preview.Preview = true;
+        EXPECT_EQ(Run(Kinds({c.kind}), 1, 10, preview), erFailed);
+        EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
+    }
+    // a value the user could not type but the record holds goes through
+    ResetTable(Dept);
+    Dept.SetCell(1, 1, QStringLiteral("DAIRY"));
+    Dept.SetCell(2, 1, QStringLiteral("200"));
+    EXPECT_EQ(Run(Kinds({ikDepartment})), erDone);
+}
 
-    // a limitation that is no number fails the department step before its
-    // first write: every department is converted before any is written
-    Dept.SetCell(3, 2, "");
-    Dept.SetCell(2, 2, "lots");
-    EXPECT_EQ(Run(Kinds({ikDepartment})), erFailed);
-    EXPECT_EQ(Sink.Errors(), QStringList({"Download department...Error!"}));
-    EXPECT_EQ(Frames(14, 6).size(), 1);
-    EXPECT_EQ(Frames(14, 7).size(), 0);
-    EXPECT_EQ(Sim.Reg.Department(1).left(12), QByteArray(12, '\0'));
-    EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
-    EXPECT_FALSE(Sim.Port->IsOpen());
+TEST_F(Download, ManyRefusedCellsListTheFirstTwentyAndCountTheRest)
+{
+    for (int row = 1; row <= 25; ++row)
+        PLU.SetCell(1, row, QStringLiteral("\t%1").arg(row));
+    TDownloadOptions options;
+    options.SourceFile = Dir.File(QStringLiteral("shop.PLU"));
+    EXPECT_EQ(Run(Kinds({ikPLU}), 1, 3000, options), erFailed);
+    ASSERT_EQ(Sim.Prompter.Shown.size(), 1);
+    const QStringList lines = Sim.Prompter.Shown[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines[1], QStringLiteral("shop.PLU, line 1, column 1 (Name): \"\\x091\" - holds a control character"));
+    EXPECT_TRUE(lines[20].startsWith(QStringLiteral("shop.PLU, line 20, ")));
+    EXPECT_EQ(lines[21], QStringLiteral("... and 5 more"));
+    EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
 }
 
 TEST_F(Download, StockModeWritesWholeBlocksOfEightWithoutChangeTexts)
@@ -374,7 +414,8 @@ TEST_F(Download, FailedBlockFailsTheStepAndEarlierBlocksStayWritten)
     // the first block (PLUs 1 and 2) gets through, every later one is lost
     Sim.Filter.Drop = [](const TLinkPayload &p) { return p[0] == 14 && Address(p) == 5 && Data(p, 1) != 0; };
     EXPECT_EQ(Run(Kinds({ikPLU}), 1, 6), erFailed);
-    EXPECT_EQ(Sink.Errors(), QStringList({"Download PLU...Error!"}));
+    // the read-back and the first block were answered
+    EXPECT_EQ(Sink.Errors(), QStringList({"Download PLU...Error!\n  The register stopped answering after block 2 of this step."}));
     EXPECT_EQ(Frames(14, 5).size(), 1 + 7);  // the second block and its six retries
     EXPECT_EQ(Sim.Reg.PLU(1).left(12), QByteArray("ITEM 1      "));
     EXPECT_EQ(Sim.Reg.PLU(2).left(12), QByteArray("ITEM 2      "));

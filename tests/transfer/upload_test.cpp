@@ -191,7 +191,8 @@ TEST_F(Upload, FailedDepartmentReadKeepsThePLURowsAndEndsTheExchange)
     EXPECT_EQ(Run(Kinds({ikPLU, ikDepartment, ikRecycling}), 1, 10), erFailed);
     EXPECT_EQ(PLU.Row(3), NumberedRow(3));
     EXPECT_EQ(Dept.Row(1), QStringList({"OLD", "1", "2", "0", "3.00", "0.000", "0.00"}));
-    EXPECT_EQ(Sink.Errors(), QStringList({"Upload department...Error!"}));
+    EXPECT_EQ(Sink.Errors(), QStringList({"Upload department...Error!\n"
+                                          "  The register stopped answering at the first block of this step."}));
     EXPECT_EQ(Sink.Waits, 1);
     // the register's read and its retries, then four goodbyes with code 1;
     // the recycling step never runs
@@ -213,7 +214,8 @@ TEST_F(Upload, FailedPLUReadKeepsTheRowsOfEarlierRequests)
         EXPECT_EQ(PLU.Row(n), NumberedRow(n)) << "PLU " << n;
     for (int n = 15; n <= 20; ++n)
         EXPECT_EQ(PLU.Row(n), PLUDefaults) << "PLU " << n;
-    EXPECT_EQ(Sink.Errors(), QStringList({"Upload PLU...Error!"}));
+    // the reason follows the step: after which block the register fell silent
+    EXPECT_EQ(Sink.Errors(), QStringList({"Upload PLU...Error!\n  The register stopped answering after block 2 of this step."}));
     EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
 }
 
@@ -224,7 +226,8 @@ TEST_F(Upload, FailedRecyclingReadLeavesTheTableAsItWas)
     Sim.Filter.Drop = [](const TLinkPayload &p) { return p[0] == 3 && p[1] == 6; };
 
     EXPECT_EQ(Run(Kinds({ikRecycling})), erFailed);
-    EXPECT_EQ(Sink.Errors(), QStringList({"Upload recycling...Error!"}));
+    EXPECT_EQ(Sink.Errors(),
+              QStringList({"Upload recycling...Error!\n  The register stopped answering after block 6 of this step."}));
     EXPECT_EQ(Sink.Margin(), 7);
     EXPECT_EQ(Sink.Progress(), 7);
     for (const TRecy &r : Recy)

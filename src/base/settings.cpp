@@ -1,5 +1,6 @@
 #include "base/settings.h"
 
+#include "base/protocol.h"
 #include "base/runcontext.h"
 #include "base/textcodec.h"
 
@@ -51,14 +52,19 @@ void ReadCommSettings()
 {
     const TIniFile ini = SettingsFile();
     PortNumber = ini.ReadInteger(QStringLiteral("Comm"), QStringLiteral("Port"), 2);
-    // the rate ordinals 0..4; anything else is the rate of a missing key
+    // The rate ordinals are 0..4. A text that is no number reads as the
+    // missing key (0); a number outside the list is kept as it stands (the
+    // port dialog writes it back unchanged) and the exchanges use the
+    // nearest rate. Either way the user is told once.
     const QString rate = ini.ReadString(QStringLiteral("Comm"), QStringLiteral("BaudRate"), QString()).trimmed();
     BaudRateIndex = 0;
-    const bool ok = rate.isEmpty() || ParseProfileInteger(rate, BaudRateIndex);
-    if (!ok || BaudRateIndex < 0 || BaudRateIndex > 4) {
+    if (!rate.isEmpty() && !ParseProfileInteger(rate, BaudRateIndex))
         BaudRateIndex = 0;
-        WarnSetting({QStringLiteral("Comm"), QStringLiteral("BaudRate"), rate, QStringLiteral("0 (9600 bit/s)")});
-    }
+    else if (BaudRateIndex >= 0 && BaudRateIndex < LineRateCount)
+        return;
+    const int used = qBound(0, BaudRateIndex, LineRateCount - 1);
+    WarnSetting({QStringLiteral("Comm"), QStringLiteral("BaudRate"), rate,
+                 QStringLiteral("%1 (%2 bit/s)").arg(used).arg(LineRates[used])});
 }
 
 QString ComPortName(int number) { return QStringLiteral("COM%1").arg(number); }

@@ -408,15 +408,14 @@ QList<THeldFault> HeldRecyFaults(const std::array<TRecy, RecyCount> &table)
 
 QString QuotedCellText(const QString &text)
 {
-    constexpr int maxChars = 60;
     QString quoted;
-    for (QChar ch : text.left(maxChars)) {
+    for (QChar ch : text.left(CellTextShown)) {
         if (ch.unicode() < 32 || ch.unicode() == 127)
             quoted += QStringLiteral("\\x%1").arg(ch.unicode(), 2, 16, QChar('0'));
         else
             quoted += ch;
     }
-    if (text.size() > maxChars)
+    if (text.size() > CellTextShown)
         quoted += QChar(0x2026);  // the rest left out
     return quoted;
 }

@@ -135,6 +135,7 @@ QList<THeldFault> HeldGridFaults(const TItemTableModel &grid, int first, int las
 QStringList RecyFileTexts(const TRecy &row);
 // The same check of the recycling rows' texts.
 QList<THeldFault> HeldRecyFaults(const std::array<TRecy, RecyCount> &table);
-// A cell's text for a message: at most 60 characters, a control character
-// shown as \xNN.
+// A cell's text for a message: at most CellTextShown characters (then
+// "…"), a control character shown as \xNN.
+constexpr int CellTextShown = 60;
 QString QuotedCellText(const QString &text);

@@ -195,13 +195,6 @@ QStringList CellLines(const QList<TCellError> &cells, const QString &form)
 
 }  // namespace
 
-QString QuotedCellText(const QString &text)
-{
-    if (text.size() <= CellTextShown)
-        return text;
-    return SheetTexts.CutCellText.arg(text.left(CellTextShown));
-}
-
 QStringList CellErrorLines(const QList<TCellError> &errors) { return CellLines(errors, SheetTexts.CellLine); }
 
 QStringList CellNoteLines(const QList<TCellError> &notes) { return CellLines(notes, SheetTexts.NoteLine); }

@@ -91,10 +91,6 @@ private:
 // quote: a file of a million bad lines, or a cell of megabytes, still gives
 // a message a person can read.
 constexpr int CellLinesShown = 20;
-constexpr int CellTextShown = 60;
-// The text of a cell as a message quotes it: at most CellTextShown
-// characters, then "...".
-QString QuotedCellText(const QString &text);
 
 // One line a bad cell: "line 3, Unit price: "abc" (a number up to ...)", for
 // the first CellLinesShown cells, then "and N more".

@@ -28,7 +28,6 @@
     X(CellLine, "line %1, %2: \"%3\" (%4)")                                                                      \
     X(NoteLine, "line %1, %2: \"%3\" (typed into the grid: %4)")                                                \
     X(MoreCells, "and %1 more")                                                                                \
-    X(CutCellText, "%1...")                                                                                    \
     X(ColumnNumber, "column %1")                                                                                 \
     X(EachColumnOnce, "each column once")                                                                        \
     X(TitleOfTable, "a title of the table: %1")                                                                  \

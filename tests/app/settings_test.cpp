@@ -142,8 +142,9 @@ TEST(SettingsTest, UnusableSettingsAreNamedOnceWithWhatIsUsed)
         QList<TSettingWarning> Warnings;
     };
     const TCase cases[] = {
-        {"[Comm]\nBaudRate=99\n", 0, "windows-1250",
-         {{"Comm", "BaudRate", "99", "0 (9600 bit/s)"}}},
+        // kept as it stands (the port dialog writes it back), the nearest rate used
+        {"[Comm]\nBaudRate=99\n", 99, "windows-1250",
+         {{"Comm", "BaudRate", "99", "4 (115200 bit/s)"}}},
         {"[Comm]\nBaudRate=fast\n[Platform]\nCodePage=klingon-1\n", 0, "windows-1250",
          {{"Comm", "BaudRate", "fast", "0 (9600 bit/s)"}, {"Platform", "CodePage", "klingon-1", "windows-1250"}}},
         // not a code page of single bytes: the files would fill with NULs

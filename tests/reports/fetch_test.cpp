@@ -178,7 +178,9 @@ TEST_F(Fetch, AFailedReadStoresNothing)
     EXPECT_EQ(Store.Catalog(ciRecyRpt).Count(), 0);
     // no goodbye after a failed read
     EXPECT_TRUE(Sim.Filter.GoodbyeCodes().isEmpty());
-    EXPECT_EQ(Sink.Errors(), QStringList{QStringLiteral("Upload recycling report...Error!")});
+    // the recycling blocks 0 to 3 were answered
+    EXPECT_EQ(Sink.Errors(), QStringList{QStringLiteral("Upload recycling report...Error!\n"
+                                                        "  The register stopped answering after block 4 of this step.")});
     // the day folder made for the name stays
     EXPECT_TRUE(QFileInfo(Dir.File(QStringLiteral("duFile/20240315"))).isDir());
 }

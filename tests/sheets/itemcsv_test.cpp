@@ -309,7 +309,7 @@ TEST_P(ItemCsvPointTest, LongListsAndHugeCellsAreCutInTheMessage)
         const QStringList lines = CellErrorLines(e.Errors());
         ASSERT_EQ(lines.size(), CellLinesShown + 1);
         EXPECT_EQ(lines.first(),
-                  QStringLiteral("line 2, Name: \"%1...\" (up to 12 characters)").arg(QString(CellTextShown, u'x')));
+                  QStringLiteral("line 2, Name: \"%1\u2026\" (up to 12 characters)").arg(QString(CellTextShown, u'x')));
         EXPECT_EQ(lines.at(1), QStringLiteral("line 3, Name: \"Thirteen char\" (up to 12 characters)"));
         EXPECT_EQ(lines.last(), QStringLiteral("and 10 more"));
         EXPECT_LT(e.Message().size(), 3000);

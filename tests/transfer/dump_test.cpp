@@ -218,7 +218,8 @@ TEST_F(MemoryRange, FailedReadKeepsThePagesReadAndTheOldListing)
     // page 2 is never answered
     Sim.Filter.Drop = [](const TLinkPayload &p) { return p[0] == 14 && p[1] == 16 && p[3] == 2 && p[5] == 0; };
     ASSERT_EQ(Run(TMemoryRange()), erFailed);
-    EXPECT_EQ(Sink.Errors(), QStringList("Receive Data...Error!"));
+    EXPECT_EQ(Sink.Errors(),
+              QStringList("Receive Data...Error!\n  The register stopped answering after block 2 of this step."));
     EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1}));
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.BIN")), Sim.Reg.RomPage(0) + Sim.Reg.RomPage(1));
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.LOG")), QByteArray("earlier listing"));

@@ -71,7 +71,7 @@ demo: build
 	./tools/demo.sh $(BUILD)
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
-	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV27K_SANITIZE=ON -DQV27K_BENCH=OFF
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV27K_SANITIZE=ON -DQV27K_BENCH=OFF $(CCACHE)
 
 sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)

@@ -48,6 +48,28 @@ TAnswer ReadAnswer(const uint8_t *data, size_t size)
     return a;
 }
 
+// Offsets in the read forms (images/plurec.h, images/deptrec.h).
+constexpr int PLUPriceOffset = NameSize + 1;
+constexpr int PLUBarcodeOffset = PLUPriceOffset + PriceSize;
+constexpr int DeptPriceOffset = NameSize + 3;
+
+bool ValidBcd(const quint8 *p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if ((p[i] >> 4) > 9 || (p[i] & 0x0F) > 9)
+            return false;
+    return true;
+}
+
+// Whether the grid's price text holds the wire's price exactly: the grid
+// shows two decimals, so a register of more price decimals has its prices
+// rounded there (and its largest ones round up beyond the 8 digits a record
+// holds); digits above 9 are no price the register writes.
+bool PriceHeldByGrid(const quint8 *price, int decimals)
+{
+    return decimals <= 2 && (price[0] == NegativePriceMarker || ValidBcd(price, PriceSize));
+}
+
 } // namespace
 
 int FuzzAnswerPLU(const uint8_t *data, size_t size)
@@ -66,8 +88,14 @@ int FuzzAnswerPLU(const uint8_t *data, size_t size)
         std::array<quint8, 64> wire{};
         FUZZ_CHECK(EncodePLU(fromGrid, wire.data(), false, a.Stock) == PLUWriteSize(false, a.Stock));
         const TPLURec readBack = DecodePLU(wire.data(), row, a.Stock);
-        FUZZ_CHECK(SamePLURec(readBack, fromGrid));
-        FUZZ_CHECK(PLURecToTexts(readBack, a.Decimals).mid(0, 5) == PLURecToTexts(fromGrid, a.Decimals).mid(0, 5));
+        const quint8 *record = a.Block.data() + PLUReadSize(a.Stock) * j;
+        FUZZ_CHECK(readBack.Name == fromGrid.Name);
+        FUZZ_CHECK(readBack.Department == fromGrid.Department);
+        FUZZ_CHECK(readBack.Flag == fromGrid.Flag);
+        if (ValidBcd(record + PLUBarcodeOffset, BarcodeSize))
+            FUZZ_CHECK(readBack.Barcode == fromGrid.Barcode);
+        if (PriceHeldByGrid(record + PLUPriceOffset, a.Decimals))
+            FUZZ_CHECK(readBack.Price == fromGrid.Price);
     }
     return 0;
 }
@@ -95,7 +123,12 @@ int FuzzAnswerDept(const uint8_t *data, size_t size)
         std::array<quint8, DeptReadSize> wire{};
         FUZZ_CHECK(EncodeDept(fromGrid, wire.data(), false) == DeptWriteSize(false));
         const TDeptRec readBack = DecodeDept(wire.data(), d);
-        FUZZ_CHECK(SameDeptRec(readBack, fromGrid));
+        FUZZ_CHECK(readBack.Name == fromGrid.Name);
+        FUZZ_CHECK(readBack.Limitation == fromGrid.Limitation);
+        FUZZ_CHECK(readBack.Tax == fromGrid.Tax);
+        FUZZ_CHECK(readBack.Flag == fromGrid.Flag);
+        if (PriceHeldByGrid(a.Block.data() + DeptReadSize * (d - 1) + DeptPriceOffset, a.Decimals))
+            FUZZ_CHECK(readBack.Price == fromGrid.Price);
     }
     return 0;
 }

@@ -15,9 +15,10 @@ FUZZ_PACKAGES = clang libclang-rt-dev
 # The fuzz build: clang, every target instrumented for libFuzzer, ASan and
 # UBSan; each target runs FUZZ_TIME seconds on its working corpus
 # ($(FUZZ_BUILD)/corpus/<target>, seeded from fuzz/corpus/<target>).
+# FUZZ_TARGETS="catalogue csvimport" builds and runs only those targets.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
-FUZZ_TARGETS = $(notdir $(wildcard fuzz/corpus/*))
+FUZZ_TARGETS ?= $(notdir $(wildcard fuzz/corpus/*))
 
 # The sanitizer build: gcc with AddressSanitizer and UndefinedBehaviorSanitizer
 # in its own folder; `make sanitize` runs the whole suite there. The test cases
@@ -80,10 +81,10 @@ sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DQV27K_FUZZ=ON -DQV27K_TESTS=OFF -DQV27K_BENCH=OFF
+	  -DQV27K_FUZZ=ON -DQV27K_TESTS=OFF -DQV27K_BENCH=OFF $(CCACHE)
 
 fuzz: deps-fuzz $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzz,$(FUZZ_TARGETS))
 	@failed=""; mkdir -p $(FUZZ_BUILD)/artifacts; \
 	for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t && cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/; \

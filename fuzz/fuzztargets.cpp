@@ -12,7 +12,21 @@ const std::vector<TFuzzTarget> &FuzzTargets()
         {"inifile", FuzzIniFile},
         {"programimage", FuzzProgramImage},
         {"simstate", FuzzSimState},
-        // report catalogues and report files: {"catalogue", FuzzCatalogue}, ...
+        {"catalogue", FuzzCatalogue},
+        {"reportdaily", FuzzReportDaily},
+        {"reportcashier", FuzzReportCashier},
+        {"reportcash", FuzzReportCash},
+        {"reportplu", FuzzReportPLU},
+        {"reportdept", FuzzReportDept},
+        {"reportrecy", FuzzReportRecy},
+        {"answerplu", FuzzAnswerPLU},
+        {"answerdept", FuzzAnswerDept},
+        {"answerrecy", FuzzAnswerRecy},
+        {"csvimport", FuzzCsvImport},
+        {"fleetfile", FuzzFleetFile},
+        {"languagefile", FuzzLanguageFile},
+        {"clipboard", FuzzClipboard},
+        {"cliargs", FuzzCliArgs},
     };
     return targets;
 }

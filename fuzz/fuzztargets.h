@@ -7,6 +7,7 @@
 //
 // Each target keeps its seeds in fuzz/corpus/<name>/.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -32,7 +33,23 @@ int FuzzItemFiles(const uint8_t *data, size_t size);    // .PLU, .DEP, .RCY
 int FuzzIniFile(const uint8_t *data, size_t size);      // SYSTEM.CFG, language files
 int FuzzProgramImage(const uint8_t *data, size_t size); // program image files
 int FuzzSimState(const uint8_t *data, size_t size);     // the simulator's JSON state
-// Report catalogues and report files get their targets here as they land.
+int FuzzCatalogue(const uint8_t *data, size_t size);    // report catalogues (Data/XRpt.txt ...)
+// Stored report files, one target a kind (the status block and its decoders).
+int FuzzReportDaily(const uint8_t *data, size_t size);
+int FuzzReportCashier(const uint8_t *data, size_t size);
+int FuzzReportCash(const uint8_t *data, size_t size);
+int FuzzReportPLU(const uint8_t *data, size_t size);
+int FuzzReportDept(const uint8_t *data, size_t size);
+int FuzzReportRecy(const uint8_t *data, size_t size);
+// The register's answer blocks of an upload or a read-back.
+int FuzzAnswerPLU(const uint8_t *data, size_t size);
+int FuzzAnswerDept(const uint8_t *data, size_t size);
+int FuzzAnswerRecy(const uint8_t *data, size_t size);
+int FuzzCsvImport(const uint8_t *data, size_t size);    // CSV import of the item tables
+int FuzzFleetFile(const uint8_t *data, size_t size);    // fleet files
+int FuzzLanguageFile(const uint8_t *data, size_t size); // the language file's readers
+int FuzzClipboard(const uint8_t *data, size_t size);    // paste text into an item grid
+int FuzzCliArgs(const uint8_t *data, size_t size);      // the command line's ranges and report kinds
 
 // --- helpers for the bodies ------------------------------------------------
 
@@ -45,6 +62,14 @@ public:
 [[noreturn]] void FuzzCheckFailed(const char *condition, const char *file, int line);
 #define FUZZ_CHECK(condition) \
     ((condition) ? void() : FuzzCheckFailed(#condition, __FILE__, __LINE__))
+
+// The input as bytes, cut to at most cap bytes where a parser's time grows
+// with the input faster than the fuzzer can afford (not a limit of the
+// program's own).
+inline QByteArray FuzzBytes(const uint8_t *data, size_t size, size_t cap = SIZE_MAX)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size < cap ? size : cap));
+}
 
 // A path in a scratch folder that lives as long as the process.
 QString FuzzScratchFile(const QString &name);

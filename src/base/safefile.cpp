@@ -72,8 +72,14 @@ void WriteOut(QFileDevice &file, const QString &label, const QByteArray &bytes,
         const qint64 size = qMin(kPieceSize, bytes.size() - at);
         if (Injected(wsWrite, label))
             abandon(kNoSpace);
-        if (file.write(bytes.constData() + at, size) != size)
-            abandon(SystemReason(file));
+        // A write the disk cuts off part-way returns what fitted, with no
+        // error; the next write of the rest says why (ENOSPC).
+        for (qint64 done = 0; done < size;) {
+            const qint64 written = file.write(bytes.constData() + at + done, size - done);
+            if (written <= 0)
+                abandon(SystemReason(file));
+            done += written;
+        }
     }
     if (Injected(wsFlush, label))
         abandon(kNoSpace);

@@ -173,6 +173,8 @@ TEST(SafeFile, AFullFileSystemFailsTheSaveAndKeepsTheOldFile)
         ADD_FAILURE() << "a save onto a full disk reported success";
     } catch (const EFileError &e) {
         EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.Message().toStdString();
+        // the system's reason, not "Unknown error" of a write cut off part-way
+        EXPECT_TRUE(e.Message().contains("No space left on device")) << e.Message().toStdString();
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -41,6 +41,10 @@ constexpr quint8 LinkCodedMask = 0x7F;    // the payload bits a coded byte carri
 
 // The line rates, by the ordinal the hello carries (0 to 4).
 inline constexpr qint32 LineRates[] = {9600, 19200, 38400, 57600, 115200};
+
+// The most price decimals a register keeps (status byte 0): its prices are
+// 32-bit integers of units of 10^-decimals, so 10^decimals must fit in them.
+inline constexpr int MaxPriceDecimals = 9;
 constexpr int LineRateCount = 5;
 
 // Start bit, 8 data bits, stop bit: what a byte costs on the line.

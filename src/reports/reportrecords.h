@@ -11,6 +11,7 @@
 // cannot be read: the decoders throw EConvertError naming the file and the
 // byte offset, never a wrong number.
 
+#include "base/protocol.h"
 #include "images/deptrec.h"
 #include "images/plurec.h"
 #include "images/recyimage.h"
@@ -67,9 +68,8 @@ struct TCountAmount {
 // the price scale).
 TCountAmount DecodeCountAmount(const TReportBuffer &buf, int pos);
 
-// The most price decimals a register keeps: its prices are 32-bit integers
-// of units of 10^-decimals, so 10^decimals must fit in them.
-constexpr int MaxReportDecimals = 9;
+// The most price decimals a register keeps.
+constexpr int MaxReportDecimals = MaxPriceDecimals;
 
 // All thirteen fields of the status block at pos. A Decimals byte above
 // MaxReportDecimals makes the file no report a register wrote (EFileError

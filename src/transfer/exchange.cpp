@@ -47,7 +47,7 @@ bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
     progress.ShowStatus(RunningText(CheckEcrStatusText()));
     progress.SetMargin(0);
     if (!link.ReadBlock(StatusCommand, StatusAddress)) {
-        SendGoodbyes(link, 4);
+        SendGoodbyes(link, StatusCheckGoodbyes);
         progress.ShowStatus(WithLineError(FailedText(CheckEcrStatusText()), link.LineError()), true);
         progress.WaitUntilClosed();
         return false;
@@ -152,6 +152,12 @@ TExchangeResult TExchange::Run()
             FFailure = FailedText(CheckEcrStatusText());
             FLineError = FLink.LineError();
             return Finish(FCancelled ? erCancelled : erFailed);
+        }
+        // A status block no register can send: its prices would not scale.
+        if (FPlan.CheckStatus && EcrStatus.Decimals > MaxPriceDecimals) {
+            Refuse(FailedText(CheckEcrStatusText()) + QLatin1Char('\n') + ExplanationIndent
+                   + TransferTexts.BadStatusDecimals.arg(EcrStatus.Decimals).arg(MaxPriceDecimals));
+            return Fail(StatusCheckGoodbyes);
         }
 
         // The blocks each step had answered, for a step whose register stops

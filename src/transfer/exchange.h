@@ -61,6 +61,8 @@ constexpr quint32 ExchangeStation = 1234;
 // line prints them as they are, and the fleet takes a register's result from
 // its last line that does not begin with it.
 inline const QString ExplanationIndent = QStringLiteral("  ");
+// The goodbyes after a status check that failed or was refused.
+inline constexpr int StatusCheckGoodbyes = 4;
 
 // What a command's exchange does besides its own steps.
 struct TExchangePlan {

@@ -76,6 +76,7 @@
     X(FindPlaceholder, "Find (Ctrl+F, Enter for the next)")                                                 \
     X(CannotRead, "Cannot read %1: %2")                                                                     \
     X(PortNone, "None")                                                                                     \
+    X(BadStatusDecimals, "The register's status block gives %1 price decimals, where a register has 0 to %2.")   \
     X(ParityNone, "None")                                                                                   \
     X(ParityOdd, "Odd")                                                                                     \
     X(ParityEven, "Even")                                                                                   \

@@ -208,6 +208,27 @@ TEST_F(Exchange, FailedStatusReadSendsFourGoodbyes)
     EXPECT_EQ(runs, 0);
 }
 
+// A status block with more price decimals than a register keeps (10^19
+// overflows the price scale): refused after the status check, no step runs.
+TEST_F(Exchange, StatusWithImpossibleDecimalsIsRefused)
+{
+    for (const int decimals : {10, 19, 64, 255}) {
+        SCOPED_TRACE(decimals);
+        Sim.Reg.Status.Decimals = decimals;
+        Sim.Filter.Sent.clear();
+        int runs = 0;
+        EXPECT_EQ(Run(UploadPlan, {Step("Upload PLU", true, &runs)}), erFailed);
+        EXPECT_EQ(Failure, QStringLiteral("Check ecr status...Error!\n  The register's status block gives %1 price "
+                                          "decimals, where a register has 0 to 9.")
+                               .arg(decimals));
+        EXPECT_EQ(runs, 0);
+        EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
+        ExpectPortClosedAndLogWritten();
+    }
+    Sim.Reg.Status.Decimals = 9;
+    EXPECT_EQ(Run(UploadPlan), erDone);
+}
+
 TEST_F(Exchange, FailedStepShowsItsTextAndSendsThePlansGoodbyes)
 {
     struct Case {

@@ -17,14 +17,20 @@ namespace {
 
 const QByteArray Bom("\xEF\xBB\xBF");
 
-bool NeedsQuotes(const QByteArray &field, char separator)
+// A field of the title line is quoted when it holds any separator a reader
+// may take, not only the one in use: the reader tells the separator from the
+// title line's unquoted ones.
+enum TLineKind { lkTitles, lkRow };
+
+bool NeedsQuotes(const QByteArray &field, char separator, TLineKind line)
 {
     if (field.isEmpty())
         return false;
     if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t')
         return true;
     for (char c : field)
-        if (c == separator || c == '"' || c == '\r' || c == '\n')
+        if (c == separator || c == '"' || c == '\r' || c == '\n'
+            || (line == lkTitles && (c == '\t' || c == ';' || c == ',')))
             return true;
     return false;
 }
@@ -54,10 +60,10 @@ bool NeedsFormulaMark(const QString &text)
     }
 }
 
-void AppendField(QByteArray &out, const QString &text, char separator)
+void AppendField(QByteArray &out, const QString &text, char separator, TLineKind line)
 {
     const QByteArray field = WithFormulaMark(text).toUtf8();
-    if (!NeedsQuotes(field, separator)) {
+    if (!NeedsQuotes(field, separator, line)) {
         out += field;
         return;
     }
@@ -68,12 +74,12 @@ void AppendField(QByteArray &out, const QString &text, char separator)
     out.resize(at + qsizetype(written));
 }
 
-void AppendRecord(QByteArray &out, const QStringList &fields, char separator)
+void AppendRecord(QByteArray &out, const QStringList &fields, char separator, TLineKind line)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += separator;
-        AppendField(out, fields.at(i), separator);
+        AppendField(out, fields.at(i), separator, line);
     }
     out += "\r\n";
 }
@@ -138,9 +144,9 @@ QByteArray CsvBytes(const QStringList &titles, const QList<QStringList> &rows, c
 {
     QByteArray out = Bom;
     out.reserve(64 * (rows.size() + 1));
-    AppendRecord(out, titles, separator);
+    AppendRecord(out, titles, separator, lkTitles);
     for (const QStringList &row : rows)
-        AppendRecord(out, row, separator);
+        AppendRecord(out, row, separator, lkRow);
     return out;
 }
 

@@ -23,12 +23,6 @@ TItemTableModel &Grid(TSheetTable table, const TItemTables &tables)
     return table == stPLU ? tables.PLU : tables.Dept;
 }
 
-QStringList RecyTexts(const TRecy &r)
-{
-    return {r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty), FormatFixed(r.SoldTotal, 2),
-            QString::number(r.RtnQty), FormatFixed(r.RtnTotal, 2)};
-}
-
 TRecy RecyOf(const QStringList &texts)
 {
     TRecy r;
@@ -45,7 +39,7 @@ TRecy RecyOf(const QStringList &texts)
 // Texts of item n (1..): the grid's columns 1.., or the recycling fields.
 QStringList ItemTexts(TSheetTable table, const TItemTables &tables, int n)
 {
-    return table == stRecy ? RecyTexts(RecyTable[size_t(n - 1)]) : Grid(table, tables).Row(n);
+    return table == stRecy ? RecyFileTexts(RecyTable[size_t(n - 1)]) : Grid(table, tables).Row(n);
 }
 
 // The titles of a table from title arrays of the item grids (the number

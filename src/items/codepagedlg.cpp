@@ -1,6 +1,7 @@
 #include "items/codepagedlg.h"
 
 #include "base/dialoglook.h"
+#include "items/itemtexts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -8,13 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QV27K_DEFINE_TEXTS(TCodePageDlgTexts, CodePageDlgTexts, "Transfer Texts", QV27K_CODE_PAGE_DLG_TEXTS)
 
 TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CodePageDlg"));
     SetListDialogLook(this, QStringLiteral("CodePageDlg"));
-    setWindowTitle(CodePageDlgTexts.CodePageTitle);
+    setWindowTitle(ItemTexts.CodePageTitle);
 
     Heading = new QLabel(CodePageWarningHeading(), this);
     Heading->setObjectName(QStringLiteral("Heading"));
@@ -27,9 +27,9 @@ TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent) :
     CellList->setPlainText(CodePageCellLines(cells, 1000).join(QChar('\n')));
 
     auto *buttons = new QDialogButtonBox(this);
-    GoOnBtn = buttons->addButton(CodePageDlgTexts.CodePageGoOn, QDialogButtonBox::AcceptRole);
+    GoOnBtn = buttons->addButton(ItemTexts.CodePageGoOn, QDialogButtonBox::AcceptRole);
     GoOnBtn->setObjectName(QStringLiteral("GoOnBtn"));
-    GoBackBtn = buttons->addButton(CodePageDlgTexts.CodePageGoBack, QDialogButtonBox::RejectRole);
+    GoBackBtn = buttons->addButton(ItemTexts.CodePageGoBack, QDialogButtonBox::RejectRole);
     GoBackBtn->setObjectName(QStringLiteral("GoBackBtn"));
     // Writing nothing is what Enter and Escape do.
     GoOnBtn->setAutoDefault(false);

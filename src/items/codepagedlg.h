@@ -9,15 +9,6 @@
 
 #include <QDialog>
 
-// The dialog's texts. The download (transfer folder) lists them with its own
-// in the language file's section "Transfer Texts".
-#define QV27K_CODE_PAGE_DLG_TEXTS(X)                             \
-    X(CodePageTitle, "Characters outside the code page")         \
-    X(CodePageGoOn, "&Go on")                                    \
-    X(CodePageGoBack, "Go &back")
-
-QV27K_DECLARE_TEXTS(TCodePageDlgTexts, CodePageDlgTexts, QV27K_CODE_PAGE_DLG_TEXTS)
-
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;

@@ -38,6 +38,9 @@
     X(CodePageTableDepartment, "Department")                                                                   \
     X(CodePageTableRecycling, "Recycling")                                                                     \
     X(CodePageCellLine, "%1 %2, %3: \"%4\" - %5")                                                             \
-    X(CodePageWarning, "The code page %1 cannot hold some characters of these cells; they would be written as '?':")
+    X(CodePageWarning, "The code page %1 cannot hold some characters of these cells; they would be written as '?':") \
+    X(CodePageTitle, "Characters outside the code page")                                                       \
+    X(CodePageGoOn, "&Go on")                                                                                  \
+    X(CodePageGoBack, "Go &back")
 
 QV27K_DECLARE_TEXTS(TItemTexts, ItemTexts, QV27K_ITEM_TEXTS)

@@ -1,4 +1,3 @@
 #include "transfer/transfertexts.h"
 
-// TTransferTextsSection() is in transfertextsection.cpp, beside the dialogs.
-TTransferTexts TransferTexts;
+QV27K_DEFINE_TEXTS(TTransferTexts, TransferTexts, "Transfer Texts", QV27K_TRANSFER_TEXTS)

@@ -3,10 +3,6 @@
 // dialogs, failed connections, the results of Test, Upload and Download.
 // Program-wide, replaced by the language file's section "Transfer Texts" at start-up
 // (base/programtexts.h); read a text when it is shown.
-//
-// The section also holds the texts of the code page list (items/codepagedlg.h),
-// a dialog of the item folder that the save and the download show; the
-// section's list of keys is made with the dialogs (transfertextsection.cpp).
 
 #include "base/programtexts.h"
 

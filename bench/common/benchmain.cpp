@@ -1,8 +1,5 @@
 // Entry of every benchmark program: a QApplication (offscreen unless a
-// platform is set) so that models, widgets and event loops all work, and
-// "." as the decimal separator so that results do not depend on the locale.
-#include "base/textcodec.h"
-
+// platform is set) so that models, widgets and event loops all work.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -12,7 +9,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SetDecimalSeparator('.');
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
+TAboutBox::TAboutBox(const QString &companyName, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
     SetDialogLook(this);
@@ -35,7 +35,7 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     YearLabel->setObjectName(QStringLiteral("YearLabel"));
     BuildLabel = new QLabel(tr("Build 20060303"), this);
     BuildLabel->setObjectName(QStringLiteral("BuildLabel"));
-    Label3D1 = new QLabel(CompanyName, this);
+    Label3D1 = new QLabel(companyName, this);
     Label3D1->setObjectName(QStringLiteral("Label3D1"));
     QFont ownerFont = Label3D1->font();
     ownerFont.setBold(true);

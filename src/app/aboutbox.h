@@ -12,7 +12,8 @@ QString ServiceKeysText();
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    // companyName: the owner line (SYSTEM.CFG [Version] CompanyName).
+    explicit TAboutBox(const QString &companyName, QWidget *parent = nullptr);
 
     QLabel *ProgramIcon;
     QLabel *NameLabel;

@@ -257,7 +257,7 @@ QTranslator *InstallQtTranslations(const TLanguageFile &file)
 
 void ApplyLanguageFile(TMainForm &form)
 {
-    const TLanguageFile file(LanguageFileName(ProgramContext()));
+    const TLanguageFile file(LanguageFileName(form.Context()), form.Context().Codec);
     LoadLanguage(file, LanguageWindows(form));
     LoadGridTexts(file);
     // Widgets that set a text of their own before the file was read take it

@@ -1,6 +1,7 @@
 // qv27k-manager: the desktop manager of the register's tables and reports.
 #include "app/language.h"
 #include "app/mainform.h"
+#include "base/dialoglook.h"
 #include "base/errors.h"
 #include "base/languagefile.h"
 #include "base/runcontext.h"
@@ -49,29 +50,38 @@ int main(int argc, char *argv[])
                                  QStringLiteral("[FILE.PLU]"));
     parser.process(app);
 
+    // The run's context: the program folder, its settings and the ports.
+    TRunContext context;
     if (parser.isSet(programDir))
-        SetProgramDir(parser.value(programDir));
+        context.SetProgramDir(parser.value(programDir));
     for (const QString &mapping : parser.values(com)) {
-        if (!ApplyComOverride(mapping)) {
+        if (!context.ApplyComOverride(mapping)) {
             std::fprintf(stderr, "qv27k-manager: --com expects N=DEVICE, e.g. --com 2=/dev/ttyUSB0\n");
             return 2;
         }
     }
 
-    // Program entry: the program folder, the start settings, the edition,
-    // then the main window, shown maximized.
-    ProgramDir();
-    ApplyPlatformSettings();
-    LoadStartSettings();
-    EditionCode = 2;
+    // Program entry: the settings of the program folder, then the main
+    // window, shown maximized. Settings that are there but cannot be read
+    // end the program with the file's name and the reason: running on the
+    // defaults would talk to the wrong port and write the wrong code page.
+    try {
+        context.ApplyPlatformSettings();
+        context.ReadCommSettings();
+    } catch (const EAppError &e) {
+        std::fprintf(stderr, "qv27k-manager: %s\n", qPrintable(e.Message()));
+        if (!parser.isSet(dumpLanguage))
+            ShowMessageBox(nullptr, QMessageBox::Critical, ManagerTitle, e.Message());
+        return 1;
+    }
     // The language file is named after the executable, in the program folder.
-    NameLanguageFileAfter(QCoreApplication::applicationFilePath());
+    NameLanguageFileAfter(context, QCoreApplication::applicationFilePath());
     if (!parser.isSet(dumpLanguage))
-        InstallQtTranslations(TLanguageFile(LanguageFileName(ProgramContext())));
-    TMainForm form;
+        InstallQtTranslations(TLanguageFile(LanguageFileName(context), context.Codec));
+    TMainForm form(context);
     if (parser.isSet(dumpLanguage)) {
         try {
-            SaveFileWhole(parser.value(dumpLanguage), LanguageFileText(LanguageKeys(form)));
+            SaveFileWhole(parser.value(dumpLanguage), LanguageFileText(LanguageKeys(form), context.Codec));
         } catch (const EAppError &e) {
             std::fprintf(stderr, "qv27k-manager: %s\n", qPrintable(e.Message()));
             return 1;

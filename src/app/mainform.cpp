@@ -154,14 +154,17 @@ void TSizePanel::SetOpen(bool open)
     emit OpenChanged(open);
 }
 
+// Edition of the program: the Parameter command is offered only in edition 1.
+constexpr int kEditionCode = 2;
+
 // ---------------------------------------------------------------- main window
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(TRunContext &context, QWidget *parent)
+    : QMainWindow(parent), FContext(context), FReportStore(context)
 {
     setObjectName(QStringLiteral("MainForm"));
-    // FormCreate, in its order: the program folder, the title, the default
-    // rows, the link settings and the Parameter command's visibility.
-    ProgramDir();
+    // FormCreate, in its order: the title, the default rows, the link
+    // settings and the Parameter command's visibility.
     setWindowTitle(kTitle);
     setWindowIcon(GlyphIcon(TGlyph::Download));
     BuildMenus();
@@ -169,16 +172,16 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     BuildItemArea();
     ResetTable(*PLUTable);
     ResetTable(*DeptmentTable);
-    ReadCommSettings();
+    FContext.ReadCommSettings();
     Prompter = new TMessagePrompter(this);
-    VornIBusComm1 = new TVornIBusComm(new TQtSerialService(ProgramContext()), ProgramContext(), this);
+    VornIBusComm1 = new TVornIBusComm(new TQtSerialService(FContext), FContext, this);
     VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
     VornIBusComm1->SetBroadCast(false);
     VornIBusComm1->SetPrompter(Prompter);
     VornIBusComm1->LogEnabled = true;
     StatusStream.clear();
-    ParameterItem->setVisible(EditionCode == 1);
-    SetButtonVisible(PreferencesBtn, EditionCode == 1);
+    ParameterItem->setVisible(kEditionCode == 1);
+    SetButtonVisible(PreferencesBtn, kEditionCode == 1);
 
     Status1 = statusBar();
     Status1->setObjectName(QStringLiteral("Status1"));
@@ -190,18 +193,18 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Status1->addPermanentWidget(PortLabel);
     ShowPortStatus();
 
-    CommDlg = new TCommDlg(this);
+    CommDlg = new TCommDlg(FContext, this);
     ProgressForm = new TProgressForm(this);
-    AboutBox = new TAboutBox(this);
-    UploadDlg = new TUploadDlg(this, Prompter);
-    DownloadDlg = new TDownloadDlg(this, Prompter);
-    FileCommands = new TItemFileCommands(this, PLUGrid, DeptmentGrid);
+    AboutBox = new TAboutBox(ReadCompanyName(FContext), this);
+    UploadDlg = new TUploadDlg(FContext, this, Prompter);
+    DownloadDlg = new TDownloadDlg(FContext, this, Prompter);
+    FileCommands = new TItemFileCommands(FContext, this, PLUGrid, DeptmentGrid);
     FileCommands->Connect(NewItem, OpenItem, SaveItem, SaveasItem, RecyItem);
     FileCommands->ShowResult = [this](const QString &text) { ShowMessage(text); };
     ConnectEditCommands();
-    DetectPortDlg = new TDetectPortDlg(this);
+    DetectPortDlg = new TDetectPortDlg(FContext, this);
     DataDlg = new TDataDlg(this);
-    ParaDlg = new TParaDlg(this);
+    ParaDlg = new TParaDlg(FContext, this);
     FCommandHost.Window = this;
     FCommandHost.Link = VornIBusComm1;
     FCommandHost.Progress = ProgressForm;
@@ -217,8 +220,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ConnectMemoryRange(FCommandHost, MemoryRangeAction, *DataDlg);
     ConnectProgramDownload(FCommandHost, ProgramDownloadAction);
     ConnectUploadCommands(FCommandHost, UploadItem, *UploadDlg);
-    CreateWorkFolders(ProgramDir());
-    ConnectReportCommands(FCommandHost, mnuUploadallRpt);
+    FReportStore.CreateWorkFolders();
+    ConnectReportCommands(FCommandHost, mnuUploadallRpt, FReportStore);
     ConnectReportPages(*this);
     ConnectSheetCommands(*this);
     qApp->installEventFilter(this);
@@ -456,8 +459,10 @@ QWidget *TMainForm::BuildGridPane(const QString &caption, const char *labelName,
 void TMainForm::BuildItemArea()
 {
     PLUTable = new TItemTableModel(igPLU, this);
+    PLUTable->SetCodec(FContext.Codec);
     PLUTable->setObjectName(QStringLiteral("PLUTable"));
     DeptmentTable = new TItemTableModel(igDepartment, this);
+    DeptmentTable->SetCodec(FContext.Codec);
     DeptmentTable->setObjectName(QStringLiteral("DeptmentTable"));
 
     QWidget *left = BuildGridPane(tr("PLU"), "PLULBL", "PLUGrid", PLUTable, PLULBL, PLUGrid);
@@ -554,7 +559,7 @@ void TMainForm::FormShow()
     FitGridPanes();
     // settings of SYSTEM.CFG that could not be used, with what is used instead
     QStringList warnings;
-    for (const TSettingWarning &w : TakeSettingWarnings())
+    for (const TSettingWarning &w : FContext.TakeSettingWarnings())
         warnings << AppTexts.SettingUnusable.arg(SettingPlace(w), w.UsedInstead);
     if (!warnings.isEmpty())
         ShowMessage(warnings.join(QLatin1Char(' ')));
@@ -569,7 +574,7 @@ void TMainForm::FitGridPanes()
     QWidget *pane = HSplitter->widget(1);
     const int margins = pane->width() - DeptmentGrid->width();
     const int natural = std::max(400, DeptmentGrid->NaturalWidth() + margins);
-    FDeptWidth = ReadRememberedSize(kDeptWidthKey, natural);
+    FDeptWidth = ReadRememberedSize(FContext, kDeptWidthKey, natural);
     if (FDeptWidth <= 0)
         FDeptWidth = natural;
     PlaceGridSplit();
@@ -596,7 +601,7 @@ void TMainForm::KeepGridSplit()
 {
     FSplitSaver->stop();
     try {
-        WriteRememberedSize(kDeptWidthKey, FDeptWidth);
+        WriteRememberedSize(FContext, kDeptWidthKey, FDeptWidth);
     } catch (const EAppError &e) {
         ShowMessage(e.Message());
     }
@@ -657,8 +662,9 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainForm::ShowPortStatus()
 {
-    const int rate = BaudRateIndex >= 0 && BaudRateIndex < LineRateCount ? LineRates[BaudRateIndex] : 0;
-    PortLabel->setText(PortNumber > 0 ? AppTexts.PortStatus.arg(ComPortName(PortNumber)).arg(rate)
+    const int index = FContext.BaudRateIndex;
+    const int rate = index >= 0 && index < LineRateCount ? LineRates[index] : 0;
+    PortLabel->setText(FContext.PortNumber > 0 ? AppTexts.PortStatus.arg(ComPortName(FContext.PortNumber)).arg(rate)
                                       : AppTexts.NoPort);
 }
 

@@ -6,6 +6,7 @@
 #include "app/icons.h"
 #include "items/itemgrid.h"
 #include "items/itemtables.h"
+#include "reports/reportstore.h"
 #include "transfer/commandhost.h"
 
 #include <QLabel>
@@ -80,7 +81,13 @@ public:
     void PlaceGridSplit();
     // Writes the department side's width to SYSTEM.CFG (after a drag).
     void KeepGridSplit();
-    explicit TMainForm(QWidget *parent = nullptr);
+    // context: the run's program folder, port, rate, code page and
+    // separator; it must outlive the window. The window sets its port when
+    // the user chooses another.
+    explicit TMainForm(TRunContext &context, QWidget *parent = nullptr);
+    TRunContext &Context() { return FContext; }
+    // The reports and catalogues of the program folder.
+    TReportStore &ReportStore() { return FReportStore; }
     ~TMainForm() override;
 
     // Menus and their items, named as the language file addresses them.
@@ -184,5 +191,7 @@ private:
     int FDeptWidth = 0;          // the department side's chosen width
     class QTimer *FSplitSaver;   // writes it a moment after a drag
     QString FCellHint;           // the hint of a refused cell shown now
+    TRunContext &FContext;
+    TReportStore FReportStore;
     TCommandHost FCommandHost;
 };

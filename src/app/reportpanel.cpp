@@ -69,7 +69,7 @@ public:
         const auto tell = [this](const QString &text) { FForm.Prompter->Information(text); };
         return FetchReport(Store(), *FForm.VornIBusComm1, *FForm.ProgressForm, page, tell);
     }
-    TReportStore &Store() override { return ReportStore(); }
+    TReportStore &Store() override { return FForm.ReportStore(); }
     void ShowResult(const QString &text) override { FForm.ShowMessage(text); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 #include "base/dialogbuttons.h"
+#include "base/languagefile.h"
 #include "base/safefile.h"
 #include "items/filecommands.h"
 #include "items/itemgrid.h"
@@ -50,7 +51,7 @@ void SaveSheet(const QString &path, const TSheetData &sheet)
     QList<QStringList> rows = sheet.Rows;
     if (!sheet.Footer.isEmpty())
         rows << sheet.Footer;
-    SaveFileWhole(path, CsvBytes(sheet.Titles(), rows));
+    SaveFileWhole(path, CsvBytes(sheet.Titles(), rows, CsvSeparator(sheet.DecimalSeparator)));
 }
 
 // The rows of an item grid with the item number first.
@@ -63,19 +64,20 @@ QList<QStringList> NumberedRows(const TItemTableModel &grid)
 }
 
 // What a report page shows as a sheet; nullopt when it shows nothing.
-std::optional<TSheetData> PageSheet(TReportForm &page)
+std::optional<TSheetData> PageSheet(TReportForm &page, QChar separator)
 {
     if (auto *till = qobject_cast<TTillRollPage *>(&page)) {
         if (page.pnlContent->currentWidget() == page.pnlShowSelect)
-            return SummarySheet(page.Page(), till->dxShowSelect->Rows());
+            return SummarySheet(page.Page(), till->dxShowSelect->Rows(), separator);
         if (!till->HasReport())
             return std::nullopt;
-        return TillRollSheet(TillReportOf(page.Page()), DecodeXZReport(TReportBuffer{till->ReportBuffer(), QString()}, 0));
+        return TillRollSheet(TillReportOf(page.Page()), DecodeXZReport(TReportBuffer{till->ReportBuffer(), QString()}, 0),
+                             separator);
     }
     if (auto *plu = qobject_cast<TfrmXPLURpt *>(&page))
-        return ItemReportSheet(rpPLU, NumberedRows(*plu->PLUTable));
+        return ItemReportSheet(rpPLU, NumberedRows(*plu->PLUTable), separator);
     if (auto *dept = qobject_cast<TfrmDepRpt *>(&page))
-        return ItemReportSheet(rpDepartment, NumberedRows(*dept->DeptmentTable));
+        return ItemReportSheet(rpDepartment, NumberedRows(*dept->DeptmentTable), separator);
     if (auto *recy = qobject_cast<TfrmRecyRpt *>(&page)) {
         QList<QStringList> rows;
         for (int n = 1; n <= RecyCount; ++n) {
@@ -84,7 +86,7 @@ std::optional<TSheetData> PageSheet(TReportForm &page)
                 cells << recy->RecyModel->Cell(c, n);
             rows << cells;
         }
-        return ItemReportSheet(rpRecycling, rows);
+        return ItemReportSheet(rpRecycling, rows, separator);
     }
     return std::nullopt;
 }
@@ -187,7 +189,7 @@ TSheetCommands::TSheetCommands(TMainForm &form) : QObject(&form), FForm(form)
         if (rows.Rows.empty())
             return;
         if (rows.Table == stRecy) {
-            history.ReplaceRecyTable(ImportedRecyTable(rows), SheetTexts.ImportTitle);
+            history.ReplaceRecyTable(ImportedRecyTable(rows, FForm.Context().Codec.DecimalSeparator()), SheetTexts.ImportTitle);
             return;
         }
         TItemTableModel &grid = rows.Table == stPLU ? *FForm.PLUTable : *FForm.DeptmentTable;
@@ -223,7 +225,8 @@ void TSheetCommands::ImportItemClick()
         return;
     TImportedRows rows;
     try {
-        rows = ReadItemCsv(table, {*FForm.PLUTable, *FForm.DeptmentTable}, ReadImportFile(path),
+        rows = ReadItemCsv(table, {*FForm.PLUTable, *FForm.DeptmentTable, LanguageFileName(FForm.Context())},
+                           ReadImportFile(path),
                            QFileInfo(path).fileName());
     } catch (const EImportError &e) {
         ShowCellErrors(SheetTexts.RefusedText.arg(QFileInfo(path).fileName()).arg(e.Errors().size()),
@@ -253,7 +256,7 @@ void TSheetCommands::ExportItemClick()
     TSheetTable table = stPLU;
     QString path;
     if (ChooseTable(false, table, path)
-        && RunFileWork([&] { ExportItemTable(table, {*FForm.PLUTable, *FForm.DeptmentTable}, path); }))
+        && RunFileWork([&] { ExportItemTable(table, {*FForm.PLUTable, *FForm.DeptmentTable, {}}, path); }))
         FForm.ShowMessage(
             SheetTexts.ExportedResult.arg(SheetItemCount(table)).arg(SheetTableName(table), ShownName(path)));
 }
@@ -261,7 +264,7 @@ void TSheetCommands::ExportItemClick()
 void TSheetCommands::ExportReport(TReportForm &page)
 {
     std::optional<TSheetData> sheet;
-    if (!RunFileWork([&] { sheet = PageSheet(page); }))
+    if (!RunFileWork([&] { sheet = PageSheet(page, FForm.Context().Codec.DecimalSeparator()); }))
         return;
     if (!sheet) {
         ShowError(SheetTexts.NoReportShown);

@@ -1,7 +1,7 @@
 #include "base/dialoglook.h"
 
 #include "base/errors.h"
-#include "base/settings.h"
+#include "base/inifile.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -92,7 +92,10 @@ int TableContentWidth(const QTableView *table)
 // every showing and remembers its size when it is hidden.
 class TListLook : public QObject {
 public:
-    TListLook(QDialog *dialog, QString sizeKey) : QObject(dialog), FKey(std::move(sizeKey)) {}
+    TListLook(QDialog *dialog, QString sizeKey, TIniFile settings)
+        : QObject(dialog), FKey(std::move(sizeKey)), FSettings(std::move(settings))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -126,7 +129,7 @@ private:
             screen = QRect(0, 0, 1024, 768);
         const QSize room = screen.size() - QSize(40, 60);  // the frame and title bar
         const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
-        const QSize remembered = RememberedDialogSize(FKey);
+        const QSize remembered = RememberedDialogSize(FSettings, FKey);
         if (remembered.isValid())
             return remembered.expandedTo(least).boundedTo(room);
 
@@ -143,7 +146,7 @@ private:
     void Remember(const QSize &size) const
     {
         try {
-            TIniFile ini = SettingsFile();
+            TIniFile ini = FSettings;
             ini.WriteString(kWindowSection, FKey, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
         } catch (const EAppError &e) {
             // Only the dialog's size is lost; the user's work is not touched.
@@ -152,6 +155,7 @@ private:
     }
 
     QString FKey;
+    TIniFile FSettings;
     bool FSized = false;
     QSize FShownSize;  // the size it opened at, or was last remembered
 };
@@ -168,18 +172,18 @@ void SetDialogLook(QDialog *dialog, bool resizable)
     dialog->installEventFilter(new TCentreOnParent(dialog, !resizable));
 }
 
-void SetListDialogLook(QDialog *dialog, const QString &sizeKey)
+void SetListDialogLook(QDialog *dialog, const QString &sizeKey, const TIniFile &settings)
 {
     dialog->setWindowFlags(kDialogFlags | Qt::WindowMaximizeButtonHint);
     dialog->setWindowModality(Qt::ApplicationModal);
     dialog->setSizeGripEnabled(true);
-    dialog->installEventFilter(new TListLook(dialog, sizeKey));
+    dialog->installEventFilter(new TListLook(dialog, sizeKey, settings));
 }
 
-QSize RememberedDialogSize(const QString &sizeKey)
+QSize RememberedDialogSize(const TIniFile &settings, const QString &sizeKey)
 {
     const QStringList parts =
-        SettingsFile().ReadString(kWindowSection, sizeKey, QString()).split(QLatin1Char('x'));
+        settings.ReadString(kWindowSection, sizeKey, QString()).split(QLatin1Char('x'));
     bool wideOk = false, highOk = false;
     const QSize size = parts.size() == 2 ? QSize(parts[0].trimmed().toInt(&wideOk), parts[1].trimmed().toInt(&highOk))
                                          : QSize();

@@ -5,6 +5,8 @@
 // enough to show their whole title. Dialogs that show lists are the
 // exception: they can grow and remember their size (SetListDialogLook).
 
+#include "base/inifile.h"
+
 #include <QMessageBox>
 #include <QSize>
 #include <QString>
@@ -30,12 +32,12 @@ void SetDialogLook(QDialog *dialog, bool resizable = false);
 //    cells on one line turns its word wrap off;
 //  - when it is closed or hidden at a size other than the one it opened at
 //    (the user resized it), that size is written to SYSTEM.CFG, section
-//    [Window], key sizeKey, as "WIDTHxHEIGHT" (its normal size when it was
+//    [Window] of settings (the program's SYSTEM.CFG), key sizeKey, as "WIDTHxHEIGHT" (its normal size when it was
 //    maximised). A size that cannot be written is only traced.
-void SetListDialogLook(QDialog *dialog, const QString &sizeKey);
+void SetListDialogLook(QDialog *dialog, const QString &sizeKey, const TIniFile &settings);
 
 // The size SetListDialogLook remembered for sizeKey (empty when none).
-QSize RememberedDialogSize(const QString &sizeKey);
+QSize RememberedDialogSize(const TIniFile &settings, const QString &sizeKey);
 
 // Names every unnamed caption label of the dialog's form layouts after its
 // field (or the label's buddy) with "Lbl" added, e.g. "RangeBeginEditLbl",

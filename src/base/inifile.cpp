@@ -2,8 +2,9 @@
 
 #include "base/errors.h"
 #include "base/safefile.h"
-#include "base/textcodec.h"
+#include "base/tracing.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <SimpleIni.h>
@@ -16,7 +17,9 @@ struct TIniFile::TPending {
 
 namespace {
 
-// Loads the file; a missing or unreadable file reads as empty.
+// Loads the file; a missing file reads as empty. A file that is there but
+// cannot be read raises EFileError naming it and the system's reason: its
+// settings must not silently become the defaults.
 void Load(const QString &fileName, CSimpleIniA &ini)
 {
     ini.SetUnicode(false);
@@ -27,17 +30,25 @@ void Load(const QString &fileName, CSimpleIniA &ini)
     // is written quoted.
     ini.SetQuotes(true);
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcFiles).noquote() << "cannot read" << fileName << ":" << file.errorString();
+        throw EFileError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    }
     const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qCWarning(lcFiles).noquote() << "cannot read" << fileName << ":" << file.errorString();
+        throw EFileError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    }
     ini.LoadData(data.constData(), size_t(data.size()));
 }
 
-QByteArray Key(const QString &text) { return ToAnsi(text); }
-
 } // namespace
 
-TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
+TIniFile::TIniFile(QString fileName, const TTextCodec &codec) : FFileName(std::move(fileName)), FCodec(codec) {}
+
+QByteArray TIniFile::Key(const QString &text) const { return FCodec.ToAnsi(text); }
 
 std::shared_ptr<TIniFile::TPending> TIniFile::Contents() const
 {
@@ -88,7 +99,7 @@ QString TIniFile::ReadString(const QString &section, const QString &key, const Q
     const char *value = ini.GetValue(Key(section).constData(), Key(key).constData(), nullptr);
     if (value == nullptr)
         return def;
-    return FromAnsi(QByteArray(value));
+    return FCodec.FromAnsi(QByteArray(value));
 }
 
 bool ParseProfileInteger(const QString &text, int &value)
@@ -136,7 +147,7 @@ QStringList TIniFile::ReadSection(const QString &section) const
     keys.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList result;
     for (const auto &entry : keys)
-        result << FromAnsi(QByteArray(entry.pItem));
+        result << FCodec.FromAnsi(QByteArray(entry.pItem));
     return result;
 }
 
@@ -148,7 +159,7 @@ QStringList TIniFile::ReadSections() const
     sections.sort(CSimpleIniA::Entry::LoadOrder());
     QStringList result;
     for (const auto &entry : sections)
-        result << FromAnsi(QByteArray(entry.pItem));
+        result << FCodec.FromAnsi(QByteArray(entry.pItem));
     return result;
 }
 
@@ -156,7 +167,7 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
 {
     const std::shared_ptr<TPending> contents = Contents();
     CSimpleIniA &ini = contents->Ini;
-    ini.SetValue(Key(section).constData(), Key(key).constData(), ToAnsi(value).constData());
+    ini.SetValue(Key(section).constData(), Key(key).constData(), FCodec.ToAnsi(value).constData());
     if (!FPending)
         Save(*contents);
 }

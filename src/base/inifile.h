@@ -12,7 +12,11 @@
 //    is replaced whole, so a failed write leaves the earlier file intact.
 //
 // Every read looks at the file as it is now, as the profile functions do.
-// Values are 8-bit text in the configured code page.
+// Values are 8-bit text in the code page of the codec the file is made with.
+// A file that is missing reads as empty; one that is there but cannot be read
+// raises EFileError, naming the file and the system's reason.
+
+#include "base/textcodec.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,7 +25,7 @@
 
 class TIniFile {
 public:
-    explicit TIniFile(QString fileName);
+    explicit TIniFile(QString fileName, const TTextCodec &codec = TTextCodec());
 
     const QString &FileName() const { return FFileName; }
 
@@ -57,8 +61,10 @@ private:
     // The file's contents, loaded for one read or write, or the pending ones.
     std::shared_ptr<TPending> Contents() const;
     void Save(TPending &contents);
+    QByteArray Key(const QString &text) const;
 
     QString FFileName;
+    TTextCodec FCodec;
     std::shared_ptr<TPending> FPending;
     std::shared_ptr<TPending> FLoaded;
 };

@@ -17,20 +17,22 @@ bool IsQuoted(const QString &value)
 QString Unquoted(const QString &value) { return IsQuoted(value) ? value.mid(1, value.size() - 2) : value; }
 } // namespace
 
-namespace {
-QString LanguageBase = QStringLiteral("qv27k-manager");
-} // namespace
-
-void NameLanguageFileAfter(const QString &executablePath)
+void NameLanguageFileAfter(TRunContext &context, const QString &executablePath)
 {
     const QString base = QFileInfo(executablePath).completeBaseName();
     if (!base.isEmpty())
-        LanguageBase = base;
+        context.LanguageBase = base;
 }
 
-QString LanguageFileName(const TRunContext &context) { return context.ProgramFile(LanguageBase + QStringLiteral(".LNG")); }
+QString LanguageFileName(const TRunContext &context)
+{
+    return context.ProgramFile(context.LanguageBase + QStringLiteral(".LNG"));
+}
 
-TLanguageFile::TLanguageFile(const QString &fileName) : FIni(fileName) { FIni.BeginRead(); }
+TLanguageFile::TLanguageFile(const QString &fileName, const TTextCodec &codec) : FIni(fileName, codec)
+{
+    FIni.BeginRead();
+}
 
 TLanguageFile::~TLanguageFile() { FIni.EndRead(); }
 
@@ -53,7 +55,7 @@ void ReadStringKey(const TLanguageFile &file, const QString &key, QString &text)
     text = file.Read(QStringLiteral("String"), key, text);
 }
 
-QByteArray LanguageFileText(const QList<TLanguageKey> &keys)
+QByteArray LanguageFileText(const QList<TLanguageKey> &keys, const TTextCodec &codec)
 {
     QString text;
     QString section;
@@ -70,14 +72,14 @@ QByteArray LanguageFileText(const QList<TLanguageKey> &keys)
             value = QLatin1Char('"') + value + QLatin1Char('"');
         text += key.Key + QLatin1Char('=') + value + QLatin1String("\r\n");
     }
-    return ToAnsi(text);
+    return codec.ToAnsi(text);
 }
 
-QList<TLanguageKey> ParseLanguageFileText(const QByteArray &text)
+QList<TLanguageKey> ParseLanguageFileText(const QByteArray &text, const TTextCodec &codec)
 {
     QList<TLanguageKey> keys;
     QString section;
-    for (QString line : FromAnsi(text).split(QLatin1Char('\n'))) {
+    for (QString line : codec.FromAnsi(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();

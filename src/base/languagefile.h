@@ -17,12 +17,12 @@
 
 class TRunContext;
 
-// The base name + ".LNG" in the context's program folder. The base name is
-// "qv27k-manager" unless the manager sets its executable's name at start, so
-// a renamed copy reads its own file; the command line and the tests read the
-// manager's file.
+// The context's language base name + ".LNG" in its program folder. The base
+// name is "qv27k-manager" unless the manager names it after its executable at
+// start, so a renamed copy reads its own file; the command line and the tests
+// read the manager's file.
 QString LanguageFileName(const TRunContext &context);
-void NameLanguageFileAfter(const QString &executablePath);
+void NameLanguageFileAfter(TRunContext &context, const QString &executablePath);
 
 // The file as it is when the object is made, read through the settings
 // reader: section and key names compared without regard to case; a missing
@@ -30,7 +30,7 @@ void NameLanguageFileAfter(const QString &executablePath);
 // gives the empty text. Values are cut to 2047 characters.
 class TLanguageFile {
 public:
-    explicit TLanguageFile(const QString &fileName);
+    TLanguageFile(const QString &fileName, const TTextCodec &codec);
     ~TLanguageFile();
     TLanguageFile(const TLanguageFile &) = delete;
     TLanguageFile &operator=(const TLanguageFile &) = delete;
@@ -64,8 +64,8 @@ struct TLanguageKey {
 // of one section, "Key=Value" lines, CR LF line ends, in the code page. A
 // value with blanks at its ends is written in double quotes; a line break
 // inside a value is written as the two characters "\n".
-QByteArray LanguageFileText(const QList<TLanguageKey> &keys);
+QByteArray LanguageFileText(const QList<TLanguageKey> &keys, const TTextCodec &codec);
 // The keys of a language file's text in file order (comments and blank lines
 // skipped), decoded from the code page, each value as a read gives it; for
 // checking files against the program.
-QList<TLanguageKey> ParseLanguageFileText(const QByteArray &text);
+QList<TLanguageKey> ParseLanguageFileText(const QByteArray &text, const TTextCodec &codec);

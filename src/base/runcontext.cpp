@@ -1,11 +1,12 @@
 #include "base/runcontext.h"
 
-#include "base/settings.h"
+#include "base/protocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLocale>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
@@ -14,17 +15,11 @@ QString StartFolder()
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
-QChar LocaleSeparator()
-{
-    const QString point = QLocale::system().decimalPoint();
-    return point.isEmpty() ? QChar('.') : point.at(0);
-}
-
 }  // namespace
 
 TRunContext::TRunContext() : TRunContext(StartFolder()) {}
 
-TRunContext::TRunContext(const QString &programDir) : DecimalSeparator(LocaleSeparator())
+TRunContext::TRunContext(const QString &programDir)
 {
     SetProgramDir(programDir);
 }
@@ -37,7 +32,49 @@ void TRunContext::SetProgramDir(const QString &dir)
     FProgramDir = path;
 }
 
-TIniFile TRunContext::SettingsFile() const { return TIniFile(ProgramFile(QStringLiteral("SYSTEM.CFG"))); }
+TIniFile TRunContext::SettingsFile() const { return TIniFile(ProgramFile(QStringLiteral("SYSTEM.CFG")), Codec); }
+
+QString ComPortName(int number) { return QStringLiteral("COM%1").arg(number); }
+
+QString SettingPlace(const TSettingWarning &warning)
+{
+    return QStringLiteral("SYSTEM.CFG [%1] %2=%3").arg(warning.Section, warning.Key, warning.Value);
+}
+
+void TRunContext::WarnSetting(const TSettingWarning &warning)
+{
+    if (!FWarningsGiven.contains(warning)) {
+        FWarningsGiven << warning;
+        FWarnings << warning;
+    }
+}
+
+QList<TSettingWarning> TRunContext::TakeSettingWarnings() { return std::exchange(FWarnings, {}); }
+
+int TRunContext::LineRateIndex() const { return qBound(0, BaudRateIndex, LineRateCount - 1); }
+
+void TRunContext::ReadCommSettings()
+{
+    const TIniFile ini = SettingsFile();
+    PortNumber = ini.ReadInteger(QStringLiteral("Comm"), QStringLiteral("Port"), 2);
+    const QString rate = ini.ReadString(QStringLiteral("Comm"), QStringLiteral("BaudRate"), QString()).trimmed();
+    BaudRateIndex = 0;
+    if (!rate.isEmpty() && !ParseProfileInteger(rate, BaudRateIndex))
+        BaudRateIndex = 0;
+    else if (BaudRateIndex >= 0 && BaudRateIndex < LineRateCount)
+        return;
+    const int used = LineRateIndex();
+    WarnSetting({QStringLiteral("Comm"), QStringLiteral("BaudRate"), rate,
+                 QStringLiteral("%1 (%2 bit/s)").arg(used).arg(LineRates[used])});
+}
+
+void TRunContext::ApplyPlatformSettings()
+{
+    const QString codePage = SettingsFile().ReadString(QStringLiteral("Platform"),
+                                                       QStringLiteral("CodePage"), QString());
+    if (!codePage.trimmed().isEmpty() && !Codec.SetCodePage(codePage))
+        WarnSetting({QStringLiteral("Platform"), QStringLiteral("CodePage"), codePage.trimmed(), Codec.CodePage()});
+}
 
 QString TRunContext::ExchangePortName() const
 {
@@ -77,8 +114,3 @@ QString TRunContext::ResolvePortDevice(const QString &portName) const
 #endif
 }
 
-TRunContext &ProgramContext()
-{
-    static TRunContext context;
-    return context;
-}

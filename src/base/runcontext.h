@@ -1,22 +1,36 @@
 #pragma once
-// TRunContext: what core code needs from its surroundings, handed in rather
-// than read from process-wide state: the program folder (SYSTEM.CFG,
-// DEBUG.LOG, the report folders), the port an exchange opens and the devices
-// "COMn" names stand for, the decimal separator and the clock.
+// TRunContext: what the programs' code needs from its surroundings, handed in
+// rather than read from process-wide state: the program folder (SYSTEM.CFG,
+// DEBUG.LOG, the report folders, the language file), the port and rate an
+// exchange uses and the devices "COMn" names stand for, the code page and
+// decimal separator of 8-bit text and numbers, and the clock.
 //
-// The manager and the command line each build one at start-up from their
-// options; a test builds its own, and two contexts in one process never see
-// each other's folder or port. The tables shared program-wide on purpose
-// (RecyTable, PortNumber, BaudRateIndex, TablesModified) are not part of it.
+// The manager and the command line each build one in main() from their
+// options and SYSTEM.CFG and hand it down; a test builds its own, and two
+// contexts in one process never see each other's folder, port or code page.
 
 #include "base/inifile.h"
+#include "base/textcodec.h"
 
 #include <QChar>
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QString>
 
 #include <functional>
+
+// A setting of SYSTEM.CFG that could not be used as written, and what the
+// program uses in its place.
+struct TSettingWarning {
+    QString Section, Key, Value, UsedInstead;
+    bool operator==(const TSettingWarning &) const = default;
+};
+// "SYSTEM.CFG [Comm] BaudRate=99": where the setting is, as a message names it.
+QString SettingPlace(const TSettingWarning &warning);
+
+// "COM" followed by the number: the name every exchange opens.
+QString ComPortName(int number);
 
 class TRunContext {
 public:
@@ -33,8 +47,29 @@ public:
     void SetProgramDir(const QString &dir);
     // ProgramDir() followed by name.
     QString ProgramFile(const QString &name) const { return FProgramDir + name; }
-    // SYSTEM.CFG in the program folder.
+    // SYSTEM.CFG in the program folder, read in the context's code page.
     TIniFile SettingsFile() const;
+    // The language file's name without ".LNG" (see base/languagefile.h).
+    QString LanguageBase = QStringLiteral("qv27k-manager");
+
+    // --- settings read from SYSTEM.CFG ---
+    // [Comm] Port and BaudRate: the serial port number (0 = none, 1..4 =
+    // COM1..COM4) and the rate ordinal of every register exchange. A rate
+    // that is no number reads as 0; one outside 0..4 is kept as it stands
+    // (the port dialog writes it back unchanged) and the exchanges use the
+    // nearest rate (LineRateIndex()). Either is warned about once.
+    void ReadCommSettings();
+    int PortNumber = 2;
+    int BaudRateIndex = 0;
+    // BaudRateIndex within the rates a line has.
+    int LineRateIndex() const;
+    // [Platform] CodePage, when set, becomes the codec's code page; an
+    // unknown or multi-byte one is warned about once and the code page kept.
+    void ApplyPlatformSettings();
+    // The warnings of ReadCommSettings and ApplyPlatformSettings not taken
+    // yet; each is given once in the context's life, however often the
+    // settings are read again.
+    QList<TSettingWarning> TakeSettingWarnings();
 
     // --- port ---
     // --port DEVICE: the device every exchange opens instead of the
@@ -53,17 +88,17 @@ public:
     // device paths.
     QString ResolvePortDevice(const QString &portName) const;
 
-    // --- numbers and time ---
-    // The separator numbers with decimals are written and read with.
-    QChar DecimalSeparator;
+    // --- text, numbers and time ---
+    // The code page of 8-bit text and the separator numbers with decimals
+    // are written and read with (the locale's unless set).
+    TTextCodec Codec;
     // Now, as the hello and the report file names see it.
     std::function<QDateTime()> Clock = &QDateTime::currentDateTime;
 
 private:
+    void WarnSetting(const TSettingWarning &warning);
+
     QString FProgramDir;
     QMap<int, QString> FComOverrides;
+    QList<TSettingWarning> FWarnings, FWarningsGiven;
 };
-
-// The context of this run of the program: the desktop shell and the command
-// line's top level build on it; core code takes the context it is given.
-TRunContext &ProgramContext();

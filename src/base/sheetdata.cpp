@@ -1,7 +1,5 @@
 #include "base/sheetdata.h"
 
-#include "base/textcodec.h"
-
 #include <cmath>
 
 QStringList TSheetData::Titles() const
@@ -12,14 +10,13 @@ QStringList TSheetData::Titles() const
     return titles;
 }
 
-std::optional<double> SheetNumber(const QString &text)
+std::optional<double> SheetNumber(const QString &text, QChar sep)
 {
     QString t = text.trimmed();
     if (t.startsWith(QLatin1Char('*')))
         t.remove(0, 1);
     if (t.isEmpty())
         return std::nullopt;
-    const QChar sep = DecimalSeparator();
     if (sep != QLatin1Char('.')) {
         if (t.contains(QLatin1Char('.')))
             return std::nullopt;
@@ -45,9 +42,9 @@ std::optional<double> SheetNumber(const QString &text)
     return value;
 }
 
-int TextDecimals(const QString &text)
+int TextDecimals(const QString &text, QChar sep)
 {
     const QString t = text.trimmed();
-    const qsizetype at = t.indexOf(DecimalSeparator());
+    const qsizetype at = t.indexOf(sep);
     return at < 0 ? 0 : int(t.size() - at - 1);
 }

@@ -28,12 +28,14 @@ struct TSheetData {
     QList<int> BoldRows;
     // The footer row under the table (bold); empty for none.
     QStringList Footer;
+    // The separator the number texts are written with (the run's).
+    QChar DecimalSeparator = QLatin1Char('.');
 
     QStringList Titles() const;
 };
 
-// The number a cell text holds, read with the user's decimal separator (a
+// The number a cell text holds, read with the decimal separator sep (a
 // leading '*' of the till roll's money is dropped); nullopt for text.
-std::optional<double> SheetNumber(const QString &text);
-// The decimals a number text is written with (digits after the separator).
-int TextDecimals(const QString &text);
+std::optional<double> SheetNumber(const QString &text, QChar sep);
+// The decimals a number text is written with (digits after sep).
+int TextDecimals(const QString &text, QChar sep);

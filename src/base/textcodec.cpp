@@ -1,7 +1,6 @@
 #include "base/textcodec.h"
 
-#include "base/runcontext.h"
-
+#include <QLocale>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -10,50 +9,91 @@
 #include <unicode/ucnv.h>
 
 #include <iterator>
-#include <memory>
 #include <vector>
-#include <optional>
 
 namespace {
 
+QString SystemCodePage()
+{
 #ifdef Q_OS_WIN
-QString gCodePage = QStringLiteral("windows-%1").arg(GetACP());
+    return QStringLiteral("windows-%1").arg(GetACP());
 #else
-QString gCodePage = QStringLiteral("windows-1250");
+    return QStringLiteral("windows-1250");
 #endif
+}
 
 struct ConverterCloser {
     void operator()(UConverter *c) const { ucnv_close(c); }
 };
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
-// One converter for the current code page; an unknown name falls back to
-// windows-1250 so that text still round-trips.
-UConverter *Converter()
+// A converter for the code page; an unknown name falls back to windows-1250
+// so that text still round-trips.
+ConverterPtr OpenConverter(const QString &codePage)
 {
-    static ConverterPtr converter;
-    static QString openedFor;
-    if (!converter || openedFor != gCodePage) {
-        UErrorCode status = U_ZERO_ERROR;
-        converter.reset(ucnv_open(gCodePage.toLatin1().constData(), &status));
-        if (U_FAILURE(status) || !converter) {
-            status = U_ZERO_ERROR;
-            converter.reset(ucnv_open("windows-1250", &status));
-        }
-        // A character the code page lacks becomes '?', not the code page's
-        // substitute 0x1A, which ends a text file when it is read back.
+    UErrorCode status = U_ZERO_ERROR;
+    ConverterPtr converter(ucnv_open(codePage.toLatin1().constData(), &status));
+    if (U_FAILURE(status) || !converter) {
         status = U_ZERO_ERROR;
-        ucnv_setSubstChars(converter.get(), "?", 1, &status);
-        openedFor = gCodePage;
+        converter.reset(ucnv_open("windows-1250", &status));
     }
-    return converter.get();
+    // A character the code page lacks becomes '?', not the code page's
+    // substitute 0x1A, which ends a text file when it is read back.
+    status = U_ZERO_ERROR;
+    ucnv_setSubstChars(converter.get(), "?", 1, &status);
+    return converter;
 }
 
-} // namespace
+}  // namespace
 
-QString CodePage() { return gCodePage; }
+struct TTextCodec::TCache {
+    ConverterPtr Converter;
+    // Holds() answers per character: a whole table is checked before every
+    // save. 0 unknown, 1 holds, 2 lacks.
+    std::vector<quint8> Known;
+};
 
-bool IsUsableCodePage(const QString &name)
+TTextCodec::TTextCodec() : TTextCodec(SystemCodePage(), LocaleSeparator()) {}
+
+TTextCodec::TTextCodec(const QString &codePage, QChar decimalSeparator)
+    : FCodePage(codePage), FDecimalSeparator(decimalSeparator)
+{
+}
+
+TTextCodec::TTextCodec(const TTextCodec &other)
+    : FCodePage(other.FCodePage), FDecimalSeparator(other.FDecimalSeparator)
+{
+}
+
+TTextCodec &TTextCodec::operator=(const TTextCodec &other)
+{
+    if (this != &other) {
+        if (FCodePage != other.FCodePage)
+            FCache.reset();
+        FCodePage = other.FCodePage;
+        FDecimalSeparator = other.FDecimalSeparator;
+    }
+    return *this;
+}
+
+TTextCodec::~TTextCodec() = default;
+
+TTextCodec::TCache &TTextCodec::Cache() const
+{
+    if (!FCache) {
+        FCache = std::make_unique<TCache>();
+        FCache->Converter = OpenConverter(FCodePage);
+    }
+    return *FCache;
+}
+
+QChar TTextCodec::LocaleSeparator()
+{
+    const QString point = QLocale::system().decimalPoint();
+    return point.isEmpty() ? QChar('.') : point.at(0);
+}
+
+bool TTextCodec::IsUsableCodePage(const QString &name)
 {
     const QByteArray latin = name.trimmed().toLatin1();
     if (latin.isEmpty())
@@ -64,19 +104,22 @@ bool IsUsableCodePage(const QString &name)
     return U_SUCCESS(status) && converter && ucnv_getMinCharSize(converter.get()) == 1;
 }
 
-bool SetCodePage(const QString &name)
+bool TTextCodec::SetCodePage(const QString &name)
 {
     if (!IsUsableCodePage(name))
         return false;
-    gCodePage = name.trimmed();
+    if (name.trimmed() != FCodePage) {
+        FCodePage = name.trimmed();
+        FCache.reset();
+    }
     return true;
 }
 
-QByteArray ToAnsi(const QString &text)
+QByteArray TTextCodec::ToAnsi(const QString &text) const
 {
     if (text.isEmpty())
         return {};
-    UConverter *conv = Converter();
+    UConverter *conv = Cache().Converter.get();
     ucnv_reset(conv);
     UErrorCode status = U_ZERO_ERROR;
     const auto *src = reinterpret_cast<const UChar *>(text.utf16());
@@ -89,11 +132,11 @@ QByteArray ToAnsi(const QString &text)
     return out;
 }
 
-QString FromAnsi(const QByteArray &bytes)
+QString TTextCodec::FromAnsi(const QByteArray &bytes) const
 {
     if (bytes.isEmpty())
         return {};
-    UConverter *conv = Converter();
+    UConverter *conv = Cache().Converter.get();
     ucnv_reset(conv);
     UErrorCode status = U_ZERO_ERROR;
     QString out(bytes.size() * 2 + 1, Qt::Uninitialized);
@@ -106,43 +149,34 @@ QString FromAnsi(const QByteArray &bytes)
     return out;
 }
 
-bool CodePageHolds(char32_t ch)
+bool TTextCodec::Holds(char32_t ch) const
 {
-    // Answers are kept per character for the current code page: a whole
-    // table is checked before every save.
-    enum : quint8 { Unknown, Holds, Lacks };
-    static std::vector<quint8> known;
-    static QString knownFor;
-    if (knownFor != gCodePage) {
-        known.assign(0x10000, Unknown);
-        knownFor = gCodePage;
-    }
-    const auto ask = [ch] {
+    enum : quint8 { Unknown, Yes, No };
+    const auto ask = [this, ch] {
         const QString text = QString::fromUcs4(&ch, 1);
         return FromAnsi(ToAnsi(text)) == text;
     };
+    std::vector<quint8> &known = Cache().Known;
+    if (known.empty())
+        known.assign(0x10000, Unknown);
     if (ch >= known.size())
         return ask();
     quint8 &state = known[ch];
     if (state == Unknown)
-        state = ask() ? Holds : Lacks;
-    return state == Holds;
+        state = ask() ? Yes : No;
+    return state == Yes;
 }
 
-QList<char32_t> CharsOutsideCodePage(const QString &text)
+QList<char32_t> TTextCodec::CharsOutside(const QString &text) const
 {
     QList<char32_t> outside;
     for (const char32_t ch : text.toUcs4())
-        if (!CodePageHolds(ch) && !outside.contains(ch))
+        if (!Holds(ch) && !outside.contains(ch))
             outside << ch;
     return outside;
 }
 
-QChar DecimalSeparator() { return ProgramContext().DecimalSeparator; }
-void SetDecimalSeparator(QChar separator) { ProgramContext().DecimalSeparator = separator; }
-void ResetDecimalSeparator() { ProgramContext().DecimalSeparator = TRunContext().DecimalSeparator; }
-
-QString FormatUnits(qint64 units, int decimals)
+QString TTextCodec::FormatUnits(qint64 units, int decimals) const
 {
     // The digits right to left into a buffer wide enough for any qint64.
     char16_t buffer[32];
@@ -153,7 +187,7 @@ QString FormatUnits(qint64 units, int decimals)
     for (int i = 0; i < decimals; ++i, magnitude /= 10)
         *--p = char16_t(u'0' + magnitude % 10);
     if (decimals > 0)
-        *--p = DecimalSeparator().unicode();
+        *--p = FDecimalSeparator.unicode();
     do {
         *--p = char16_t(u'0' + magnitude % 10);
         magnitude /= 10;
@@ -163,10 +197,10 @@ QString FormatUnits(qint64 units, int decimals)
     return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
-QString FormatFixed(double value, int decimals)
+QString FormatFixed(double value, int decimals, QChar separator)
 {
     QString text = QString::number(value, 'f', decimals);
-    if (DecimalSeparator() != QChar('.'))
-        text.replace(QChar('.'), DecimalSeparator());
+    if (separator != QChar('.'))
+        text.replace(QChar('.'), separator);
     return text;
 }

@@ -9,6 +9,7 @@
 //   qv27k.exchange    the steps of an exchange and how it ended
 //   qv27k.reports     report retrieval and the files it stores
 //   qv27k.sim         the simulated register's frames and answers
+//   qv27k.files       settings and program folders that cannot be read or made
 
 #include <QLoggingCategory>
 
@@ -17,3 +18,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcLinkBytes)
 Q_DECLARE_LOGGING_CATEGORY(lcExchange)
 Q_DECLARE_LOGGING_CATEGORY(lcReports)
 Q_DECLARE_LOGGING_CATEGORY(lcSim)
+Q_DECLARE_LOGGING_CATEGORY(lcFiles)

@@ -99,10 +99,17 @@ TCli::TCli(bool bar)
 
 TCli::~TCli() = default;
 
+TReportStore &TCli::Reports()
+{
+    if (!FReports)
+        FReports = std::make_unique<TReportStore>(FContext);
+    return *FReports;
+}
+
 TVornIBusComm &TCli::Link()
 {
     if (!FLink) {
-        FLink = std::make_unique<TVornIBusComm>(new TQtSerialService(ProgramContext()), ProgramContext());
+        FLink = std::make_unique<TVornIBusComm>(new TQtSerialService(FContext), FContext);
         FLink->LogEnabled = true;
         FLink->SetBroadCast(false);
     }
@@ -116,9 +123,9 @@ void TCli::Message(const QString &text)
     PrintLine(text);
 }
 
-QString TCli::PortDescription(const QString &portName)
+QString TCli::PortDescription(const QString &portName) const
 {
-    const QString device = ResolvePortDevice(portName);
+    const QString device = FContext.ResolvePortDevice(portName);
     return device == portName ? portName : QStringLiteral("%1 (%2)").arg(portName, device);
 }
 

@@ -4,7 +4,9 @@
 
 #include "cli/clicommand.h"
 #include "cli/consoleprogress.h"
+#include "base/runcontext.h"
 #include "link/prompter.h"
+#include "reports/reportstore.h"
 
 #include <QList>
 #include <QTextStream>
@@ -35,8 +37,13 @@ public:
     explicit TCli(bool bar = false);
     ~TCli();
 
+    // The run's program folder, port, rate, code page and separator, from the
+    // options and SYSTEM.CFG.
+    TRunContext &Context() { return FContext; }
     // The link component of the exchanges (logging on, like the manager's).
     TVornIBusComm &Link();
+    // The reports and catalogues of the program folder.
+    TReportStore &Reports();
     TConsoleProgress &Progress() { return FProgress; }
     TCliPrompter &Prompter() { return FPrompter; }
     // Results (file paths, JSON) go to stdout.
@@ -49,7 +56,7 @@ public:
     // (with the device and the reason).
     int RunExchange(TExchange &exchange);
     // "COM2 (/dev/ttyS1)" on systems where COM names are mapped; the name alone elsewhere.
-    static QString PortDescription(const QString &portName);
+    QString PortDescription(const QString &portName) const;
     // The message for a port that did not open.
     void PortNotOpened(const QString &portName, const QString &reason);
 
@@ -66,10 +73,12 @@ public:
     bool Interrupted() const { return FInterrupted; }
 
 private:
+    TRunContext FContext;
     TConsoleProgress FProgress;
     TCliPrompter FPrompter;
     QTextStream FOut;
     std::unique_ptr<TVornIBusComm> FLink;
+    std::unique_ptr<TReportStore> FReports;
     std::unique_ptr<QSocketNotifier> FInterruptNotifier;
     bool FInterrupted = false;
 };

@@ -6,7 +6,7 @@ void WarnCodePageCells(TCli &cli, const QList<TCodePageCell> &cells)
 {
     if (cells.isEmpty())
         return;
-    cli.Message(QStringLiteral("Warning: ") + CodePageWarningHeading());
+    cli.Message(QStringLiteral("Warning: ") + CodePageWarningHeading(cli.Context().Codec));
     for (const QString &line : CodePageCellLines(cells))
         cli.Message(QStringLiteral("  ") + line);
 }

@@ -26,15 +26,15 @@ extern const TCliCommand DetectCommand = {
                                          "yes to \"Port found! Do you want to apply it?\").")});
     },
     [](TCli &cli, const QCommandLineParser &args) -> int {
-        if (!ExchangePortOverride().isEmpty())
+        if (!cli.Context().PortOverride.isEmpty())
             throw ECliUsage(QStringLiteral("detect tries COM1 to COM4; map them to devices with --com N=DEVICE"));
         TVornIBusComm &link = cli.Link();
         link.SetBaudRate(tbr9600);
         cli.Prompter().Answer = args.isSet(QStringLiteral("apply"));
         cli.Prompter().AnswerHint = QStringLiteral("(give --apply to store it)");
-        TPortDetector detector(link, cli.Prompter());
+        TPortDetector detector(link, cli.Prompter(), cli.Context());
         detector.OnField = [&cli](int port, const QString &text) {
-            cli.Message(QStringLiteral("%1: %2").arg(TCli::PortDescription(ComPortName(port)), text));
+            cli.Message(QStringLiteral("%1: %2").arg(cli.PortDescription(ComPortName(port)), text));
         };
         detector.OnOpenFailed = [&cli](int port, const QString &reason) {
             cli.PortNotOpened(ComPortName(port), reason);
@@ -46,8 +46,8 @@ extern const TCliCommand DetectCommand = {
                 cli.Message(QStringLiteral("No register answered on COM1 to COM4."));
             return ceFailed;
         }
-        cli.Out() << "Register found on " << TCli::PortDescription(ComPortName(port)) << ".\n";
+        cli.Out() << "Register found on " << cli.PortDescription(ComPortName(port)) << ".\n";
         if (detector.Applied())
-            cli.Out() << "Stored [Comm] Port=" << port << " in " << SettingsFile().FileName() << ".\n";
+            cli.Out() << "Stored [Comm] Port=" << port << " in " << cli.Context().SettingsFile().FileName() << ".\n";
         return ceOk;
     }};

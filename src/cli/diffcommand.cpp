@@ -25,7 +25,7 @@ extern const TCliCommand DiffCommand = {
     [](TCli &cli, const QCommandLineParser &args) -> int {
         const TTableChoice choice = ParseTableChoice(args, QStringLiteral("diff"));
         TLoadedSet set;
-        LoadTableChoice(choice, set);
+        LoadTableChoice(choice, set, cli.Context().Codec);
 
         TDownloadOptions options;
         options.Preview = true;

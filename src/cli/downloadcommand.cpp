@@ -48,15 +48,15 @@ extern const TCliCommand DownloadCommand = {
     [](TCli &cli, const QCommandLineParser &args) -> int {
         const TTableChoice choice = ParseTableChoice(args, QStringLiteral("download"));
         TLoadedSet set;
-        LoadTableChoice(choice, set);
+        LoadTableChoice(choice, set, cli.Context().Codec);
 
         // Characters the code page lacks reach the register as '?': said, not refused.
         WarnCodePageCells(cli, choice.Kind == ikPLU          ? CodePageCells(set.PLU, choice.From, choice.To)
                                : choice.Kind == ikDepartment ? CodePageCells(set.Department, 1, DeptmentCount)
-                                                             : CodePageRecyCells(RecyTable));
+                                                             : CodePageRecyCells(RecyTable, cli.Context().Codec));
 
         TDownloadOptions options;
-        options.Backup = BackupEnabled();
+        options.Backup = BackupEnabled(cli.Context());
         options.Verify = args.isSet(QStringLiteral("verify"));
         options.SourceFile = choice.Path;
         TDownload download(choice.Selection(), choice.From, choice.To, set.Source(), cli.Prompter(), options);

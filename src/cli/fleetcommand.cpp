@@ -98,7 +98,7 @@ int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, co
 {
     QList<TFleetRegister> registers;
     try {
-        registers = ReadFleetFile(fleetFile);
+        registers = ReadFleetFile(fleetFile, cli.Context());
     } catch (const EFleetFileError &e) {
         throw ECliUsage(e.Message());
     }

@@ -92,16 +92,16 @@ QString GlobalHelp(const QCommandLineParser &parser)
 
 // The global options of one parser (before or after the command): the
 // program folder first, since the settings are read from it.
-void ApplyProgramDir(const QCommandLineParser &parser, const TGlobalOptions &o)
+void ApplyProgramDir(TRunContext &context, const QCommandLineParser &parser, const TGlobalOptions &o)
 {
     if (parser.isSet(o.ProgramDir))
-        SetProgramDir(parser.value(o.ProgramDir));
+        context.SetProgramDir(parser.value(o.ProgramDir));
 }
 
-void ApplyLinkOptions(const QCommandLineParser &parser, const TGlobalOptions &o)
+void ApplyLinkOptions(TRunContext &context, const QCommandLineParser &parser, const TGlobalOptions &o)
 {
     for (const QString &mapping : parser.values(o.Com))
-        if (!ApplyComOverride(mapping))
+        if (!context.ApplyComOverride(mapping))
             throw ECliUsage(QStringLiteral("--com expects N=DEVICE, e.g. --com 2=/dev/ttyUSB0, not \"%1\"").arg(mapping));
     if (parser.isSet(o.Baud)) {
         bool ok = false;
@@ -109,19 +109,19 @@ void ApplyLinkOptions(const QCommandLineParser &parser, const TGlobalOptions &o)
         if (!ok || rate < 0 || rate > 4)
             throw ECliUsage(QStringLiteral("--baud expects 0 to 4 (9600 to 115200 bit/s), not \"%1\"")
                                 .arg(parser.value(o.Baud)));
-        BaudRateIndex = rate;
+        context.BaudRateIndex = rate;
     }
     if (parser.isSet(o.Port)) {
         if (parser.value(o.Port).trimmed().isEmpty())
             throw ECliUsage(QStringLiteral("--port expects a device, e.g. --port /dev/ttyUSB0"));
-        SetExchangePort(parser.value(o.Port).trimmed());
+        context.PortOverride = parser.value(o.Port).trimmed();
     }
 }
 
 // Settings of SYSTEM.CFG that could not be used, each a line on stderr.
 void WarnSettings(TCli &cli)
 {
-    for (const TSettingWarning &w : TakeSettingWarnings())
+    for (const TSettingWarning &w : cli.Context().TakeSettingWarnings())
         cli.Message(QStringLiteral("qv27k: warning: %1 cannot be used; %2 is used instead")
                         .arg(SettingPlace(w), w.UsedInstead));
 }
@@ -228,27 +228,30 @@ int main(int argc, char *argv[])
             if (p->isSet(global.Baud))
                 childOptions = QStringList{QStringLiteral("--baud"), p->value(global.Baud)};
         try {
-            ApplyPlatformSettings();
+            cli.Context().ApplyPlatformSettings();
             WarnSettings(cli);
-            ApplyLinkOptions(parser, global);
-            ApplyLinkOptions(options, global);
+            ApplyLinkOptions(cli.Context(), parser, global);
+            ApplyLinkOptions(cli.Context(), options, global);
             cli.CatchInterrupt();
             status = RunFleet(cli, parser.value(fleet), childOptions, positional, jobCount);
         } catch (const ECliUsage &e) {
             cli.Message(QStringLiteral("qv27k: ") + e.Message());
             status = ceUsage;
+        } catch (const EAppError &e) {
+            cli.Message(QStringLiteral("qv27k: ") + e.Message());
+            status = ceFailed;
         }
         return status;
     }
     try {
-        ApplyProgramDir(parser, global);
-        ApplyProgramDir(options, global);
-        ApplyPlatformSettings();
-        LoadStartSettings();
-        ReadCommSettings();
+        TRunContext &context = cli.Context();
+        ApplyProgramDir(context, parser, global);
+        ApplyProgramDir(context, options, global);
+        context.ApplyPlatformSettings();
+        context.ReadCommSettings();
         WarnSettings(cli);
-        ApplyLinkOptions(parser, global);
-        ApplyLinkOptions(options, global);
+        ApplyLinkOptions(context, parser, global);
+        ApplyLinkOptions(context, options, global);
         cli.CatchInterrupt();
         status = command->Run(cli, options);
     } catch (const ECliUsage &e) {

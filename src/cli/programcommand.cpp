@@ -30,12 +30,13 @@ extern const TCliCommand ProgramCommand = {
         TProgramImage image;
         if (!image.Open(files.first()))
             throw ECliUsage(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(files.first()), NotValidFileText()));
-        TProgramDownload download(image, FirstProgramBlock);
+        const int firstBlock = ReadFirstProgramBlock(cli.Context());
+        TProgramDownload download(image, firstBlock);
         TExchange exchange(cli.Link(), cli.Progress(), ProgramPlan);
         download.Prepare(exchange);
         const int status = cli.RunExchange(exchange);
         if (status == ceOk)
-            cli.Out() << "Program sent: " << download.BlocksSent() << " blocks from block " << FirstProgramBlock
+            cli.Out() << "Program sent: " << download.BlocksSent() << " blocks from block " << firstBlock
                       << ", image word " << QStringLiteral("%1").arg(image.ImageWord(), 4, 16, QLatin1Char('0'))
                       << ", checksum " << QStringLiteral("%1").arg(image.Checksum(), 4, 16, QLatin1Char('0'))
                       << ".\n";

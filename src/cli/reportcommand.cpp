@@ -70,7 +70,7 @@ extern const TCliCommand ReportCommand = {
     [](TCli &cli, const QCommandLineParser &args) -> int {
         bool all = false;
         const TReportPage page = PageArgument(args, "report", true, all);
-        TReportStore &store = ReportStore();
+        TReportStore &store = cli.Reports();
         store.CreateWorkFolders();
         const auto tell = [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); };
         bool ok = true;
@@ -104,7 +104,7 @@ extern const TCliCommand ReportsCommand = {
     [](TCli &cli, const QCommandLineParser &args) -> int {
         bool all = false;
         const TReportPage page = PageArgument(args, "reports", false, all);
-        const TReportCatalog &catalog = ReportStore().OpenReportCatalog(
+        const TReportCatalog &catalog = cli.Reports().OpenReportCatalog(
             PageCatalog(page), [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); });
         for (const TCatalogRow &row : catalog.Rows())
             cli.Out() << row.RecvId << '\t' << row.RecvFile << '\n';

@@ -73,14 +73,14 @@ TReportPage KindOption(const char *command, const QString &word)
 
 const TReportCatalog &OpenCliCatalog(TCli &cli, TReportPage page)
 {
-    return ReportStore().OpenReportCatalog(
+    return cli.Reports().OpenReportCatalog(
         PageCatalog(page), [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); });
 }
 
-QJsonObject PLUJson(const TPLURec &p, double scale, qint64 total)
+QJsonObject PLUJson(const TPLURec &p, double scale, qint64 total, const TTextCodec &codec)
 {
     return {{QStringLiteral("No"), p.No},
-            {QStringLiteral("Name"), NameFromWire(p.Name.data())},
+            {QStringLiteral("Name"), NameFromWire(p.Name.data(), codec)},
             {QStringLiteral("Department"), p.Department},
             {QStringLiteral("Price"), p.Price / scale},
             {QStringLiteral("Barcode"), p.Barcode},
@@ -90,10 +90,10 @@ QJsonObject PLUJson(const TPLURec &p, double scale, qint64 total)
             {QStringLiteral("Total"), double(total) / scale}};
 }
 
-QJsonObject DeptJson(const TDeptRec &d, double scale, qint64 total)
+QJsonObject DeptJson(const TDeptRec &d, double scale, qint64 total, const TTextCodec &codec)
 {
     return {{QStringLiteral("No"), d.No},
-            {QStringLiteral("Name"), NameFromWire(d.Name.data())},
+            {QStringLiteral("Name"), NameFromWire(d.Name.data(), codec)},
             {QStringLiteral("Limitation"), d.Limitation},
             {QStringLiteral("Tax"), d.Tax == NoTax ? QJsonValue() : QJsonValue(d.Tax)},
             {QStringLiteral("Flag"), d.Flag},
@@ -102,10 +102,10 @@ QJsonObject DeptJson(const TDeptRec &d, double scale, qint64 total)
             {QStringLiteral("Total"), double(total) / scale}};
 }
 
-QJsonObject RecyJson(const TRecy &r, double scale)
+QJsonObject RecyJson(const TRecy &r, double scale, QChar separator)
 {
     QString price = r.PkgPrice;
-    price.replace(DecimalSeparator(), QLatin1Char('.'));
+    price.replace(separator, QLatin1Char('.'));
     return {{QStringLiteral("PLUNo"), r.PLUNo.toInt()},
             {QStringLiteral("PkgPrice"), price.toDouble()},
             {QStringLiteral("BCode"), r.BCode.toLongLong()},

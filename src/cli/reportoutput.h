@@ -28,6 +28,6 @@ const TReportCatalog &OpenCliCatalog(TCli &cli, TReportPage page);
 
 // Item records in currency units (scale: the price scale); total in units
 // of 1 / scale.
-QJsonObject PLUJson(const TPLURec &p, double scale, qint64 total);
-QJsonObject DeptJson(const TDeptRec &d, double scale, qint64 total);
-QJsonObject RecyJson(const TRecy &r, double scale);
+QJsonObject PLUJson(const TPLURec &p, double scale, qint64 total, const TTextCodec &codec);
+QJsonObject DeptJson(const TDeptRec &d, double scale, qint64 total, const TTextCodec &codec);
+QJsonObject RecyJson(const TRecy &r, double scale, QChar separator);

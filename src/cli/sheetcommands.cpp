@@ -2,6 +2,7 @@
 // XLSX file, and a CSV file into one table of a set. Both choose the table
 // the same way, so they share this file.
 
+#include "base/languagefile.h"
 #include "cli/cli.h"
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
@@ -82,9 +83,10 @@ extern const TCliCommand ExportCommand = {
         const TSheetArgs a = SheetArgs("export", args, "the item file set FILE.PLU and the file OUT");
         TItemTableModel plu(igPLU);
         TItemTableModel dept(igDepartment);
+        plu.SetCodec(cli.Context().Codec);
+        dept.SetCodec(cli.Context().Codec);
         OpenSet("export", plu, dept, QFileInfo(a.First).absoluteFilePath(), true);
-        ExportItemTable(a.Table, {plu, dept}, a.Second);
-        (void)cli;
+        ExportItemTable(a.Table, {plu, dept, {}}, a.Second);
         return ceOk;
     }};
 
@@ -118,10 +120,12 @@ extern const TCliCommand ImportCommand = {
         const QString set = QFileInfo(a.Second).absoluteFilePath();
         TItemTableModel plu(igPLU);
         TItemTableModel dept(igDepartment);
+        plu.SetCodec(cli.Context().Codec);
+        dept.SetCodec(cli.Context().Codec);
         OpenSet("import", plu, dept, set, false);
         TImportedRows rows;
         try {
-            rows = ImportItemCsv(table, {plu, dept}, in);
+            rows = ImportItemCsv(table, {plu, dept, LanguageFileName(cli.Context())}, in);
         } catch (const EImportError &e) {
             cli.Message(QStringLiteral("qv27k: import: ") + e.Message());
             return ceUsage;

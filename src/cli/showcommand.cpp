@@ -90,22 +90,22 @@ void DailyJson(QJsonObject &o, const TXZRptRec &r)
     o.insert(QStringLiteral("FiscalReceipts"), r.FiscalReceipts);
 }
 
-QJsonArray ItemsJson(TReportPage page, const TReportBuffer &buf, const TEcrStatus &s)
+QJsonArray ItemsJson(TReportPage page, const TReportBuffer &buf, const TEcrStatus &s, const TTextCodec &codec)
 {
     const double scale = double(s.PriceScale());
     QJsonArray items;
     switch (page) {
     case rpPLU:
         for (const TPLURec &p : DecodePLUReport(buf, s))
-            items.append(PLUJson(p, scale, p.Total));
+            items.append(PLUJson(p, scale, p.Total, codec));
         break;
     case rpDepartment:
         for (const TDeptRec &d : DecodeDeptReport(buf))
-            items.append(DeptJson(d, scale, d.Total));
+            items.append(DeptJson(d, scale, d.Total, codec));
         break;
     case rpRecycling:
-        for (const TRecy &r : DecodeRecyReport(buf, s))
-            items.append(RecyJson(r, scale));
+        for (const TRecy &r : DecodeRecyReport(buf, s, codec))
+            items.append(RecyJson(r, scale, codec.DecimalSeparator()));
         break;
     default:
         break;
@@ -207,9 +207,12 @@ extern const TCliCommand ShowCommand = {
                                 .arg(path).arg(buf.Size()).arg(kindWord).arg(full));
 
         QTextStream &out = cli.Out();
+        const TTextCodec &codec = cli.Context().Codec;
+        const QChar separator = codec.DecimalSeparator();
         if (!xlsx.isEmpty()) {
-            SaveXlsx(xlsx, {IsItemReport(page) ? ItemReportSheet(page, ItemReportRows(page, buf, status))
-                                               : TillRollSheet(TillReportOf(page), DecodeXZReport(buf, 0))});
+            SaveXlsx(xlsx, {IsItemReport(page)
+                                ? ItemReportSheet(page, ItemReportRows(page, buf, status, codec), separator)
+                                : TillRollSheet(TillReportOf(page), DecodeXZReport(buf, 0), separator)});
         } else if (!IsItemReport(page)) {
             const TXZRptRec rec = DecodeXZReport(buf, 0);
             if (json) {
@@ -219,18 +222,18 @@ extern const TCliCommand ShowCommand = {
                 DailyJson(o, rec);
                 out << QJsonDocument(o).toJson(QJsonDocument::Indented);
             } else {
-                for (const QString &line : TillRollText(TillRollLines(TillReportOf(page), rec, tvPaper)))
+                for (const QString &line : TillRollText(TillRollLines(TillReportOf(page), rec, tvPaper, separator)))
                     out << line << '\n';
             }
         } else if (json) {
             const QJsonObject o{{QStringLiteral("kind"), kindWord},
                                 {QStringLiteral("file"), path},
                                 {QStringLiteral("status"), StatusJson(status)},
-                                {QStringLiteral("items"), ItemsJson(page, buf, status)}};
+                                {QStringLiteral("items"), ItemsJson(page, buf, status, codec)}};
             out << QJsonDocument(o).toJson(QJsonDocument::Indented);
         } else {
             const QStringList titles = ItemReportTitles(page);
-            const QList<QStringList> rows = ItemReportRows(page, buf, status);
+            const QList<QStringList> rows = ItemReportRows(page, buf, status, codec);
             if (csv)
                 PrintCsv(out, titles, rows);
             else

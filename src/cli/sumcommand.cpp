@@ -19,7 +19,8 @@
 
 namespace {
 
-void PrintDaily(QTextStream &out, TReportPage page, const QList<TSummaryRow> &rows, bool json, bool csv)
+void PrintDaily(QTextStream &out, TReportPage page, const QList<TSummaryRow> &rows, bool json, bool csv,
+                QChar separator)
 {
     const QList<int> fields = SummaryColumns(page);
     const TSummaryRow sum = SummarySums(page, rows);
@@ -40,7 +41,7 @@ void PrintDaily(QTextStream &out, TReportPage page, const QList<TSummaryRow> &ro
         out << QJsonDocument(o).toJson(QJsonDocument::Indented);
         return;
     }
-    const TSheetData sheet = SummarySheet(page, rows);
+    const TSheetData sheet = SummarySheet(page, rows, separator);
     const QStringList titles = sheet.Titles();
     QList<QStringList> lines = sheet.Rows;
     lines << sheet.Footer;
@@ -59,19 +60,19 @@ QJsonArray ItemSumsJson(const TItemSums &sums)
         for (int j = 0; j < PLUCount; ++j) {
             TPLURec rec = sums.PLUs[size_t(j)];
             rec.No = j + 1;
-            items.append(PLUJson(rec, scale, sums.PLUTotals[size_t(j)]));
+            items.append(PLUJson(rec, scale, sums.PLUTotals[size_t(j)], sums.Codec));
         }
         break;
     case rpDepartment:
         for (int i = 0; i < DeptmentCount; ++i) {
             TDeptRec rec = sums.Depts[size_t(i)];
             rec.No = i + 1;
-            items.append(DeptJson(rec, scale, sums.DeptTotals[size_t(i)]));
+            items.append(DeptJson(rec, scale, sums.DeptTotals[size_t(i)], sums.Codec));
         }
         break;
     default:
         for (const TRecy &r : sums.Recys)
-            items.append(RecyJson(r, scale));
+            items.append(RecyJson(r, scale, sums.Codec.DecimalSeparator()));
         break;
     }
     return items;
@@ -137,21 +138,22 @@ extern const TCliCommand SumCommand = {
                                 .arg(sel.RecvFile));
 
         QTextStream &out = cli.Out();
+        const TTextCodec &codec = cli.Context().Codec;
         QString label;
         if (!IsItemReport(page)) {
             const QList<TSummaryRow> rows = SumDailyReports(selection, label);
             if (!xlsx.isEmpty())
-                SaveXlsx(xlsx, {SummarySheet(page, rows)});
+                SaveXlsx(xlsx, {SummarySheet(page, rows, codec.DecimalSeparator())});
             else
-                PrintDaily(out, page, rows, json, csv);
+                PrintDaily(out, page, rows, json, csv, codec.DecimalSeparator());
         } else {
             int reached = -1;
             const std::optional<TItemSums> sums =
-                SumItemReports(page, selection, label, [&reached](int k) { reached = k; });
+                SumItemReports(page, selection, label, codec, [&reached](int k) { reached = k; });
             if (!sums)
                 throw ECliUsage(QStringLiteral("sum: report file \"%1\" is empty").arg(selection.at(reached).RecvFile));
             if (!xlsx.isEmpty()) {
-                SaveXlsx(xlsx, {ItemReportSheet(page, sums->Rows())});
+                SaveXlsx(xlsx, {ItemReportSheet(page, sums->Rows(), codec.DecimalSeparator())});
             } else if (json) {
                 const QJsonObject o{{QStringLiteral("kind"), QString::fromLatin1(ReportPageInfo(page).Kind)},
                                     {QStringLiteral("items"), ItemSumsJson(*sums)}};

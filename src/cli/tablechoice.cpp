@@ -66,8 +66,10 @@ TTableChoice ParseTableChoice(const QCommandLineParser &args, const QString &com
     return choice;
 }
 
-void LoadTableChoice(const TTableChoice &choice, TLoadedSet &set)
+void LoadTableChoice(const TTableChoice &choice, TLoadedSet &set, const TTextCodec &codec)
 {
+    set.PLU.SetCodec(codec);
+    set.Department.SetCodec(codec);
     NewTables(set.PLU, set.Department);
     LoadTables(set.PLU, set.Department, choice.Path);
 }

@@ -37,4 +37,5 @@ struct TLoadedSet {
     TItemTableModel Department{igDepartment};
     TDownloadSource Source() const { return {PLU, Department, RecyTable}; }
 };
-void LoadTableChoice(const TTableChoice &choice, TLoadedSet &set);
+// The set of choice.Path in the codec's code page and separator.
+void LoadTableChoice(const TTableChoice &choice, TLoadedSet &set, const TTextCodec &codec);

@@ -20,7 +20,7 @@ extern const TCliCommand TestCommand = {
         TExchange exchange(cli.Link(), cli.Progress(), TestPlan);
         const int status = cli.RunExchange(exchange);
         if (status == ceOk)
-            cli.Out() << "Test OK: the register answered on " << TCli::PortDescription(exchange.PortName())
+            cli.Out() << "Test OK: the register answered on " << cli.PortDescription(exchange.PortName())
                       << ", " << BaudRateValue(cli.Link().BaudRate()) << " bit/s.\n";
         return status;
     }};

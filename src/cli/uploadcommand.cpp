@@ -74,6 +74,8 @@ extern const TCliCommand UploadCommand = {
 
         TItemTableModel plu(igPLU);
         TItemTableModel dept(igDepartment);
+        plu.SetCodec(cli.Context().Codec);
+        dept.SetCodec(cli.Context().Codec);
         NewTables(plu, dept);
         if (QFileInfo::exists(path))
             LoadTables(plu, dept, path);

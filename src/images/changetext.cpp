@@ -1,12 +1,10 @@
 #include "images/changetext.h"
 
-#include "base/textcodec.h"
-
 #include <QByteArray>
 
-quint8 *PutChangeText(quint8 *dst, const QString &text, int size)
+quint8 *PutChangeText(quint8 *dst, const QString &text, int size, const TTextCodec &codec)
 {
-    const QByteArray bytes = ToAnsi(text);
+    const QByteArray bytes = codec.ToAnsi(text);
     for (int i = 0; i < size; ++i)
         dst[i] = i < bytes.size() ? quint8(bytes.at(i)) : quint8(' ');
     return dst + size;

@@ -1,7 +1,6 @@
 #include "images/codecs.h"
 
 #include "base/errors.h"
-#include "base/textcodec.h"
 
 #include <QByteArray>
 
@@ -58,10 +57,10 @@ bool NumberText(const QString &text, QChar separator, std::string &ascii)
     return i == n;
 }
 
-bool ParseFloat(const QString &text, long double &value)
+bool ParseFloat(const QString &text, long double &value, QChar separator)
 {
     std::string ascii;
-    if (!NumberText(text, DecimalSeparator(), ascii))
+    if (!NumberText(text, separator, ascii))
         return false;
     // from_chars takes no leading plus sign
     const char *first = ascii.data();
@@ -207,10 +206,10 @@ qint64 RoundToInt64(long double value)
 // ---------------------------------------------------------------------------
 // Text to number and back
 
-long double FloatOrDefault(const QString &text, long double def)
+long double FloatOrDefault(const QString &text, long double def, QChar separator)
 {
     long double value = 0;
-    return ParseFloat(text, value) ? value : def;
+    return ParseFloat(text, value, separator) ? value : def;
 }
 
 qint32 StrToIntDef(const QString &text, qint32 def)
@@ -240,23 +239,23 @@ qint32 StrToIntStrict(const QString &text)
     return qint32(value);
 }
 
-long double StrToFloatStrict(const QString &text)
+long double StrToFloatStrict(const QString &text, QChar separator)
 {
     long double value = 0;
-    if (!ParseFloat(text, value))
+    if (!ParseFloat(text, value, separator))
         throw EConvertError(
             QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return value;
 }
 
-QString FormatFloat(long double value, int decimals)
+QString FormatFloat(long double value, int decimals, const TTextCodec &codec)
 {
-    return FormatFixed(double(value), decimals);
+    return codec.FormatFixed(double(value), decimals);
 }
 
-QString FormatFloatWidth(long double value, int decimals, int width)
+QString FormatFloatWidth(long double value, int decimals, int width, const TTextCodec &codec)
 {
-    return FormatFloat(value, decimals).rightJustified(width, QChar(' '));
+    return FormatFloat(value, decimals, codec).rightJustified(width, QChar(' '));
 }
 
 QString FormatZeroPadded(qint64 value, int digits)
@@ -272,23 +271,23 @@ QString FormatZeroPadded(qint64 value, int digits)
 
 qint32 PriceScale(int decimals) { return IntegerPower(10, decimals); }
 
-qint32 PriceFromText(const QString &text, int decimals)
+qint32 PriceFromText(const QString &text, int decimals, const TTextCodec &codec)
 {
-    return Low32(RoundToInt64(FloatOrDefault(text, 0) * PriceScale(decimals)));
+    return Low32(RoundToInt64(FloatOrDefault(text, 0, codec.DecimalSeparator()) * PriceScale(decimals)));
 }
 
-QString PriceToText(qint32 price, int decimals)
+QString PriceToText(qint32 price, int decimals, const TTextCodec &codec)
 {
     // Prices of up to two decimals are whole hundredths: written from the
     // integer, without a detour through floating point.
     if (decimals >= 0 && decimals <= 2)
-        return FormatUnits(qint64(price) * IntegerPower(10, 2 - decimals), 2);
-    return StripLeading(FormatFloat(static_cast<long double>(price) / PriceScale(decimals), 2), QChar(' '));
+        return codec.FormatUnits(qint64(price) * IntegerPower(10, 2 - decimals), 2);
+    return StripLeading(FormatFloat(static_cast<long double>(price) / PriceScale(decimals), 2, codec), QChar(' '));
 }
 
-QString PriceToText9(qint32 price, int decimals)
+QString PriceToText9(qint32 price, int decimals, const TTextCodec &codec)
 {
-    return FormatFloatWidth(static_cast<long double>(price) / PriceScale(decimals), 2, 9).left(9);
+    return FormatFloatWidth(static_cast<long double>(price) / PriceScale(decimals), 2, 9, codec).left(9);
 }
 
 void PriceToWire(qint32 price, quint8 *dst)
@@ -317,16 +316,16 @@ double QuantityFromWire(const quint8 *src)
     return double(BcdToInt64(src, QuantityDigits)) / 1000.0;
 }
 
-QString QuantityToText(double quantity)
+QString QuantityToText(double quantity, const TTextCodec &codec)
 {
     // A quantity from the wire is a whole number of thousandths: written from
     // that integer when the value is exactly one (and not a negative zero).
     if (std::fabs(quantity) < 1e15) {
         const qint64 thousandths = std::llround(quantity * 1000);
         if (double(thousandths) / 1000.0 == quantity && !(thousandths == 0 && std::signbit(quantity)))
-            return FormatUnits(thousandths, 3);
+            return codec.FormatUnits(thousandths, 3);
     }
-    return FormatFloat(quantity, 3);
+    return FormatFloat(quantity, 3, codec);
 }
 
 void StockToWire(double stock, quint8 *dst)
@@ -352,16 +351,19 @@ double StockFromWire(const quint8 *src)
     return double(negative ? -m : m) / 1000.0;
 }
 
-qint32 RateFromText(const QString &text)
+qint32 RateFromText(const QString &text, QChar separator)
 {
-    return Low32(RoundToInt64(FloatOrDefault(text, 0) * 100));
+    return Low32(RoundToInt64(FloatOrDefault(text, 0, separator) * 100));
 }
 
-void RateToWire(const QString &text, quint8 *dst) { PutBcd(dst, RateDigits, RateFromText(text)); }
-
-QString RateToText(qint32 hundredths)
+void RateToWire(const QString &text, quint8 *dst, QChar separator)
 {
-    return FormatZeroPadded(hundredths / 100, 2) + DecimalSeparator()
+    PutBcd(dst, RateDigits, RateFromText(text, separator));
+}
+
+QString RateToText(qint32 hundredths, QChar separator)
+{
+    return FormatZeroPadded(hundredths / 100, 2) + separator
            + FormatZeroPadded(hundredths % 100 < 0 ? -(hundredths % 100) : hundredths % 100, 2);
 }
 
@@ -388,17 +390,17 @@ void PLUIndexToWire(qint32 no, quint8 *dst)
 
 qint32 PLUIndexFromWire(const quint8 *src) { return (qint32(src[0]) | (qint32(src[1]) << 8)) + 1; }
 
-TNameBytes NameToWire(const QString &name)
+TNameBytes NameToWire(const QString &name, const TTextCodec &codec)
 {
     TNameBytes bytes;
     bytes.fill(' ');
-    const QByteArray ansi = ToAnsi(name);
+    const QByteArray ansi = codec.ToAnsi(name);
     CopyBytes(bytes.data(), reinterpret_cast<const quint8 *>(ansi.constData()),
               int(qMin<qsizetype>(ansi.size(), NameSize)));
     return bytes;
 }
 
-QString NameFromWire(const quint8 *src)
+QString NameFromWire(const quint8 *src, const TTextCodec &codec)
 {
     int first = 0;
     int last = NameSize;
@@ -406,5 +408,5 @@ QString NameFromWire(const quint8 *src)
         ++first;
     while (last > first && src[last - 1] <= 32)
         --last;
-    return FromAnsi(QByteArray(reinterpret_cast<const char *>(src + first), last - first));
+    return codec.FromAnsi(QByteArray(reinterpret_cast<const char *>(src + first), last - first));
 }

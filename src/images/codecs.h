@@ -13,6 +13,7 @@
 // without any report.
 
 #include "base/protocol.h"
+#include "base/textcodec.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -68,21 +69,21 @@ constexpr qint32 Low32(qint64 value) { return static_cast<qint32>(value); }
 // Text to number and back, as the grids write them
 
 // The number the text denotes: an optional sign, decimal digits with at most
-// one DecimalSeparator(), optionally an exponent (e or E, optional sign,
+// one separator, optionally an exponent (e or E, optional sign,
 // digits). Anything else, the empty text included, gives def.
-long double FloatOrDefault(const QString &text, long double def);
+long double FloatOrDefault(const QString &text, long double def, QChar separator);
 // Decimal digits with an optional sign that fit 32 (64) bits; anything else
 // gives def.
 qint32 StrToIntDef(const QString &text, qint32 def);
 qint64 StrToInt64Def(const QString &text, qint64 def);
 // The same, raising EConvertError for text that is not a number.
 qint32 StrToIntStrict(const QString &text);
-long double StrToFloatStrict(const QString &text);
+long double StrToFloatStrict(const QString &text, QChar separator);
 
-// "%.Nf" with DecimalSeparator(), no thousands separators ("%.2f", "%.3f").
-QString FormatFloat(long double value, int decimals);
+// "%.Nf" with the codec's decimal separator, no thousands separators ("%.2f", "%.3f").
+QString FormatFloat(long double value, int decimals, const TTextCodec &codec);
 // "%W.Nf": FormatFloat right-aligned in width characters ("%9.2f").
-QString FormatFloatWidth(long double value, int decimals, int width);
+QString FormatFloatWidth(long double value, int decimals, int width, const TTextCodec &codec);
 // "%N.Nd": at least `digits` digits with leading zeros, a minus sign before
 // them for negatives ("%13.13d", "%4.4d").
 QString FormatZeroPadded(qint64 value, int digits);
@@ -120,11 +121,11 @@ qint32 PriceScale(int decimals);
 
 // Price (and total): text -> units of 1 / price scale; 0 when the text is
 // not a number.
-qint32 PriceFromText(const QString &text, int decimals);
+qint32 PriceFromText(const QString &text, int decimals, const TTextCodec &codec);
 // Units of 1 / price scale -> "%.2f" text (always two decimals).
-QString PriceToText(qint32 price, int decimals);
+QString PriceToText(qint32 price, int decimals, const TTextCodec &codec);
 // "%9.2f" of price / price scale, the first 9 characters.
-QString PriceToText9(qint32 price, int decimals);
+QString PriceToText9(qint32 price, int decimals, const TTextCodec &codec);
 // 4 bytes: a negative price as FF 00 00 00, otherwise 8-digit BCD.
 void PriceToWire(qint32 price, quint8 *dst);
 // The low 32 bits of the 8-digit BCD; MarkedPrice when the first byte is
@@ -135,7 +136,7 @@ qint32 TotalFromWire(const quint8 *src);
 
 // Sold quantity: 8-digit BCD of thousandths -> value; "%.3f" text.
 double QuantityFromWire(const quint8 *src);
-QString QuantityToText(double quantity);
+QString QuantityToText(double quantity, const TTextCodec &codec);
 
 // Stock: 8-digit BCD of the magnitude in thousandths, bit 7 of the first
 // byte the sign. A magnitude of 80000000 or more collides with the sign.
@@ -143,10 +144,10 @@ void StockToWire(double stock, quint8 *dst);
 double StockFromWire(const quint8 *src);
 
 // Rate (VAT, -%, +%): text -> hundredths -> 2 bytes of 4-digit BCD.
-qint32 RateFromText(const QString &text);
-void RateToWire(const QString &text, quint8 *dst);
+qint32 RateFromText(const QString &text, QChar separator);
+void RateToWire(const QString &text, quint8 *dst, QChar separator);
 // Hundredths -> two digits, the decimal separator, two digits ("08.50").
-QString RateToText(qint32 hundredths);
+QString RateToText(qint32 hundredths, QChar separator);
 
 // Department tax-change counter: 4-digit BCD stored tens-and-units first.
 void CounterToWire(qint32 value, quint8 *dst);
@@ -169,6 +170,6 @@ constexpr quint8 DigitChar(qint32 value) { return quint8('0' + value); }
 // Name: 12 bytes of 8-bit text in the code page.
 using TNameBytes = std::array<quint8, NameSize>;
 // 12 spaces receiving the name's first 12 bytes.
-TNameBytes NameToWire(const QString &name);
+TNameBytes NameToWire(const QString &name, const TTextCodec &codec);
 // The 12 bytes as text, trimmed of leading and trailing bytes 0 to 32.
-QString NameFromWire(const quint8 *src);
+QString NameFromWire(const quint8 *src, const TTextCodec &codec);

@@ -44,7 +44,7 @@ constexpr int DeptBlockCounterAgain = 217;
 // EConvertError is raised. An empty or non-numeric tax cell gives NoTax.
 TDeptRec GridToDeptRec(const TItemTableModel &grid, int row, int decimals);
 // The texts of columns 1..7 for a record.
-QStringList DeptRecToTexts(const TDeptRec &rec, int decimals);
+QStringList DeptRecToTexts(const TDeptRec &rec, int decimals, const TTextCodec &codec);
 // Writes columns 1..7 of the grid row at once.
 void DeptRecToGrid(const TDeptRec &rec, TItemTableModel &grid, int row, int decimals);
 
@@ -62,9 +62,9 @@ quint8 TaxLetter(qint32 tax);
 qint32 DeptChangeCounter(const TDeptRec &newRec, const TDeptRec &oldRec, qint32 taxChangeCount);
 // Writes the 120-byte change record text.
 void DeptChangeText(const TDeptRec &newRec, const TDeptRec &oldRec, qint32 counter, quint8 *dst,
-                    int decimals);
+                    int decimals, const TTextCodec &codec);
 // Fills the 256-byte write block of one changed department: zero-filled,
 // count 1, the indexed write form, the change record text and the counter
 // (twice).
 void DeptWriteBlock(const TDeptRec &newRec, const TDeptRec &oldRec, qint32 counter,
-                    quint8 *block, int decimals);
+                    quint8 *block, int decimals, const TTextCodec &codec);

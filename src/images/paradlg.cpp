@@ -3,8 +3,6 @@
 #include "base/dialoglook.h"
 #include "base/inifile.h"
 #include "base/languagefile.h"
-#include "base/settings.h"
-#include "base/textcodec.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -26,7 +24,7 @@ TArrowSpinEdit::TArrowSpinEdit(int minimum, int maximum, QWidget *parent) : QSpi
     lineEdit()->setReadOnly(true);
 }
 
-TParaDlg::TParaDlg(QWidget *parent) : QDialog(parent)
+TParaDlg::TParaDlg(const TRunContext &context, QWidget *parent) : QDialog(parent), FContext(context)
 {
     setObjectName(QStringLiteral("ParaDlg"));
     SetDialogLook(this);
@@ -159,7 +157,7 @@ QLineEdit *TParaDlg::NewRateEdit(const char *name)
 
 void TParaDlg::FormCreate()
 {
-    const QChar separator = DecimalSeparator();
+    const QChar separator = FContext.Codec.DecimalSeparator();
     // Two optional digits, the separator, two optional digits; blanks show
     // as spaces, so an empty rate reads "  .  ".
     const QString mask = QStringLiteral("00\\") + separator + QStringLiteral("00; ");
@@ -171,7 +169,7 @@ void TParaDlg::FormCreate()
 
 bool TParaDlg::Execute()
 {
-    const QString fileName = SettingsFile().FileName();
+    const QString fileName = FContext.SettingsFile().FileName();
     LoadSettings(fileName);
     const bool download = exec() == QDialog::Accepted;
     SaveSettings(fileName);
@@ -220,13 +218,13 @@ void TParaDlg::SetSettings(const TParaSettings &s)
 
 void TParaDlg::LoadSettings(const QString &fileName)
 {
-    SetSettings(ReadParaSettings(TIniFile(fileName)));
+    SetSettings(ReadParaSettings(TIniFile(fileName, FContext.Codec), FContext.Codec.DecimalSeparator()));
     UpdateVatEdits();
 }
 
 void TParaDlg::SaveSettings(const QString &fileName)
 {
-    TIniFile ini(fileName);
+    TIniFile ini(fileName, FContext.Codec);
     WriteParaSettings(ini, Settings());
 }
 

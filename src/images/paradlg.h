@@ -3,6 +3,7 @@
 // SYSTEM.CFG. "Download" saves them and writes them to the register;
 // "Save && Exit" (and every other way of closing) only saves them.
 
+#include "base/runcontext.h"
 #include "images/paraimage.h"
 
 #include <QDialog>
@@ -28,7 +29,9 @@ public:
 class TParaDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TParaDlg(QWidget *parent = nullptr);
+    // context: the program folder whose SYSTEM.CFG the dialog shows and its
+    // code page and decimal separator; it must outlive the dialog.
+    explicit TParaDlg(const TRunContext &context, QWidget *parent = nullptr);
 
     // Loads SYSTEM.CFG of the program folder, shows the dialog modally and
     // saves the settings however it was closed. True when it closed with
@@ -66,4 +69,6 @@ private:
     // The rate masks with the system's decimal separator.
     void FormCreate();
     QLineEdit *NewRateEdit(const char *name);
+
+    const TRunContext &FContext;
 };

@@ -18,12 +18,12 @@ QString HeaderKey(int n) { return QStringLiteral("Header%1").arg(n); }
 QString BCodeKey(int n) { return QStringLiteral("BCode%1").arg(n); }
 QString VatKey(int n) { return QStringLiteral("VAT%1").arg(n); }
 
-QString DefaultRateText() { return QStringLiteral("00") + DecimalSeparator() + QStringLiteral("00"); }
+QString DefaultRateText(QChar separator) { return QStringLiteral("00") + separator + QStringLiteral("00"); }
 
-TParaSettings ReadParaSettings(const TIniFile &ini)
+TParaSettings ReadParaSettings(const TIniFile &ini, QChar separator)
 {
     TParaSettings s;
-    const QString rate = DefaultRateText();
+    const QString rate = DefaultRateText(separator);
     for (int n = 1; n <= ClerkCount; ++n)
         s.ClerkNames[n - 1] = ini.ReadString(ParaSection, ClerkNameKey(n), QString());
     for (int n = 1; n <= HeaderCount; ++n)
@@ -64,25 +64,25 @@ namespace {
 
 // The text's first `width` bytes in the code page; the rest of the field
 // stays zero.
-quint8 *PutTextField(quint8 *dst, const QString &text, int width)
+quint8 *PutTextField(quint8 *dst, const QString &text, int width, const TTextCodec &codec)
 {
-    const QByteArray bytes = ToAnsi(text).left(width);
+    const QByteArray bytes = codec.ToAnsi(text).left(width);
     std::memcpy(dst, bytes.constData(), std::size_t(bytes.size()));
     return dst + width;
 }
 
 } // namespace
 
-int BuildParameterBlock(const TParaSettings &s, quint8 *block)
+int BuildParameterBlock(const TParaSettings &s, quint8 *block, const TTextCodec &codec)
 {
     std::memset(block, 0, LinkDataSize);
-    RateToWire(s.DecRate, block + ParaDecRate);
-    RateToWire(s.IncRate, block + ParaIncRate);
+    RateToWire(s.DecRate, block + ParaDecRate, codec.DecimalSeparator());
+    RateToWire(s.IncRate, block + ParaIncRate, codec.DecimalSeparator());
     quint8 *p = block + ParaHeaders;
     for (const QString &header : s.Headers)
-        p = PutTextField(p, header, HeaderLength);
+        p = PutTextField(p, header, HeaderLength, codec);
     for (const QString &name : s.ClerkNames)
-        p = PutTextField(p, name, ClerkNameLength);
+        p = PutTextField(p, name, ClerkNameLength, codec);
     for (int code : s.BCodes)
         *p++ = quint8(code);
     *p++ = quint8(s.PrintDensity);
@@ -92,7 +92,7 @@ int BuildParameterBlock(const TParaSettings &s, quint8 *block)
     for (int n = 1; n <= VatCount; ++n) {
         if (n == taxFree)
             continue;
-        RateToWire(s.Vat[n - 1], p);
+        RateToWire(s.Vat[n - 1], p, codec.DecimalSeparator());
         p += RateSize;
     }
     return int(p - block);

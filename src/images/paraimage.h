@@ -16,6 +16,8 @@
 // A text field holds the text's first bytes; a shorter text is followed by
 // zero bytes. A "Tax-free" outside 0..8 skips no rate: nine rates follow.
 
+#include "base/textcodec.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -59,7 +61,7 @@ extern const QString PaperTypeKey;
 extern const QString TaxFreeKey;
 
 // The rate text of a missing key: "00", the decimal separator, "00".
-QString DefaultRateText();
+QString DefaultRateText(QChar separator);
 
 // The values of section [Default], as the dialog shows them and the file
 // keeps them.
@@ -76,7 +78,7 @@ struct TParaSettings {
 };
 
 // Reads section [Default]; missing keys give their defaults.
-TParaSettings ReadParaSettings(const TIniFile &ini);
+TParaSettings ReadParaSettings(const TIniFile &ini, QChar separator);
 // Writes every key of section [Default]; the rest of the file stays.
 // Raises EFileError when the file cannot be written.
 void WriteParaSettings(TIniFile &ini, const TParaSettings &settings);
@@ -84,4 +86,4 @@ void WriteParaSettings(TIniFile &ini, const TParaSettings &settings);
 // Fills block (256 bytes) with the parameter block: zero-filled, then the
 // fields above. Returns the bytes that carry meaning (194, or 196 when the
 // tax-free value is outside 0..8).
-int BuildParameterBlock(const TParaSettings &settings, quint8 *block);
+int BuildParameterBlock(const TParaSettings &settings, quint8 *block, const TTextCodec &codec);

@@ -5,32 +5,33 @@
 
 TPLURec GridToPLURec(const TItemTableModel &grid, int row, int decimals)
 {
+    const TTextCodec &codec = grid.Codec();
     TPLURec rec;
     rec.No = row;
-    rec.Name = NameToWire(grid.Cell(1, row));
+    rec.Name = NameToWire(grid.Cell(1, row), codec);
     rec.Department = StrToIntDef(grid.Cell(2, row), 0);
-    rec.Price = PriceFromText(grid.Cell(3, row), decimals);
+    rec.Price = PriceFromText(grid.Cell(3, row), decimals, codec);
     rec.Barcode = StrToInt64Def(grid.Cell(4, row), 0);
     rec.Flag = StrToIntDef(grid.Cell(5, row), 0);
-    rec.Stock = double(FloatOrDefault(grid.Cell(6, row), 0));
+    rec.Stock = double(FloatOrDefault(grid.Cell(6, row), 0, codec.DecimalSeparator()));
     return rec;
 }
 
-QStringList PLURecToTexts(const TPLURec &rec, int decimals)
+QStringList PLURecToTexts(const TPLURec &rec, int decimals, const TTextCodec &codec)
 {
-    return {NameFromWire(rec.Name.data()),
+    return {NameFromWire(rec.Name.data(), codec),
             QString::number(rec.Department),
-            PriceToText(rec.Price, decimals),
+            PriceToText(rec.Price, decimals, codec),
             QString::number(rec.Barcode),
             QString::number(rec.Flag),
-            QuantityToText(rec.Stock),
-            QuantityToText(rec.Quantity),
-            PriceToText(rec.Total, decimals)};
+            QuantityToText(rec.Stock, codec),
+            QuantityToText(rec.Quantity, codec),
+            PriceToText(rec.Total, decimals, codec)};
 }
 
 void PLURecToGrid(const TPLURec &rec, TItemTableModel &grid, int row, int decimals)
 {
-    grid.SetRow(row, PLURecToTexts(rec, decimals));
+    grid.SetRow(row, PLURecToTexts(rec, decimals, grid.Codec()));
 }
 
 int EncodePLU(const TPLURec &rec, quint8 *dst, bool withIndex, bool stockEnabled)
@@ -89,24 +90,24 @@ namespace {
 
 // One half of the change record: name, flag digit, "%9.2f" price, space,
 // department digit, "%13.13d" barcode: 49 bytes.
-quint8 *PutPLUHalf(quint8 *p, const TPLURec &rec, int decimals)
+quint8 *PutPLUHalf(quint8 *p, const TPLURec &rec, int decimals, const TTextCodec &codec)
 {
     p = PutChangeName(p, rec.Name);
     *p++ = DigitChar(rec.Flag);
-    p = PutChangeText(p, PriceToText9(rec.Price, decimals), 9);
+    p = PutChangeText(p, PriceToText9(rec.Price, decimals, codec), 9, codec);
     *p++ = ' ';
     *p++ = DigitChar(rec.Department);
-    return PutChangeText(p, FormatZeroPadded(rec.Barcode, 13), 13);
+    return PutChangeText(p, FormatZeroPadded(rec.Barcode, 13), 13, codec);
 }
 
 } // namespace
 
-void PLUChangeText(const TPLURec &newRec, const TPLURec &oldRec, quint8 *dst, int decimals)
+void PLUChangeText(const TPLURec &newRec, const TPLURec &oldRec, quint8 *dst, int decimals, const TTextCodec &codec)
 {
     quint8 *p = PutChangeText(
-        dst, QStringLiteral("PC%1---ZMIANA---0001--").arg(FormatZeroPadded(newRec.No, 4)), 24);
-    p = PutPLUHalf(p, oldRec, decimals);
-    PutPLUHalf(p, newRec, decimals);
+        dst, QStringLiteral("PC%1---ZMIANA---0001--").arg(FormatZeroPadded(newRec.No, 4)), 24, codec);
+    p = PutPLUHalf(p, oldRec, decimals, codec);
+    PutPLUHalf(p, newRec, decimals, codec);
 }
 
 void PLUReadRequest(quint8 *block, qint32 first, int count)
@@ -117,11 +118,11 @@ void PLUReadRequest(quint8 *block, qint32 first, int count)
 }
 
 void PutPLUChangeEntry(quint8 *block, int k, const TPLURec &newRec, const TPLURec &oldRec,
-                       int decimals)
+                       int decimals, const TTextCodec &codec)
 {
     quint8 *entry = block + ItemRequestFirst + PLUChangeEntrySize * k;
     const int written = EncodePLU(newRec, entry, true, false);
-    PLUChangeText(newRec, oldRec, entry + written, decimals);
+    PLUChangeText(newRec, oldRec, entry + written, decimals, codec);
     block[ItemRequestCount] = quint8(k + 1);
 }
 

@@ -49,7 +49,7 @@ constexpr int PLUStockEntrySize = PLUWriteSize(true, true);  // 31
 // give 0. Quantity and Total stay zero.
 TPLURec GridToPLURec(const TItemTableModel &grid, int row, int decimals);
 // The texts of columns 1..8 for a record.
-QStringList PLURecToTexts(const TPLURec &rec, int decimals);
+QStringList PLURecToTexts(const TPLURec &rec, int decimals, const TTextCodec &codec);
 // Writes columns 1..8 of the grid row at once.
 void PLURecToGrid(const TPLURec &rec, TItemTableModel &grid, int row, int decimals);
 
@@ -61,7 +61,8 @@ TPLURec DecodePLU(const quint8 *src, qint32 no, bool stockEnabled);
 // price, barcode and flag. Stock and the sales counters take no part.
 bool SamePLURec(const TPLURec &newRec, const TPLURec &oldRec);
 // Writes the 98-byte change record text of a changed PLU.
-void PLUChangeText(const TPLURec &newRec, const TPLURec &oldRec, quint8 *dst, int decimals);
+void PLUChangeText(const TPLURec &newRec, const TPLURec &oldRec, quint8 *dst, int decimals,
+                   const TTextCodec &codec);
 
 // Blocks of the PLU commands; `block` is a zero-filled 256-byte block.
 // Read request (14, 3): count at byte 0, the PLU indices of first..first+count-1.
@@ -69,7 +70,7 @@ void PLUReadRequest(quint8 *block, qint32 first, int count);
 // Adds a changed PLU to a write block (14, 5) as entry k (0 or 1); byte 0
 // becomes k + 1.
 void PutPLUChangeEntry(quint8 *block, int k, const TPLURec &newRec, const TPLURec &oldRec,
-                       int decimals);
+                       int decimals, const TTextCodec &codec);
 // Adds a PLU to a stock-mode write block (14, 8) as entry k (0..7); byte 0
 // becomes k + 1.
 void PutPLUStockEntry(quint8 *block, int k, const TPLURec &rec);

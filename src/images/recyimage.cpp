@@ -2,7 +2,7 @@
 
 #include "images/codecs.h"
 
-QByteArray RecyWriteImage(const TRecyTable &table, int decimals)
+QByteArray RecyWriteImage(const TRecyTable &table, int decimals, QChar separator)
 {
     QByteArray image(RecyImageSize, '\0');
     auto *bytes = reinterpret_cast<quint8 *>(image.data());
@@ -12,7 +12,7 @@ QByteArray RecyWriteImage(const TRecyTable &table, int decimals)
             continue;
         quint8 *slot = bytes + RecySlotSize * (no - 1);
         PutBcd(slot + 12, BarcodeDigits, StrToInt64Def(entry.BCode, 0));
-        const long double price = FloatOrDefault(entry.PkgPrice, 0);
+        const long double price = FloatOrDefault(entry.PkgPrice, 0, separator);
         if (price >= 0) {
             PutBcd(slot + 19, PriceDigits, RoundToInt64(price * PriceScale(decimals)));
         } else {
@@ -23,7 +23,7 @@ QByteArray RecyWriteImage(const TRecyTable &table, int decimals)
     return image;
 }
 
-void DecodeRecyMemory(const QByteArray &memory, TRecyTable &table, int decimals)
+void DecodeRecyMemory(const QByteArray &memory, TRecyTable &table, int decimals, const TTextCodec &codec)
 {
     // bytes missing at the end read as zero
     QByteArray padded = memory.left(RecyEntrySize * RecyCount);
@@ -35,7 +35,7 @@ void DecodeRecyMemory(const QByteArray &memory, TRecyTable &table, int decimals)
         r.PLUNo = QString::number(s + 1);
         r.BCode = QString::number(BcdToInt64(entry + 12, BarcodeDigits));
         const double price = double(PriceFromWire(entry + 19)) / PriceScale(decimals);
-        r.PkgPrice = FormatFloat(price, 2);
+        r.PkgPrice = FormatFloat(price, 2, codec);
         r.SoldQty = RecyQtyFromWire(entry + 23);
         r.SoldTotal = r.SoldQty * price;
         r.RtnQty = RecyQtyFromWire(entry + 25);

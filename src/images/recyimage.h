@@ -9,6 +9,7 @@
 // barcode 7, package price 4, sold quantity 2, returned quantity 2, 5 unused.
 
 #include "base/protocol.h"
+#include "base/textcodec.h"
 #include "items/itemtables.h"
 
 #include <QByteArray>
@@ -26,9 +27,9 @@ constexpr int RecyMemorySize = LinkDataSize * RecyMemoryBlockCount;  // 1792
 // The 1150-byte write image of the table. Entries whose PLU number is not a
 // number in 1..50 are skipped; a later entry with the same number overwrites
 // an earlier one; slots no entry names stay zero.
-QByteArray RecyWriteImage(const TRecyTable &table, int decimals);
+QByteArray RecyWriteImage(const TRecyTable &table, int decimals, QChar separator);
 
 // Overwrites the 50 entries of the table from the recycling memory (bytes
 // missing at its end count as zero): PLU numbers 1..50 in order, barcode,
 // package price, the quantities and the totals computed from them.
-void DecodeRecyMemory(const QByteArray &memory, TRecyTable &table, int decimals);
+void DecodeRecyMemory(const QByteArray &memory, TRecyTable &table, int decimals, const TTextCodec &codec);

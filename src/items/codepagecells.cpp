@@ -1,14 +1,12 @@
 #include "items/codepagecells.h"
 #include "items/itemtexts.h"
 
-#include "base/textcodec.h"
-
 namespace {
 
-void AddCell(QList<TCodePageCell> &cells, const QString &table, int row, const QString &column,
-             const QString &text)
+void AddCell(QList<TCodePageCell> &cells, const TTextCodec &codec, const QString &table, int row,
+             const QString &column, const QString &text)
 {
-    const QList<char32_t> chars = CharsOutsideCodePage(text);
+    const QList<char32_t> chars = codec.CharsOutside(text);
     if (!chars.isEmpty())
         cells << TCodePageCell{table, row, column, text, chars};
 }
@@ -21,19 +19,19 @@ QList<TCodePageCell> CodePageCells(const TItemTableModel &table, int first, int 
     QList<TCodePageCell> cells;
     for (int row = std::max(first, 1); row <= std::min(last, table.RowCount() - 1); ++row)
         for (int col = 1; col < table.ColCount(); ++col)
-            AddCell(cells, name, row, table.Title(col), table.Cell(col, row));
+            AddCell(cells, table.Codec(), name, row, table.Title(col), table.Cell(col, row));
     return cells;
 }
 
-QList<TCodePageCell> CodePageRecyCells(const std::array<TRecy, RecyCount> &table)
+QList<TCodePageCell> CodePageRecyCells(const std::array<TRecy, RecyCount> &table, const TTextCodec &codec)
 {
     const QString name = ItemTexts.CodePageTableRecycling;
     QList<TCodePageCell> cells;
     for (int row = 1; row <= RecyCount; ++row) {
         const TRecy &r = table[size_t(row - 1)];
-        AddCell(cells, name, row, RecyTitles.value(0), r.PLUNo);
-        AddCell(cells, name, row, RecyTitles.value(1), r.PkgPrice);
-        AddCell(cells, name, row, RecyTitles.value(2), r.BCode);
+        AddCell(cells, codec, name, row, RecyTitles.value(0), r.PLUNo);
+        AddCell(cells, codec, name, row, RecyTitles.value(1), r.PkgPrice);
+        AddCell(cells, codec, name, row, RecyTitles.value(2), r.BCode);
     }
     return cells;
 }
@@ -42,7 +40,7 @@ QList<TCodePageCell> CodePageSetCells(const TItemTableModel &plu, const TItemTab
                                       const std::array<TRecy, RecyCount> &recy)
 {
     return CodePageCells(plu, 1, plu.RowCount() - 1) + CodePageCells(dept, 1, dept.RowCount() - 1)
-           + CodePageRecyCells(recy);
+           + CodePageRecyCells(recy, plu.Codec());
 }
 
 QStringList CodePageCellLines(const QList<TCodePageCell> &cells, int maxLines)
@@ -66,7 +64,7 @@ QStringList CodePageCellLines(const QList<TCodePageCell> &cells, int maxLines)
     return lines;
 }
 
-QString CodePageWarningHeading()
+QString CodePageWarningHeading(const TTextCodec &codec)
 {
-    return ItemTexts.CodePageWarning.arg(CodePage());
+    return ItemTexts.CodePageWarning.arg(codec.CodePage());
 }

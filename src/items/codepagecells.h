@@ -18,11 +18,11 @@ struct TCodePageCell {
     bool operator==(const TCodePageCell &) const = default;
 };
 
-// Rows first..last of an item table (columns 1..).
+// Rows first..last of an item table (columns 1..), in the table's code page.
 QList<TCodePageCell> CodePageCells(const TItemTableModel &table, int first, int last);
 // The text fields of the recycling table.
-QList<TCodePageCell> CodePageRecyCells(const std::array<TRecy, RecyCount> &table);
-// The whole item file set.
+QList<TCodePageCell> CodePageRecyCells(const std::array<TRecy, RecyCount> &table, const TTextCodec &codec);
+// The whole item file set, in the PLU table's code page.
 QList<TCodePageCell> CodePageSetCells(const TItemTableModel &plu, const TItemTableModel &dept,
                                       const std::array<TRecy, RecyCount> &recy);
 
@@ -30,4 +30,4 @@ QList<TCodePageCell> CodePageSetCells(const TItemTableModel &plu, const TItemTab
 // lines and then "... and N more".
 QStringList CodePageCellLines(const QList<TCodePageCell> &cells, int maxLines = 50);
 // The heading of the list: what happens to these characters.
-QString CodePageWarningHeading();
+QString CodePageWarningHeading(const TTextCodec &codec);

@@ -10,13 +10,14 @@
 #include <QVBoxLayout>
 
 
-TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent) : QDialog(parent)
+TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, const TRunContext &context, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("CodePageDlg"));
-    SetListDialogLook(this, QStringLiteral("CodePageDlg"));
+    SetListDialogLook(this, QStringLiteral("CodePageDlg"), context.SettingsFile());
     setWindowTitle(ItemTexts.CodePageTitle);
 
-    Heading = new QLabel(CodePageWarningHeading(), this);
+    Heading = new QLabel(CodePageWarningHeading(context.Codec), this);
     Heading->setObjectName(QStringLiteral("Heading"));
     Heading->setWordWrap(true);
     CellList = new QPlainTextEdit(this);
@@ -44,10 +45,10 @@ TCodePageDlg::TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent) :
     GoBackBtn->setFocus();
 }
 
-bool ConfirmCodePageCells(QWidget *parent, const QList<TCodePageCell> &cells)
+bool ConfirmCodePageCells(QWidget *parent, const QList<TCodePageCell> &cells, const TRunContext &context)
 {
     if (cells.isEmpty())
         return true;
-    TCodePageDlg dlg(cells, parent);
+    TCodePageDlg dlg(cells, context, parent);
     return dlg.exec() == QDialog::Accepted;
 }

@@ -5,6 +5,7 @@
 // Escape).
 
 #include "base/programtexts.h"
+#include "base/runcontext.h"
 #include "items/codepagecells.h"
 
 #include <QDialog>
@@ -16,7 +17,9 @@ class QPushButton;
 class TCodePageDlg : public QDialog {
     Q_OBJECT
 public:
-    TCodePageDlg(const QList<TCodePageCell> &cells, QWidget *parent = nullptr);
+    // context: the run's code page and the settings file the dialog's size
+    // is kept in.
+    TCodePageDlg(const QList<TCodePageCell> &cells, const TRunContext &context, QWidget *parent = nullptr);
 
     QLabel *Heading;
     QPlainTextEdit *CellList;
@@ -25,4 +28,4 @@ public:
 
 // Whether to go on with writing: true at once when no cell is listed, else
 // the dialog's answer.
-bool ConfirmCodePageCells(QWidget *parent, const QList<TCodePageCell> &cells);
+bool ConfirmCodePageCells(QWidget *parent, const QList<TCodePageCell> &cells, const TRunContext &context);

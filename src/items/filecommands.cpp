@@ -31,7 +31,7 @@ public:
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
-QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
+QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const TRunContext &context)
 {
     QFileDialog dialog(parent, mode == QFileDialog::AcceptOpen ? ItemTexts.OpenTitle : ItemTexts.SaveAsTitle);
     dialog.setAcceptMode(mode);
@@ -39,7 +39,7 @@ QString RunFileDialog(QWidget *parent, QFileDialog::AcceptMode mode)
                                                        : QFileDialog::AnyFile);
     dialog.setNameFilter(ItemTexts.ItemFileFilter);
     dialog.setDefaultSuffix(QStringLiteral("PLU"));
-    dialog.setDirectory(ItemDialogFolder(ReadRememberedFolder(kItemFolder), CurrentFileName));
+    dialog.setDirectory(ItemDialogFolder(ReadRememberedFolder(context, kItemFolder), CurrentFileName));
     if (mode == QFileDialog::AcceptSave && !CurrentFileName.isEmpty())
         dialog.selectFile(QFileInfo(CurrentFileName).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -74,10 +74,10 @@ QString ItemDialogFolder(const QString &remembered, const QString &currentFile)
     return QDir::homePath();
 }
 
-TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGrid *deptGrid)
-    : QObject(form), FForm(form), FPLUGrid(pluGrid), FDeptGrid(deptGrid)
+TItemFileCommands::TItemFileCommands(const TRunContext &context, QWidget *form, TItemGrid *pluGrid, TItemGrid *deptGrid)
+    : QObject(form), FContext(context), FForm(form), FPLUGrid(pluGrid), FDeptGrid(deptGrid)
 {
-    RecyForm = new TRecyForm(form);
+    RecyForm = new TRecyForm(context.Codec.DecimalSeparator(), form);
     AskSave = [this] {
         const auto button = ShowMessageBox(FForm, QMessageBox::Warning, ManagerTitle, ItemTexts.SaveChanges,
                                                  QMessageBox::Yes | QMessageBox::No
@@ -85,13 +85,13 @@ TItemFileCommands::TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGri
                                                  QMessageBox::Yes);
         return button == QMessageBox::Yes ? saYes : button == QMessageBox::No ? saNo : saCancel;
     };
-    GetOpenFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptOpen); };
-    GetSaveFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptSave); };
+    GetOpenFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptOpen, FContext); };
+    GetSaveFileName = [this] { return RunFileDialog(FForm, QFileDialog::AcceptSave, FContext); };
     ShowResult = [](const QString &) {};
     ShowError = [this](const QString &message) {
         ShowMessageBox(FForm, QMessageBox::Critical, ManagerTitle, message);
     };
-    ConfirmCodePage = [this](const QList<TCodePageCell> &cells) { return ConfirmCodePageCells(FForm, cells); };
+    ConfirmCodePage = [this](const QList<TCodePageCell> &cells) { return ConfirmCodePageCells(FForm, cells, FContext); };
     History = new TTableHistory(this);
 
     // Every change the user makes to a cell or to the row order marks the
@@ -137,7 +137,7 @@ void TItemFileCommands::RememberFolder(const QString &path)
     // A folder that cannot be remembered costs the next dialog a few clicks,
     // not this command its result.
     try {
-        WriteRememberedFolder(kItemFolder, QFileInfo(path).absolutePath());
+        WriteRememberedFolder(FContext, kItemFolder, QFileInfo(path).absolutePath());
     } catch (const EAppError &e) {
         qWarning("%s", qPrintable(e.Message()));
     }

@@ -4,6 +4,7 @@
 // Exit and the window's close box, the window title that shows the current
 // set, and the modified flag fed by every change the user makes to a grid.
 
+#include "base/runcontext.h"
 #include "items/codepagecells.h"
 #include "items/itemfiles.h"
 #include "items/itemgrid.h"
@@ -28,7 +29,9 @@ public:
     // form is the main window (its title shows the set, its close asks the
     // save prompt); the grids show the PLU and department tables. Creates
     // the recycling editor, which sets RecyTable to its defaults.
-    TItemFileCommands(QWidget *form, TItemGrid *pluGrid, TItemGrid *deptGrid);
+    // context: the run's settings file (the remembered folder), code page and
+    // decimal separator; it must outlive the commands.
+    TItemFileCommands(const TRunContext &context, QWidget *form, TItemGrid *pluGrid, TItemGrid *deptGrid);
 
     // Runs the commands from these actions and enables them.
     void Connect(QAction *newItem, QAction *openItem, QAction *saveItem, QAction *saveasItem,
@@ -97,6 +100,7 @@ private:
     // recycling packages of the tables.
     QString SetSummary(const QString &format, const QString &path) const;
 
+    const TRunContext &FContext;
     QWidget *FForm;
     TItemGrid *FPLUGrid;
     TItemGrid *FDeptGrid;

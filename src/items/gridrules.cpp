@@ -11,11 +11,12 @@
 
 namespace {
 
-TColumnRule Rule(TColumnKind kind, int maxLength, const QString &defaultText,
+TColumnRule Rule(QChar separator, TColumnKind kind, int maxLength, const QString &defaultText,
                  std::optional<double> min = std::nullopt, std::optional<double> max = std::nullopt,
                  int decimals = 0)
 {
     TColumnRule r;
+    r.Separator = separator;
     r.Kind = kind;
     r.Filter = kind == ckText ? kfAny : kind == ckNumber ? kfNumber : kfDigits;
     r.PasteFilter = r.Filter;
@@ -27,17 +28,19 @@ TColumnRule Rule(TColumnKind kind, int maxLength, const QString &defaultText,
     return r;
 }
 
-TColumnRule Number(int maxLength, int decimals, std::optional<double> min,
+TColumnRule Number(QChar separator, int maxLength, int decimals, std::optional<double> min,
                    std::optional<double> max)
 {
-    return Rule(ckNumber, maxLength, FormatFixed(0, decimals), min, max, decimals);
+    return Rule(separator, ckNumber, maxLength, FormatFixed(0, decimals, separator), min, max, decimals);
 }
 
 } // namespace
 
 QString RuleHint(const TColumnRule &rule)
 {
-    const auto bound = [&](double v) { return FormatFixed(v, rule.Kind == ckNumber ? rule.Decimals : 0); };
+    const auto bound = [&](double v) {
+        return FormatFixed(v, rule.Kind == ckNumber ? rule.Decimals : 0, rule.Separator);
+    };
     switch (rule.Kind) {
     case ckInteger:
         if (rule.Min && rule.Max)
@@ -59,8 +62,10 @@ QString RuleHint(const TColumnRule &rule)
     return ItemTexts.HintCharacters.arg(rule.MaxLength);
 }
 
-TColumnRule ColumnRule(TItemGridKind kind, int col)
+TColumnRule ColumnRule(TItemGridKind kind, int col, QChar separator)
 {
+    const auto Rule = [separator](auto... args) { return ::Rule(separator, args...); };
+    const auto Number = [separator](auto... args) { return ::Number(separator, args...); };
     const double unitPriceMax = 999999.99, quantityMax = 999.999, totalMax = 99999999.99;
     if (kind == igPLU) {
         switch (col) {
@@ -91,8 +96,10 @@ TColumnRule ColumnRule(TItemGridKind kind, int col)
     return Rule(ckText, 0, QString());
 }
 
-TColumnRule RecyColumnRule(int col)
+TColumnRule RecyColumnRule(int col, QChar separator)
 {
+    const auto Rule = [separator](auto... args) { return ::Rule(separator, args...); };
+    const auto Number = [separator](auto... args) { return ::Number(separator, args...); };
     switch (col) {
     case 0: return Rule(ckInteger, 2, QString(), 1, 50);
     case 1: return Number(8, 2, std::nullopt, std::nullopt);
@@ -111,9 +118,9 @@ TColumnRule RecyColumnRule(int col)
     return Rule(ckText, 0, QString());
 }
 
-TColumnRule RecyImportRule(int col)
+TColumnRule RecyImportRule(int col, QChar separator)
 {
-    TColumnRule rule = RecyColumnRule(col);
+    TColumnRule rule = RecyColumnRule(col, separator);
     if (rule.Kind == ckLength) {
         const bool total = col == 4 || col == 6;
         rule.Kind = total ? ckNumber : ckInteger;
@@ -132,14 +139,14 @@ int SheetDecimals(const TColumnRule &rule)
 
 bool IsDigitKey(QChar ch) { return ch >= QChar('0') && ch <= QChar('9'); }
 
-bool IsNumberKey(const QString &cellText, QChar ch)
+bool IsNumberKey(const QString &cellText, QChar ch, QChar separator)
 {
     if (IsDigitKey(ch))
         return true;
     if (ch == QChar('-'))
         return !cellText.contains(QChar('-'));
-    if (ch == DecimalSeparator())
-        return !cellText.contains(DecimalSeparator());
+    if (ch == separator)
+        return !cellText.contains(separator);
     return false;
 }
 
@@ -152,18 +159,17 @@ bool CharAllowed(const TColumnRule &rule, const QString &cellText, QChar ch, boo
     switch (rule.Filter) {
     case kfAny: return true;
     case kfDigits: return IsDigitKey(ch);
-    case kfNumber: return IsNumberKey(cellText, ch);
+    case kfNumber: return IsNumberKey(cellText, ch, rule.Separator);
     }
     return false;
 }
 
-std::optional<double> ParseNumber(const QString &text)
+std::optional<double> ParseNumber(const QString &text, QChar sep)
 {
     // Sign, digits with at most one separator, an optional exponent;
     // surrounding blanks are allowed, group separators are not.
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    const QChar sep = DecimalSeparator();
     if (sep != QChar('.') && text.contains(QChar('.')))
         return std::nullopt;
     QString t = text;
@@ -219,12 +225,12 @@ std::optional<QString> CheckCellText(const TColumnRule &rule, const QString &tex
         return QString::number(*value);
     }
     case ckNumber: {
-        const std::optional<double> value = ParseNumber(text);
+        const std::optional<double> value = ParseNumber(text, rule.Separator);
         if (!value || !inRange(*value))
             return std::nullopt;
         // a value that rounds to zero is written without a minus sign
         const double v = std::fabs(*value) < 0.5 * std::pow(10.0, -rule.Decimals) ? 0.0 : *value;
-        return FormatFixed(v, rule.Decimals);
+        return FormatFixed(v, rule.Decimals, rule.Separator);
     }
     }
     return std::nullopt;
@@ -233,7 +239,7 @@ std::optional<QString> CheckCellText(const TColumnRule &rule, const QString &tex
 bool CheckCell(TItemTableModel &grid, int col, int row)
 {
     const std::optional<QString> normal =
-        CheckCellText(ColumnRule(grid.Kind(), col), grid.Cell(col, row));
+        CheckCellText(ColumnRule(grid.Kind(), col, grid.DecimalSeparator()), grid.Cell(col, row));
     if (!normal)
         return false;
     grid.SetCell(col, row, *normal);
@@ -287,9 +293,9 @@ TColumnRule HeldMoney(const TColumnRule &typed) { return Widened(typed, 12, Held
 
 }  // namespace
 
-TColumnRule HeldColumnRule(TItemGridKind kind, int col)
+TColumnRule HeldColumnRule(TItemGridKind kind, int col, QChar separator)
 {
-    const TColumnRule typed = ColumnRule(kind, col);
+    const TColumnRule typed = ColumnRule(kind, col, separator);
     if (kind == igPLU) {
         switch (col) {
         case 2:
@@ -313,9 +319,9 @@ TColumnRule HeldColumnRule(TItemGridKind kind, int col)
     }
 }
 
-TColumnRule HeldRecyRule(int col)
+TColumnRule HeldRecyRule(int col, QChar separator)
 {
-    TColumnRule rule = RecyImportRule(col);
+    TColumnRule rule = RecyImportRule(col, separator);
     switch (col) {
     case 1:
         rule.MaxLength = 12;
@@ -373,6 +379,7 @@ QList<THeldFault> HeldGridFaults(const TItemTableModel &grid, int first, int las
 {
     QList<THeldFault> faults;
     const bool dept = grid.Kind() == igDepartment;
+    const QChar sep = grid.DecimalSeparator();
     for (int row = first; row <= last && row < grid.RowCount(); ++row) {
         const bool named = !grid.Cell(1, row).isEmpty();
         for (int col = 1; col < grid.ColCount(); ++col) {
@@ -381,27 +388,28 @@ QList<THeldFault> HeldGridFaults(const TItemTableModel &grid, int first, int las
                 faults.append({row, col, text, ItemTexts.RefusedEmpty});
                 continue;
             }
-            if (!CheckHeldText(HeldColumnRule(grid.Kind(), col), text))
-                faults.append({row, col, text, HeldReason(ColumnRule(grid.Kind(), col), text)});
+            if (!CheckHeldText(HeldColumnRule(grid.Kind(), col, sep), text))
+                faults.append({row, col, text, HeldReason(ColumnRule(grid.Kind(), col, sep), text)});
         }
     }
     return faults;
 }
 
-QStringList RecyFileTexts(const TRecy &row)
+QStringList RecyFileTexts(const TRecy &row, QChar separator)
 {
-    return {row.PLUNo, row.PkgPrice, row.BCode, QString::number(row.SoldQty), FormatFixed(row.SoldTotal, 2),
-            QString::number(row.RtnQty), FormatFixed(row.RtnTotal, 2)};
+    return {row.PLUNo, row.PkgPrice, row.BCode, QString::number(row.SoldQty),
+            FormatFixed(row.SoldTotal, 2, separator), QString::number(row.RtnQty),
+            FormatFixed(row.RtnTotal, 2, separator)};
 }
 
-QList<THeldFault> HeldRecyFaults(const std::array<TRecy, RecyCount> &table)
+QList<THeldFault> HeldRecyFaults(const std::array<TRecy, RecyCount> &table, QChar separator)
 {
     QList<THeldFault> faults;
     for (int n = 1; n <= RecyCount; ++n) {
-        const QStringList texts = RecyFileTexts(table[size_t(n - 1)]);
+        const QStringList texts = RecyFileTexts(table[size_t(n - 1)], separator);
         for (int col = 0; col < texts.size(); ++col)
-            if (!CheckHeldText(HeldRecyRule(col), texts.at(col)))
-                faults.append({n, col, texts.at(col), HeldReason(RecyImportRule(col), texts.at(col))});
+            if (!CheckHeldText(HeldRecyRule(col, separator), texts.at(col)))
+                faults.append({n, col, texts.at(col), HeldReason(RecyImportRule(col, separator), texts.at(col))});
     }
     return faults;
 }

@@ -33,20 +33,21 @@ struct TColumnRule {
     // cell shows more than can be typed (the recycling totals show decimals).
     TKeyFilter PasteFilter = kfAny;
     int MaxLength = 0;
-    QString Default;   // with the locale's decimal separator
+    QString Default;   // with Separator
+    QChar Separator = QLatin1Char('.');  // the decimal separator of numbers
     int Decimals = 0;  // ckNumber: decimals of the normal form
     std::optional<double> Min, Max;  // bounds, inclusive (ckInteger, ckNumber)
 };
 
 // Rules of column col (1..) of the PLU or department grid.
-TColumnRule ColumnRule(TItemGridKind kind, int col);
+TColumnRule ColumnRule(TItemGridKind kind, int col, QChar separator);
 // Rules of column col (0..6) of the recycling grid.
-TColumnRule RecyColumnRule(int col);
+TColumnRule RecyColumnRule(int col, QChar separator);
 
 // The rule a recycling cell read from a spreadsheet is checked with (col
 // 0..6): the grid's, but the counters must be numbers too (whole quantities,
 // totals with two decimals), for they are stored as numbers.
-TColumnRule RecyImportRule(int col);
+TColumnRule RecyImportRule(int col, QChar separator);
 // The decimals of a column in a spreadsheet: a number column's decimals, 0
 // for bounded whole numbers, -1 (text) for the rest: names, and barcodes,
 // whose every digit counts.
@@ -54,7 +55,7 @@ int SheetDecimals(const TColumnRule &rule);
 
 // What a cell of the column accepts, for the status bar after a refused
 // entry: "1 to 8", "a number up to 999999.99 with 2 decimals", "up to 12
-// characters" (numbers with the locale's decimal separator).
+// characters" (numbers with the rule's decimal separator).
 QString RuleHint(const TColumnRule &rule);
 
 // Text that a key press types: no control characters (Backspace, Enter,
@@ -66,15 +67,15 @@ bool IsDigitKey(QChar ch);
 // Whether ch may be added to the number cellText: a digit, the minus sign
 // (when the text holds no minus yet) or the decimal separator (when the text
 // holds none yet).
-bool IsNumberKey(const QString &cellText, QChar ch);
+bool IsNumberKey(const QString &cellText, QChar ch, QChar separator);
 // Whether a printable character typed into a cell holding cellText is taken.
 // Characters below code 32 always pass. At the maximum length only a typed
 // character that replaces selected text is taken.
 bool CharAllowed(const TColumnRule &rule, const QString &cellText, QChar ch, bool hasSelection);
 
-// Text to number with the locale's decimal separator; nullopt when the text
-// is not a number.
-std::optional<double> ParseNumber(const QString &text);
+// Text to number with the decimal separator sep; nullopt when the text is
+// not a number.
+std::optional<double> ParseNumber(const QString &text, QChar sep);
 // Text to 64-bit integer; nullopt when it does not convert.
 std::optional<qint64> ParseInteger(const QString &text);
 
@@ -107,9 +108,9 @@ TCellPos EnterTarget(TCellPos from, int colCount, int rowCount, int wrapCol = 0)
 // up to 19 digits; prices and totals as far as the record's 32-bit units go
 // at two decimals; stocks and quantities as far as their eight digits go.
 // An import takes such a value as it is (with a note); beyond it, nothing.
-TColumnRule HeldColumnRule(TItemGridKind kind, int col);
+TColumnRule HeldColumnRule(TItemGridKind kind, int col, QChar separator);
 // The same for column col (0..6) of the recycling table.
-TColumnRule HeldRecyRule(int col);
+TColumnRule HeldRecyRule(int col, QChar separator);
 // Whether text holds a control character (below code 32, or DEL), which no
 // cell of an item file can hold.
 bool HasControlChars(const QString &text);
@@ -132,9 +133,9 @@ struct THeldFault {
 // price (the record has no default for them). Every other cell converts.
 QList<THeldFault> HeldGridFaults(const TItemTableModel &grid, int first, int last);
 // The texts of a recycling row as the item file writes them.
-QStringList RecyFileTexts(const TRecy &row);
+QStringList RecyFileTexts(const TRecy &row, QChar separator);
 // The same check of the recycling rows' texts.
-QList<THeldFault> HeldRecyFaults(const std::array<TRecy, RecyCount> &table);
+QList<THeldFault> HeldRecyFaults(const std::array<TRecy, RecyCount> &table, QChar separator);
 // A cell's text for a message: at most CellTextShown characters (then
 // "…"), a control character shown as \xNN.
 constexpr int CellTextShown = 60;

@@ -43,9 +43,9 @@ std::optional<QByteArray> ReadWholeFile(const QString &path)
 
 // One line in the code page. A 0x1A in a cell (ToAnsi already writes '?' for
 // characters the code page lacks) must not end the file when it is read back.
-QByteArray AnsiLine(const QStringList &fields)
+QByteArray AnsiLine(const QStringList &fields, const TTextCodec &codec)
 {
-    QByteArray line = ToAnsi(fields.join(kTab));
+    QByteArray line = codec.ToAnsi(fields.join(kTab));
     line.replace('\x1a', '?');
     return line + kLineEnd;
 }
@@ -91,7 +91,7 @@ void ReadGridFile(TItemTableModel &grid, const QString &path)
     const QList<QByteArray> lines = SplitTextLines(*bytes);
     const int count = std::min(int(lines.size()), grid.RowCount() - 1);
     for (int k = 1; k <= count; ++k) {
-        const QStringList fields = SplitLine(FromAnsi(lines[k - 1]), kTab);
+        const QStringList fields = SplitLine(grid.Codec().FromAnsi(lines[k - 1]), kTab);
         QStringList row = grid.Row(k);
         for (int i = 0; i < fields.size() && i + 1 < grid.ColCount(); ++i)
             row[i] = fields[i];
@@ -105,7 +105,7 @@ QByteArray GridFileBytes(const TItemTableModel &grid)
     for (int row = 1; row < grid.RowCount(); ++row) {
         if (grid.Cell(1, row).isEmpty())
             continue;
-        out += AnsiLine(grid.Row(row));
+        out += AnsiLine(grid.Row(row), grid.Codec());
     }
     return out;
 }
@@ -114,7 +114,7 @@ QByteArray GridFileBytes(const TItemTableModel &grid, int lastRow)
 {
     QByteArray out;
     for (int row = 1; row <= lastRow && row < grid.RowCount(); ++row)
-        out += AnsiLine(grid.Row(row));
+        out += AnsiLine(grid.Row(row), grid.Codec());
     return out;
 }
 
@@ -127,7 +127,8 @@ namespace {
 
 // The lines of a recycling file that fill rows, with their line numbers (1..)
 // and fields: lines with fewer than 3 fields fill none; at most 50.
-void ForEachRecyLine(const QByteArray &bytes, const std::function<void(size_t row, int line, const QStringList &)> &take)
+void ForEachRecyLine(const QByteArray &bytes, const TTextCodec &codec,
+                     const std::function<void(size_t row, int line, const QStringList &)> &take)
 {
     size_t row = 0;
     int line = 0;
@@ -135,7 +136,7 @@ void ForEachRecyLine(const QByteArray &bytes, const std::function<void(size_t ro
         ++line;
         if (row >= RecyTable.size())
             break;
-        const QStringList fields = SplitLine(FromAnsi(text), kTab);
+        const QStringList fields = SplitLine(codec.FromAnsi(text), kTab);
         if (fields.size() < 3)
             continue;
         take(row++, line, fields);
@@ -144,50 +145,51 @@ void ForEachRecyLine(const QByteArray &bytes, const std::function<void(size_t ro
 
 } // namespace
 
-void ReadRecyFile(const QString &path)
+void ReadRecyFile(const QString &path, const TTextCodec &codec)
 {
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
     if (!bytes)
         return;
-    ForEachRecyLine(*bytes, [](size_t row, int, const QStringList &fields) {
+    const QChar sep = codec.DecimalSeparator();
+    ForEachRecyLine(*bytes, codec, [sep](size_t row, int, const QStringList &fields) {
         TRecy &r = RecyTable[row];
         r.PLUNo = fields[0];
         r.PkgPrice = fields[1];
         r.BCode = fields[2];
         if (fields.size() >= 7) {
             r.SoldQty = Int32OrZero(fields[3]);
-            r.SoldTotal = ParseNumber(fields[4]).value_or(0);
+            r.SoldTotal = ParseNumber(fields[4], sep).value_or(0);
             r.RtnQty = Int32OrZero(fields[5]);
-            r.RtnTotal = ParseNumber(fields[6]).value_or(0);
+            r.RtnTotal = ParseNumber(fields[6], sep).value_or(0);
         }
     });
 }
 
-std::array<int, RecyCount> RecyFileLines(const QString &path)
+std::array<int, RecyCount> RecyFileLines(const QString &path, const TTextCodec &codec)
 {
     std::array<int, RecyCount> lines{};
     if (const std::optional<QByteArray> bytes = ReadWholeFile(path))
-        ForEachRecyLine(*bytes, [&lines](size_t row, int line, const QStringList &) { lines[row] = line; });
+        ForEachRecyLine(*bytes, codec, [&lines](size_t row, int line, const QStringList &) { lines[row] = line; });
     return lines;
 }
 
-QByteArray RecyFileBytes() { return RecyFileBytes(RecyTable); }
+QByteArray RecyFileBytes(const TTextCodec &codec) { return RecyFileBytes(RecyTable, codec); }
 
-QByteArray RecyFileBytes(const std::array<TRecy, RecyCount> &table)
+QByteArray RecyFileBytes(const std::array<TRecy, RecyCount> &table, const TTextCodec &codec)
 {
     QByteArray out;
     for (const TRecy &r : table)
-        out += AnsiLine(RecyFileTexts(r));
+        out += AnsiLine(RecyFileTexts(r, codec.DecimalSeparator()), codec);
     return out;
 }
 
-void WriteRecyFile(const QString &path) { SaveFileWhole(path, RecyFileBytes()); }
+void WriteRecyFile(const QString &path, const TTextCodec &codec) { SaveFileWhole(path, RecyFileBytes(codec)); }
 
 void NewTables(TItemTableModel &plu, TItemTableModel &dept)
 {
     ResetTable(plu);
     ResetTable(dept);
-    ResetRecyTable();
+    ResetRecyTable(plu.DecimalSeparator());
     CurrentFileName.clear();
     TablesModified = false;
 }
@@ -198,14 +200,16 @@ void LoadTables(TItemTableModel &plu, TItemTableModel &dept, const QString &path
     // that the set reads all old or all new.
     FinishFileSet(path);
     TItemTableModel newPlu(plu.Kind()), newDept(dept.Kind());
+    newPlu.SetCodec(plu.Codec());
+    newDept.SetCodec(dept.Codec());
     ResetTable(newPlu);
     ResetTable(newDept);
     const auto oldRecy = RecyTable;
     try {
-        ResetRecyTable();
+        ResetRecyTable(plu.DecimalSeparator());
         ReadGridFile(newPlu, path);
         ReadGridFile(newDept, CompanionName(path, QStringLiteral(".DEP")));
-        ReadRecyFile(CompanionName(path, QStringLiteral(".RCY")));
+        ReadRecyFile(CompanionName(path, QStringLiteral(".RCY")), plu.Codec());
     } catch (...) {
         RecyTable = oldRecy;
         throw;
@@ -223,7 +227,7 @@ void SaveTables(const TItemTableModel &plu, const TItemTableModel &dept, const Q
     const std::array<QString, 3> paths = {path, CompanionName(path, QStringLiteral(".DEP")),
                                           CompanionName(path, QStringLiteral(".RCY"))};
     const std::array<QByteArray, 3> contents = {GridFileBytes(plu), GridFileBytes(dept),
-                                                RecyFileBytes()};
+                                                RecyFileBytes(plu.Codec())};
     // Write all three out first; only then put them in place, so that a
     // failure on the way leaves every file of the set as it was.
     SaveFilesWhole({{paths[0], contents[0]}, {paths[1], contents[1]}, {paths[2], contents[2]}});

@@ -2,7 +2,8 @@
 // Item files: the PLU table in FILE.PLU, the departments in FILE.DEP and the
 // recycling table in FILE.RCY beside it. All three are 8-bit text in the code
 // page, one TAB-separated line a row, every line ended by CR LF, numbers with
-// the locale's decimal separator. Reading ends a line at LF, drops stray CRs
+// the run's decimal separator (the PLU and department tables' codec, or the
+// codec given for the recycling table). Reading ends a line at LF, drops stray CRs
 // and stops at a 0x1A byte; it validates nothing.
 //
 // The document state of the set (TablesModified, CurrentFileName) and the
@@ -50,21 +51,21 @@ void WriteGridFile(const TItemTableModel &grid, const QString &path);
 // RecyTable from the file: lines with fewer than 3 fields are skipped; 3 to 6
 // fields set the texts, 7 or more the counters too. A missing file changes
 // nothing.
-void ReadRecyFile(const QString &path);
+void ReadRecyFile(const QString &path, const TTextCodec &codec);
 // The line (1..) of the recycling file that filled each row; 0 for a row no
 // line filled (or no file).
-std::array<int, RecyCount> RecyFileLines(const QString &path);
+std::array<int, RecyCount> RecyFileLines(const QString &path, const TTextCodec &codec);
 // The 50 rows of RecyTable, always 50 lines.
-void WriteRecyFile(const QString &path);
+void WriteRecyFile(const QString &path, const TTextCodec &codec);
 
 // The file contents as written (for the set writer and the tests).
 QByteArray GridFileBytes(const TItemTableModel &grid);
-QByteArray RecyFileBytes();
+QByteArray RecyFileBytes(const TTextCodec &codec);
 // A line for every row 1..lastRow, named or not, so that line k reads back
 // as row k whatever rows have no name (the backups of a download).
 QByteArray GridFileBytes(const TItemTableModel &grid, int lastRow);
 // The recycling file of a table other than RecyTable.
-QByteArray RecyFileBytes(const std::array<TRecy, RecyCount> &table);
+QByteArray RecyFileBytes(const std::array<TRecy, RecyCount> &table, const TTextCodec &codec);
 
 // Every table to its defaults; the set becomes unnamed and unmodified.
 void NewTables(TItemTableModel &plu, TItemTableModel &dept);

@@ -116,7 +116,7 @@ void TItemGrid::SetTable(TItemTableModel *model)
     FModel = model;
     if (model) {
         const TItemGridKind kind = model->Kind();
-        FRules = [kind](int column) { return ColumnRule(kind, column + 1); };
+        FRules = [kind, model](int column) { return ColumnRule(kind, column + 1, model->DecimalSeparator()); };
     } else {
         FRules = nullptr;
     }

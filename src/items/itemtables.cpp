@@ -31,21 +31,21 @@ std::array<TRecy, RecyCount> RecyTable;
 
 namespace {
 
-// The default texts carry the decimal separator of the locale.
-QString Localised(const QString &text)
+// The default texts carry the table's decimal separator.
+QString Localised(const QString &text, QChar separator)
 {
-    if (DecimalSeparator() == QChar('.') || !text.contains(QChar('.')))
+    if (separator == QChar('.') || !text.contains(QChar('.')))
         return text;
     QString t = text;
-    t.replace(QChar('.'), DecimalSeparator());
+    t.replace(QChar('.'), separator);
     return t;
 }
 
-QStringList LocalisedDefaults(TItemGridKind kind)
+QStringList LocalisedDefaults(TItemGridKind kind, QChar separator)
 {
     QStringList list = kind == igPLU ? PLUDefaults : DeptmentDefaults;
     for (QString &t : list)
-        t = Localised(t);
+        t = Localised(t, separator);
     return list;
 }
 
@@ -143,7 +143,7 @@ int TItemTableModel::MaxLength(int col) const
 QString TItemTableModel::DefaultText(int col) const
 {
     const QStringList &defaults = FKind == igPLU ? PLUDefaults : DeptmentDefaults;
-    return col >= 1 && col <= defaults.size() ? Localised(defaults.at(col - 1)) : QString();
+    return col >= 1 && col <= defaults.size() ? Localised(defaults.at(col - 1), DecimalSeparator()) : QString();
 }
 
 int TItemTableModel::rowCount(const QModelIndex &parent) const
@@ -213,16 +213,16 @@ void ResetRows(TItemTableModel &grid, int first, int last)
     if (first > last)
         return;
     grid.SetRows(first, std::vector<QStringList>(size_t(last - first + 1),
-                                                 LocalisedDefaults(grid.Kind())));
+                                                 LocalisedDefaults(grid.Kind(), grid.DecimalSeparator())));
 }
 
 void ResetTable(TItemTableModel &grid) { ResetRows(grid, 1, grid.RowCount() - 1); }
 
-void ResetRecyTable()
+void ResetRecyTable(QChar separator)
 {
     for (TRecy &r : RecyTable) {
         r = TRecy();
-        r.PkgPrice = FormatFixed(0, 2);
+        r.PkgPrice = FormatFixed(0, 2, separator);
         r.BCode = QStringLiteral("0");
     }
 }
@@ -241,7 +241,8 @@ QString SampleBarcode(int n)
 void FillSampleData(TItemTableModel &pluGrid, TItemTableModel &deptGrid)
 {
     // Prices n x 10 are whole numbers: written as digits and zero decimals.
-    const QString zeroDecimals = QString(DecimalSeparator()) + QStringLiteral("00");
+    const QChar separator = pluGrid.DecimalSeparator();
+    const QString zeroDecimals = QString(separator) + QStringLiteral("00");
     const QString zero = QStringLiteral("0");
     std::vector<QStringList> rows;
     rows.reserve(size_t(pluGrid.RowCount() - 1));
@@ -269,7 +270,7 @@ void FillSampleData(TItemTableModel &pluGrid, TItemTableModel &deptGrid)
     for (int n = 1; n <= RecyCount; ++n) {
         TRecy &r = RecyTable[size_t(n - 1)];
         r.PLUNo = QString::number(n);
-        r.PkgPrice = FormatFixed(n * 9.0, 2);
+        r.PkgPrice = FormatFixed(n * 9.0, 2, separator);
         r.BCode = SampleBarcode(n);
     }
 }

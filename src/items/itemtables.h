@@ -7,6 +7,8 @@
 // row 0 is the title row, rows 1.. are the items, so PLU n lives in row n.
 // The Qt model exposes only the data cells: model index (row - 1, col - 1).
 
+#include "base/textcodec.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,13 @@ public:
     TItemTableModel(TItemGridKind kind, QObject *parent = nullptr);
 
     TItemGridKind Kind() const { return FKind; }
+    // The code page the table's files and records hold its names in, and the
+    // separator its numbers are written with: the defaults (windows-1250,
+    // the locale's separator) unless the table's owner sets its run's.
+    // Setting it changes no cell.
+    const TTextCodec &Codec() const { return FCodec; }
+    void SetCodec(const TTextCodec &codec) { FCodec = codec; }
+    QChar DecimalSeparator() const { return FCodec.DecimalSeparator(); }
     // Grid dimensions, title row and number column included.
     int ColCount() const { return FColCount; }
     int RowCount() const { return FRowCount; }
@@ -99,6 +108,7 @@ private:
     TItemGridKind FKind;
     int FColCount;
     int FRowCount;
+    TTextCodec FCodec;
     std::vector<QStringList> FRows;  // FRows[row - 1] holds columns 1..
 };
 
@@ -122,7 +132,7 @@ struct TRecy {
     bool operator==(const TRecy &) const = default;
 };
 extern std::array<TRecy, RecyCount> RecyTable;
-void ResetRecyTable();
+void ResetRecyTable(QChar separator);
 
 // Fills the PLU, department and recycling tables with sample data; the
 // counters keep their values.

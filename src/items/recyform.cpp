@@ -7,17 +7,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TRecyForm::TRecyForm(QWidget *parent) : QDialog(parent)
+TRecyForm::TRecyForm(QChar separator, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RecyForm"));
     SetDialogLook(this, true);
     setWindowTitle(tr("Recycling"));
-    ResetRecyTable();
+    ResetRecyTable(separator);
 
-    RecyModel = new TRecyGridModel(this);
+    RecyModel = new TRecyGridModel(separator, this);
     RecyGrid = new TItemGrid(this);
     RecyGrid->setObjectName(QStringLiteral("RecyGrid"));
-    RecyGrid->SetGridModel(RecyModel, [](int column) { return RecyColumnRule(column); });
+    RecyGrid->SetGridModel(RecyModel, [separator](int column) { return RecyColumnRule(column, separator); });
     RecyGrid->SetCheckOnFocusLoss(false);
     RecyGrid->SetEnterWrapColumn(1);
     RecyGrid->verticalHeader()->hide();  // no number column

@@ -15,7 +15,8 @@ class TRecyForm : public QDialog {
     Q_OBJECT
 public:
     // Creating the editor sets RecyTable to its defaults.
-    explicit TRecyForm(QWidget *parent = nullptr);
+    // separator: the decimal separator of the run (prices and totals).
+    explicit TRecyForm(QChar separator, QWidget *parent = nullptr);
 
     // Fills the grid from RecyTable, shows the dialog modally and, on OK,
     // writes the grid back into RecyTable. Returns whether OK closed it.

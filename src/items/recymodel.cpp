@@ -3,8 +3,8 @@
 #include "base/textcodec.h"
 #include "items/gridrules.h"
 
-TRecyGridModel::TRecyGridModel(QObject *parent)
-    : QAbstractTableModel(parent), FRows(size_t(RecyCount), QStringList())
+TRecyGridModel::TRecyGridModel(QChar separator, QObject *parent)
+    : QAbstractTableModel(parent), FDecimalSeparator(separator), FRows(size_t(RecyCount), QStringList())
 {
     for (QStringList &row : FRows)
         for (int c = 0; c < ColumnCount; ++c)
@@ -41,9 +41,9 @@ void TRecyGridModel::Fill(const std::array<TRecy, RecyCount> &table)
                                   r.PkgPrice,
                                   r.BCode,
                                   QString::number(r.SoldQty),
-                                  FormatFixed(r.SoldTotal, 2),
+                                  FormatFixed(r.SoldTotal, 2, FDecimalSeparator),
                                   QString::number(r.RtnQty),
-                                  FormatFixed(r.RtnTotal, 2)};
+                                  FormatFixed(r.RtnTotal, 2, FDecimalSeparator)};
     }
     endResetModel();
 }
@@ -58,9 +58,9 @@ bool TRecyGridModel::WriteToRecyTable() const
         r.PkgPrice = cells[1];
         r.BCode = cells[2];
         r.SoldQty = Int32OrZero(cells[3]);
-        r.SoldTotal = ParseNumber(cells[4]).value_or(0);
+        r.SoldTotal = ParseNumber(cells[4], FDecimalSeparator).value_or(0);
         r.RtnQty = Int32OrZero(cells[5]);
-        r.RtnTotal = ParseNumber(cells[6]).value_or(0);
+        r.RtnTotal = ParseNumber(cells[6], FDecimalSeparator).value_or(0);
         TRecy &target = RecyTable[size_t(row - 1)];
         changed = changed || r.PLUNo != target.PLUNo || r.PkgPrice != target.PkgPrice
                   || r.BCode != target.BCode || r.SoldQty != target.SoldQty

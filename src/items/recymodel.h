@@ -14,7 +14,9 @@ class TRecyGridModel : public QAbstractTableModel {
 public:
     static constexpr int ColumnCount = 7;
 
-    explicit TRecyGridModel(QObject *parent = nullptr);
+    // separator: the one the totals are shown and read with.
+    explicit TRecyGridModel(QChar separator, QObject *parent = nullptr);
+    QChar DecimalSeparator() const { return FDecimalSeparator; }
 
     // Text of cell (col 0..6, row 1..50); out of range reads give the empty
     // text and writes are ignored.
@@ -40,5 +42,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    QChar FDecimalSeparator;
     std::vector<QStringList> FRows;  // FRows[row - 1]
 };

@@ -28,7 +28,7 @@ void TfrmDepRpt::ShowFile(const QString &path, const QString &label)
     EcrStatus = DecodeEcrStatus(buf, 0);
     std::vector<QStringList> rows;
     for (const TDeptRec &rec : DecodeDeptReport(buf))
-        rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals));
+        rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals, Codec()));
     DeptmentTable->SetRows(1, std::move(rows));
 }
 

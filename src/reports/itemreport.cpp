@@ -25,27 +25,28 @@ int FullReportSize(TReportPage page, const TEcrStatus &status)
     }
 }
 
-QStringList RecyRowTexts(const TRecy &r)
+QStringList RecyRowTexts(const TRecy &r, QChar separator)
 {
-    return {r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty), FormatFloat(r.SoldTotal, 2),
-            QString::number(r.RtnQty), FormatFloat(r.RtnTotal, 2)};
+    return {r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty), FormatFixed(r.SoldTotal, 2, separator),
+            QString::number(r.RtnQty), FormatFixed(r.RtnTotal, 2, separator)};
 }
 
-QList<QStringList> ItemReportRows(TReportPage page, const TReportBuffer &buf, const TEcrStatus &status)
+QList<QStringList> ItemReportRows(TReportPage page, const TReportBuffer &buf, const TEcrStatus &status,
+                                  const TTextCodec &codec)
 {
     QList<QStringList> rows;
     switch (page) {
     case rpPLU:
         for (const TPLURec &rec : DecodePLUReport(buf, status))
-            rows.append(QStringList{QString::number(rec.No)} + PLURecToTexts(rec, status.Decimals));
+            rows.append(QStringList{QString::number(rec.No)} + PLURecToTexts(rec, status.Decimals, codec));
         break;
     case rpDepartment:
         for (const TDeptRec &rec : DecodeDeptReport(buf))
-            rows.append(QStringList{QString::number(rec.No)} + DeptRecToTexts(rec, status.Decimals));
+            rows.append(QStringList{QString::number(rec.No)} + DeptRecToTexts(rec, status.Decimals, codec));
         break;
     case rpRecycling:
-        for (const TRecy &r : DecodeRecyReport(buf, status))
-            rows.append(RecyRowTexts(r));
+        for (const TRecy &r : DecodeRecyReport(buf, status, codec))
+            rows.append(RecyRowTexts(r, codec.DecimalSeparator()));
         break;
     default:
         break;

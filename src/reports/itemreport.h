@@ -13,11 +13,13 @@
 // The titles of the page's grid (PLU, department or recycling titles).
 QStringList ItemReportTitles(TReportPage page);
 // The rows of the grid: 3000 PLUs (fewer when the file is short), 8
-// departments or 50 recycling entries.
-QList<QStringList> ItemReportRows(TReportPage page, const TReportBuffer &buf, const TEcrStatus &status);
+// departments or 50 recycling entries; names in the codec's code page,
+// numbers with its separator.
+QList<QStringList> ItemReportRows(TReportPage page, const TReportBuffer &buf, const TEcrStatus &status,
+                                  const TTextCodec &codec);
 // One row of the recycling grid: PLUNo, PkgPrice, BCode, the quantities in
-// decimal and the totals with two decimals.
-QStringList RecyRowTexts(const TRecy &r);
+// decimal and the totals with two decimals and separator.
+QStringList RecyRowTexts(const TRecy &r, QChar separator);
 // Whether the page shows an item grid (PLU, department, recycling).
 bool IsItemReport(TReportPage page);
 // The size of a whole report file of the page, by its status block (the

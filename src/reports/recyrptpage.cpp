@@ -9,10 +9,11 @@
 
 TfrmRecyRpt::TfrmRecyRpt(TReportHost &host, QWidget *parent) : TReportForm(rpRecycling, host, parent)
 {
-    RecyModel = new TRecyGridModel(this);
+    const QChar separator = Codec().DecimalSeparator();
+    RecyModel = new TRecyGridModel(separator, this);
     RecyGrid = new TItemGrid(this);
     RecyGrid->setObjectName(QStringLiteral("RecyGrid"));
-    RecyGrid->SetGridModel(RecyModel, [](int column) { return RecyColumnRule(column); });
+    RecyGrid->SetGridModel(RecyModel, [separator](int column) { return RecyColumnRule(column, separator); });
     RecyGrid->SetCheckOnFocusLoss(false);
     RecyGrid->verticalHeader()->hide();  // no fixed column: row 0 is the only title
     RecyGrid->verticalHeader()->setDefaultSectionSize(20);
@@ -32,7 +33,7 @@ void TfrmRecyRpt::ShowFile(const QString &path, const QString &label)
         return;
     const TReportBuffer buf{head + ReadReportBytes(path, ReportStatusSize, RecyMemorySize), path};
     EcrStatus = DecodeEcrStatus(buf, 0);
-    RecyTable = DecodeRecyReport(buf, EcrStatus);
+    RecyTable = DecodeRecyReport(buf, EcrStatus, Codec());
     RecyModel->FillFromRecyTable();
 }
 

@@ -72,8 +72,9 @@ QList<QString> CatalogFieldNames()
             QStringLiteral("RECV_ST"), QStringLiteral("RECV_END"), QStringLiteral("UDP_STA")};
 }
 
-TReportCatalog::TReportCatalog(const QString &name, const QString &path, const QString &programFolder)
-    : FName(name), FPath(path)
+TReportCatalog::TReportCatalog(const QString &name, const QString &path, const QString &programFolder,
+                               const TTextCodec &codec)
+    : FName(name), FPath(path), FCodec(codec)
 {
     if (!programFolder.isEmpty()) {
         FProgramFolder = QDir::fromNativeSeparators(QDir::cleanPath(programFolder));
@@ -84,7 +85,7 @@ TReportCatalog::TReportCatalog(const QString &name, const QString &path, const Q
 
 QString TReportCatalog::ReadPath(const QByteArray &value) const
 {
-    const QString path = FromAnsi(value);
+    const QString path = FCodec.FromAnsi(value);
     if (FProgramFolder.isEmpty() || !QDir::isRelativePath(path))
         return path;
     return QDir::toNativeSeparators(FProgramFolder + QDir::fromNativeSeparators(path));
@@ -92,15 +93,15 @@ QString TReportCatalog::ReadPath(const QByteArray &value) const
 
 QString TReportCatalog::StoredPath(const QString &path) const
 {
-    if (CharsOutsideCodePage(path).isEmpty())
+    if (FCodec.CharsOutside(path).isEmpty())
         return path;
     const QString full = QDir::fromNativeSeparators(QDir::cleanPath(path));
     if (!FProgramFolder.isEmpty() && full.startsWith(FProgramFolder)) {
         const QString relative = full.mid(FProgramFolder.size());
-        if (!relative.isEmpty() && CharsOutsideCodePage(relative).isEmpty())
+        if (!relative.isEmpty() && FCodec.CharsOutside(relative).isEmpty())
             return QDir::toNativeSeparators(relative);
     }
-    throw EFileError(ReportPageTexts.PathNotStorable.arg(QDir::toNativeSeparators(path), FName, CodePage(),
+    throw EFileError(ReportPageTexts.PathNotStorable.arg(QDir::toNativeSeparators(path), FName, FCodec.CodePage(),
                                                          QDir::toNativeSeparators(FProgramFolder)));
 }
 
@@ -182,13 +183,13 @@ void TReportCatalog::Load(const QByteArray &bytes)
                 row.RecvFile = ReadPath(value);
                 break;
             case cfRecvSt:
-                row.RecvSt = FromAnsi(value);
+                row.RecvSt = FCodec.FromAnsi(value);
                 break;
             case cfRecvEnd:
-                row.RecvEnd = FromAnsi(value);
+                row.RecvEnd = FCodec.FromAnsi(value);
                 break;
             case cfUdpSta:
-                row.UdpSta = FromAnsi(value);
+                row.UdpSta = FCodec.FromAnsi(value);
                 break;
             default:
                 break;
@@ -221,7 +222,7 @@ QString TReportCatalog::HeaderMessage() const
         return QString();
     // a hostile first line may be long: quote its start only
     const int shown = 60;
-    QString line = FromAnsi(FHeaderLine.left(shown + 1));
+    QString line = FCodec.FromAnsi(FHeaderLine.left(shown + 1));
     line.replace(QLatin1Char(Tab), QStringLiteral("<TAB>"));
     for (QChar &c : line)
         if (c.category() == QChar::Other_Control)
@@ -289,8 +290,8 @@ void TReportCatalog::SetFile(int index, const QString &reportPath)
 
 QByteArray TReportCatalog::FileBytes() const
 {
-    const auto text = [](const QString &value) { return value.isEmpty() ? QByteArray() : ToAnsi(value); };
-    QByteArray bytes = ToAnsi(CatalogFieldNames().join(QLatin1Char(Tab))) + LineEnd;
+    const auto text = [this](const QString &value) { return value.isEmpty() ? QByteArray() : FCodec.ToAnsi(value); };
+    QByteArray bytes = FCodec.ToAnsi(CatalogFieldNames().join(QLatin1Char(Tab))) + LineEnd;
     bytes.reserve(bytes.size() + FRows.size() * 96);
     for (const TCatalogRow &row : FRows) {
         bytes.append(QByteArray::number(row.RecvId)).append(Tab);

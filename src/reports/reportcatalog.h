@@ -24,6 +24,7 @@
 // Before the first rewrite of either kind of file the original is kept
 // beside it ("XRpt.txt.bak") so it can be mended.
 
+#include "base/textcodec.h"
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -52,8 +53,9 @@ class TReportCatalog {
 public:
     // name: "XRPT" ...; path: the catalogue file; programFolder: the folder
     // that relative RECV_FILE paths start from (none: paths are kept as
-    // they are).
-    TReportCatalog(const QString &name, const QString &path, const QString &programFolder = QString());
+    // they are); codec: the code page of the file's texts.
+    TReportCatalog(const QString &name, const QString &path, const QString &programFolder = QString(),
+                   const TTextCodec &codec = TTextCodec());
 
     const QString &Name() const { return FName; }
     const QString &Path() const { return FPath; }
@@ -115,6 +117,7 @@ private:
     QString FName;
     QString FPath;
     QString FProgramFolder;  // with a trailing '/', or empty
+    TTextCodec FCodec;
     bool FOpen = false;
     QList<TCatalogRow> FRows;
     TRecvId FLastId = 0;       // the largest RECV_ID loaded or assigned

@@ -4,6 +4,7 @@
 // report panel).
 
 #include "reports/reportfetch.h"
+#include "reports/reportstore.h"
 
 class QAction;
 class QWidget;
@@ -11,12 +12,13 @@ class TReportForm;
 class TReportHost;
 struct TCommandHost;
 
-// Connects mnuUploadallRpt to its handler and enables it.
-void ConnectReportCommands(const TCommandHost &host, QAction *uploadAllReports);
+// Connects mnuUploadallRpt to its handler and enables it; the reports go to
+// store, which must outlive the action.
+void ConnectReportCommands(const TCommandHost &host, QAction *uploadAllReports, TReportStore &store);
 
-// "Upload all report": the six reports fetched in the fixed order, the six
-// catalogues saved, then the closing message.
-void mnuUploadallRptClick(const TCommandHost &host);
+// "Upload all report": the six reports fetched in the fixed order into
+// store, the six catalogues saved, then the closing message.
+void mnuUploadallRptClick(const TCommandHost &host, TReportStore &store);
 
 // A new page of that kind.
 TReportForm *CreateReportPage(TReportPage page, TReportHost &host, QWidget *parent);

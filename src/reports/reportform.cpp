@@ -317,7 +317,7 @@ bool TReportForm::ShowSelected(const QList<TSelectedReport> &selection, QString 
 {
     if (selection.isEmpty())
         return true;
-    const std::optional<TItemSums> sums = SumItemReports(FPage, selection, label, visit);
+    const std::optional<TItemSums> sums = SumItemReports(FPage, selection, label, Codec(), visit);
     if (!sums)
         return false;  // an empty file: the grid stays as it was
     WriteItemSums(*sums);

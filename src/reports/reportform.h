@@ -113,6 +113,8 @@ protected:
     virtual void WriteItemSums(const TItemSums &) {}
 
     TReportHost &FHost;
+    // The code page of the reports' names and the separator of their numbers.
+    const TTextCodec &Codec() const { return FHost.Store().Codec(); }
 
 signals:
     void ExportClicked();

@@ -209,10 +209,10 @@ std::array<TDeptRec, DeptmentCount> DecodeDeptReport(const TReportBuffer &buf)
     return depts;
 }
 
-TRecyTable DecodeRecyReport(const TReportBuffer &buf, const TEcrStatus &status)
+TRecyTable DecodeRecyReport(const TReportBuffer &buf, const TEcrStatus &status, const TTextCodec &codec)
 {
     TRecyTable table{};
-    DecodeRecyMemory(buf.Bytes.mid(ReportStatusSize, RecyMemorySize), table, status.Decimals);
+    DecodeRecyMemory(buf.Bytes.mid(ReportStatusSize, RecyMemorySize), table, status.Decimals, codec);
     return table;
 }
 

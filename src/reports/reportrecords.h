@@ -114,7 +114,7 @@ QList<TPLURec> DecodePLUReport(const TReportBuffer &buf, const TEcrStatus &statu
 // Departments 1..8.
 std::array<TDeptRec, DeptmentCount> DecodeDeptReport(const TReportBuffer &buf);
 // The 50 recycling entries, as the recycling upload decodes them.
-TRecyTable DecodeRecyReport(const TReportBuffer &buf, const TEcrStatus &status);
+TRecyTable DecodeRecyReport(const TReportBuffer &buf, const TEcrStatus &status, const TTextCodec &codec);
 
 // Reads the file's bytes from offset (at most max bytes; -1 for all);
 // throws EFileError naming the file when it cannot be opened or read.

@@ -10,10 +10,12 @@ namespace {
 // The decimals of column col of an item report's grid.
 int ItemReportDecimals(TReportPage page, int col)
 {
+    // a column's decimals do not depend on the separator
+    const QChar point = QLatin1Char('.');
     switch (page) {
-    case rpPLU: return col == 0 ? 0 : SheetDecimals(ColumnRule(igPLU, col));
-    case rpDepartment: return col == 0 ? 0 : SheetDecimals(ColumnRule(igDepartment, col));
-    case rpRecycling: return SheetDecimals(RecyImportRule(col));
+    case rpPLU: return col == 0 ? 0 : SheetDecimals(ColumnRule(igPLU, col, point));
+    case rpDepartment: return col == 0 ? 0 : SheetDecimals(ColumnRule(igDepartment, col, point));
+    case rpRecycling: return SheetDecimals(RecyImportRule(col, point));
     default: return -1;
     }
 }
@@ -43,9 +45,10 @@ QString ReportSheetName(TReportPage page)
     return {};
 }
 
-TSheetData ItemReportSheet(TReportPage page, const QList<QStringList> &rows)
+TSheetData ItemReportSheet(TReportPage page, const QList<QStringList> &rows, QChar separator)
 {
     TSheetData sheet;
+    sheet.DecimalSeparator = separator;
     sheet.Name = ReportSheetName(page);
     const QStringList titles = ItemReportTitles(page);
     for (int c = 0; c < titles.size(); ++c)
@@ -59,14 +62,15 @@ TTillReport TillReportOf(TReportPage page)
     return page == rpCashier ? trCashier : page == rpCash ? trCash : trDaily;
 }
 
-TSheetData TillRollSheet(TTillReport report, const TXZRptRec &rec, const TReportTexts &texts)
+TSheetData TillRollSheet(TTillReport report, const TXZRptRec &rec, QChar separator, const TReportTexts &texts)
 {
     TSheetData sheet;
+    sheet.DecimalSeparator = separator;
     sheet.Name = ReportSheetName(report == trCashier ? rpCashier : report == trCash ? rpCash : rpDaily);
     // no titles: the report's own title line leads, in bold
     sheet.Columns = {TSheetColumn{QString(), -1}, TSheetColumn{QString(), 0}};
     const QString hyphens(TillRollWidth, QLatin1Char('-'));
-    for (const TTillLine &line : TillRollLines(report, rec, tvScreen, texts)) {
+    for (const TTillLine &line : TillRollLines(report, rec, tvScreen, separator, texts)) {
         if (line.IsBlank() || line.Centre == hyphens)
             continue;
         if (line.Title)
@@ -76,12 +80,12 @@ TSheetData TillRollSheet(TTillReport report, const TXZRptRec &rec, const TReport
     return sheet;
 }
 
-QStringList SummaryCells(TReportPage page, const TSummaryRow &row)
+QStringList SummaryCells(TReportPage page, const TSummaryRow &row, QChar separator)
 {
     QStringList cells;
     for (int field : SummaryColumns(page))
         cells << (SummaryFieldType(field) == ftCurrency
-                      ? FormatFloat(static_cast<long double>(row.Numbers[size_t(field)]) / CurrencyScale, 2)
+                      ? FormatFixed(double(row.Numbers[size_t(field)]) / CurrencyScale, 2, separator)
                       : row.Value(field).toString());
     return cells;
 }
@@ -96,16 +100,17 @@ TSummaryRow SummarySums(TReportPage page, const QList<TSummaryRow> &rows)
     return sum;
 }
 
-TSheetData SummarySheet(TReportPage page, const QList<TSummaryRow> &rows)
+TSheetData SummarySheet(TReportPage page, const QList<TSummaryRow> &rows, QChar separator)
 {
     TSheetData sheet;
+    sheet.DecimalSeparator = separator;
     sheet.Name = ReportSheetName(page);
     const QList<int> fields = SummaryColumns(page);
     for (int field : fields)
         sheet.Columns << TSheetColumn{SummaryFieldLabel(field), SummaryDecimals(field)};
     for (const TSummaryRow &row : rows)
-        sheet.Rows << SummaryCells(page, row);
-    const QStringList sums = SummaryCells(page, SummarySums(page, rows));
+        sheet.Rows << SummaryCells(page, row, separator);
+    const QStringList sums = SummaryCells(page, SummarySums(page, rows), separator);
     sheet.Footer << SummaryTexts.Sum;
     for (int i = 1; i < fields.size(); ++i)
         sheet.Footer << (SummedField(page, fields.at(i)) ? sums.at(i) : QString());

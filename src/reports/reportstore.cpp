@@ -77,6 +77,8 @@ TReportStore::TReportStore(const TRunContext &context, TReportClock clock) : FCo
 TReportStore::~TReportStore() = default;
 
 QString TReportStore::ProgramFolder() const { return FContext ? FContext->ProgramDir() : FProgramDir; }
+
+const TTextCodec &TReportStore::Codec() const { return FContext ? FContext->Codec : FCodec; }
 QString TReportStore::DataFolder() const { return ProgramFolder() + QStringLiteral("Data/"); }
 QString TReportStore::ReportFolder() const { return ProgramFolder() + QStringLiteral("duFile/"); }
 QString TReportStore::TempFolder() const { return ProgramFolder() + QStringLiteral("Temp/"); }
@@ -119,7 +121,7 @@ TReportCatalog &TReportStore::Catalog(TCatalogId id)
     auto &slot = FCatalogs[id];
     const QString path = DataFolder() + CatalogFileName(id);
     if (!slot || (!slot->IsOpen() && slot->Path() != path))
-        slot = std::make_unique<TReportCatalog>(CatalogName(id), path, ProgramFolder());
+        slot = std::make_unique<TReportCatalog>(CatalogName(id), path, ProgramFolder(), Codec());
     return *slot;
 }
 
@@ -150,12 +152,6 @@ void TReportStore::SaveReportCatalog(const QString &name)
     TCatalogId id;
     if (FindCatalog(name, id))
         SaveReportCatalog(id);
-}
-
-TReportStore &ReportStore()
-{
-    static TReportStore store(ProgramContext());
-    return store;
 }
 
 bool CreateWorkFolders(const QString &programDir) { return TReportStore(programDir).CreateWorkFolders(); }

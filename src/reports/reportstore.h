@@ -51,6 +51,9 @@ public:
     QString DataFolder() const;
     QString ReportFolder() const;
     QString TempFolder() const;
+    // The code page of the catalogues and the separator of the reports'
+    // numbers: the context's, or the defaults for a store made on a folder.
+    const TTextCodec &Codec() const;
 
     // Creates "Data", "duFile" and "Temp" where missing; true when all three
     // exist. A folder that cannot be made is passed over quietly (saving a
@@ -80,14 +83,11 @@ public:
 private:
     QString FProgramDir;
     const TRunContext *FContext = nullptr;
+    TTextCodec FCodec;
     TReportClock FClock;
     QString FLastName;
     std::array<std::unique_ptr<TReportCatalog>, CatalogCount> FCatalogs;
 };
-
-// The store of this run's program folder (ProgramContext()), for the
-// desktop shell and the command line.
-TReportStore &ReportStore();
 
 // Creates the work folders below programDir (ending with a separator or
 // not); the manager calls it at start, the command line before its report

@@ -153,21 +153,21 @@ QList<QStringList> TItemSums::Rows() const
     switch (Page) {
     case rpPLU:
         for (int j = 0; j < PLUCount; ++j) {
-            QStringList texts = PLURecToTexts(PLUs[size_t(j)], Decimals);
-            texts.last() = FormatFloat(static_cast<long double>(PLUTotals[size_t(j)]) / PriceScale(Decimals), 2);
+            QStringList texts = PLURecToTexts(PLUs[size_t(j)], Decimals, Codec);
+            texts.last() = FormatFloat(static_cast<long double>(PLUTotals[size_t(j)]) / PriceScale(Decimals), 2, Codec);
             rows << QStringList{QString::number(j + 1)} + texts;
         }
         break;
     case rpDepartment:
         for (int i = 0; i < DeptmentCount; ++i) {
-            QStringList texts = DeptRecToTexts(Depts[size_t(i)], Decimals);
-            texts.last() = FormatFloat(static_cast<long double>(DeptTotals[size_t(i)]) / PriceScale(Decimals), 2);
+            QStringList texts = DeptRecToTexts(Depts[size_t(i)], Decimals, Codec);
+            texts.last() = FormatFloat(static_cast<long double>(DeptTotals[size_t(i)]) / PriceScale(Decimals), 2, Codec);
             rows << QStringList{QString::number(i + 1)} + texts;
         }
         break;
     case rpRecycling:
         for (const TRecy &r : Recys)
-            rows << RecyRowTexts(r);
+            rows << RecyRowTexts(r, Codec.DecimalSeparator());
         break;
     default:
         break;
@@ -184,10 +184,11 @@ std::vector<QStringList> TItemSums::ValueRows() const
 }
 
 std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedReport> &selection, QString &label,
-                                        const TWalkVisit &visit)
+                                        const TTextCodec &codec, const TWalkVisit &visit)
 {
     TItemSums sums;
     sums.Page = page;
+    sums.Codec = codec;
     sums.Decimals = EcrStatus.Decimals;
     TSelectionLabel lbl(label, int(selection.size()));
     for (int k = 0; k < selection.size(); ++k) {
@@ -237,7 +238,7 @@ std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedR
             const TReportBuffer buf{head + ReadReportBytes(sel.RecvFile, ReportStatusSize, RecyMemorySize),
                                     sel.RecvFile};
             EcrStatus = DecodeEcrStatus(buf, 0);
-            RecyTable = DecodeRecyReport(buf, EcrStatus);
+            RecyTable = DecodeRecyReport(buf, EcrStatus, codec);
             for (size_t r = 0; r < RecyTable.size(); ++r) {
                 const TRecy &in = RecyTable[r];
                 TRecy &work = sums.Recys[r];

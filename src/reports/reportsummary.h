@@ -118,6 +118,8 @@ struct TItemSums {
     TRecyTable Recys{};
     // the price decimals of the last report read
     int Decimals = 0;
+    // the code page of the names and the separator of the rows' numbers
+    TTextCodec Codec;
 
     // The grid's rows as Show writes them, column 0 the item's number: 3000
     // PLUs, 8 departments or 50 recycling entries.
@@ -131,4 +133,4 @@ struct TItemSums {
 // report read becomes the program's current status, and on the recycling
 // page RecyTable holds the last report's entries, as Show leaves them.
 std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedReport> &selection, QString &label,
-                                        const TWalkVisit &visit = {});
+                                        const TTextCodec &codec, const TWalkVisit &visit = {});

@@ -14,6 +14,7 @@ class TLines {
 public:
     QList<TTillLine> Lines;
     int Row = 0;
+    QChar Separator;  // of the amounts
 
     TTillLine &Add(const QString &left = QString(), const QString &right = QString(),
                    const QString &centre = QString())
@@ -70,7 +71,7 @@ void Daily(TLines &l, const TXZRptRec &r, const TReportTexts &t)
     l.Row = 7;
     for (int i = 1; i <= 8; ++i)
         if (shown(i))
-            l.Add(t.sTax + QLatin1Char(' ') + TillLetter(i), FormatFixed(s.VatRate[i], 2) + QLatin1Char('%'));
+            l.Add(t.sTax + QLatin1Char(' ') + TillLetter(i), FormatFixed(s.VatRate[i], 2, l.Separator) + QLatin1Char('%'));
     l.Row = 8;
     l.Add(TillLetter(s.TaxFreeIndex), t.sNoTaxTot);
     l.Row = 9;
@@ -78,21 +79,21 @@ void Daily(TLines &l, const TXZRptRec &r, const TReportTexts &t)
     l.Row = 10;
     for (int i = 1; i <= 8; ++i)
         if (shown(i))
-            l.Add(t.sNoTax + TillLetter(i), TillMoney(r.GroupNet[i]));
+            l.Add(t.sNoTax + TillLetter(i), TillMoney(r.GroupNet[i], l.Separator));
     l.Row = 11;
     // The tax-free total: the net amount of that index, as on the other
     // net lines; 0 when the index is none of 1..8.
     const int free = s.TaxFreeIndex;
     l.Add(t.sNoTaxTot + QLatin1Char(' ') + TillLetter(free),
-          TillMoney(free >= 1 && free <= 8 ? r.GroupNet[free] : 0.0));
+          TillMoney(free >= 1 && free <= 8 ? r.GroupNet[free] : 0.0, l.Separator));
     l.Row = 12;
     for (int i = 1; i <= 8; ++i)
         if (shown(i))
-            l.Add(t.sTotTax + QLatin1Char(' ') + TillLetter(i), TillMoney(r.GroupTax[i]));
+            l.Add(t.sTotTax + QLatin1Char(' ') + TillLetter(i), TillMoney(r.GroupTax[i], l.Separator));
     l.Row = 13;
-    l.Add(t.sTaxTotal, TillMoney(r.TaxTotal));
+    l.Add(t.sTaxTotal, TillMoney(r.TaxTotal, l.Separator));
     l.Row = 14;
-    l.Add(t.sNetSL, TillMoney(r.NetSales));
+    l.Add(t.sNetSL, TillMoney(r.NetSales, l.Separator));
     l.Row = 15;
     l.Add(t.sFisReceipt, Zeros(r.FiscalReceipts, 4));
     Foot(l, r, t, 16);
@@ -106,7 +107,7 @@ void Cashier(TLines &l, const TXZRptRec &r, const TReportTexts &t, TTillVariant 
     for (int c = 0; c < CashierCount; ++c) {
         const TCountAmount &clerk = r.Clerks[size_t(c)];
         l.Row = 7 + 2 * c;
-        l.Add(QLatin1Char('#') + TillLetter(c + 1), TillMoney(clerk.Amount));
+        l.Add(QLatin1Char('#') + TillLetter(c + 1), TillMoney(clerk.Amount, l.Separator));
         l.Row = 8 + 2 * c;
         l.Add(QString(), variant == tvPaper ? Zeros(clerk.Count, 4) : QString::number(clerk.Count));
     }
@@ -121,7 +122,7 @@ void Cash(TLines &l, const TXZRptRec &r, const TReportTexts &t)
     l.Row = 6;
     l.Blank();
     l.Row = 7;
-    l.Add(t.sCashID, TillMoney(r.CashInDrawer));
+    l.Add(t.sCashID, TillMoney(r.CashInDrawer, l.Separator));
     l.Row = 8;
     l.Blank();
     Foot(l, r, t, 9);
@@ -129,16 +130,17 @@ void Cash(TLines &l, const TXZRptRec &r, const TReportTexts &t)
 
 }  // namespace
 
-QString TillMoney(double amount) { return QLatin1Char('*') + FormatFixed(amount, 2); }
+QString TillMoney(double amount, QChar separator) { return QLatin1Char('*') + FormatFixed(amount, 2, separator); }
 
 QString TillLetter(int i) { return QString(QChar(ushort(64 + i))); }
 
-QList<TTillLine> TillRollLines(TTillReport report, const TXZRptRec &r, TTillVariant variant,
+QList<TTillLine> TillRollLines(TTillReport report, const TXZRptRec &r, TTillVariant variant, QChar separator,
                                const TReportTexts &texts)
 {
     static const TReportTexts builtIn;
     const TReportTexts &t = variant == tvPaper ? builtIn : texts;
     TLines l;
+    l.Separator = separator;
     switch (report) {
     case trDaily:
         Daily(l, r, t);

@@ -28,14 +28,15 @@ struct TTillLine {
     bool IsBlank() const { return Left.isEmpty() && Right.isEmpty() && Centre.isEmpty(); }
 };
 
-// The lines of a report. texts: the words of the screen variant (the paper
-// variant ignores them and uses the built-in ones).
-QList<TTillLine> TillRollLines(TTillReport report, const TXZRptRec &r, TTillVariant variant,
+// The lines of a report, amounts with the decimal separator. texts: the
+// words of the screen variant (the paper variant ignores them and uses the
+// built-in ones).
+QList<TTillLine> TillRollLines(TTillReport report, const TXZRptRec &r, TTillVariant variant, QChar separator,
                                const TReportTexts &texts = ReportTexts);
 
 // Money as the report writes it: "*" and the amount with two decimals
-// (1234.5 is *1234.50, -5 is *-5.00), the decimal separator of the user.
-QString TillMoney(double amount);
+// (1234.5 is *1234.50, -5 is *-5.00), with the decimal separator.
+QString TillMoney(double amount, QChar separator);
 // The letter of code 64 + i (1 gives "A", 0 gives "@").
 QString TillLetter(int i);
 

@@ -90,12 +90,12 @@ void TTillRollPage::ShowFile(const QString &path, const QString &label)
 void TTillRollPage::PaintTo(TRollCanvas &canvas) const
 {
     if (FHasReport)
-        DrawTillRoll(canvas, TillRollLines(FReport, FDecoded, tvScreen));
+        DrawTillRoll(canvas, TillRollLines(FReport, FDecoded, tvScreen, Codec().DecimalSeparator()));
 }
 
 QList<TTillLine> TTillRollPage::PaperLines() const
 {
-    return FHasReport ? TillRollLines(FReport, FDecoded, tvPaper) : QList<TTillLine>();
+    return FHasReport ? TillRollLines(FReport, FDecoded, tvPaper, Codec().DecimalSeparator()) : QList<TTillLine>();
 }
 
 double TTillRollPage::PrintScale(const QPrinter &printer) const

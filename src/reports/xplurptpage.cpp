@@ -28,7 +28,7 @@ void TfrmXPLURpt::ShowFile(const QString &path, const QString &label)
     std::vector<QStringList> rows;
     rows.reserve(PLUCount);
     for (const TPLURec &rec : DecodePLUReport(buf, EcrStatus))
-        rows.push_back(PLURecToTexts(rec, EcrStatus.Decimals));
+        rows.push_back(PLURecToTexts(rec, EcrStatus.Decimals, Codec()));
     PLUTable->SetRows(1, std::move(rows));
 }
 

@@ -1,7 +1,6 @@
 #include "sheets/csvtext.h"
 
 #include "base/errors.h"
-#include "base/textcodec.h"
 #include "sheets/sheettexts.h"
 
 #include <QRegularExpression>
@@ -86,7 +85,7 @@ void AppendRecord(QByteArray &out, const QStringList &fields, char separator, TL
 
 // The separator of the first line: the most frequent of TAB, ';' and ','
 // outside quotes (in that order on a tie); the written one when none is.
-char DetectSeparator(const QByteArray &bytes)
+char DetectSeparator(const QByteArray &bytes, QChar decimalSeparator)
 {
     const std::array<char, 3> candidates = {'\t', ';', ','};
     std::array<int, 3> counts{};
@@ -105,13 +104,14 @@ char DetectSeparator(const QByteArray &bytes)
     for (size_t i = 1; i < candidates.size(); ++i)
         if (counts[i] > counts[best])
             best = i;
-    return counts[best] > 0 ? candidates[best] : CsvSeparator();
+    return counts[best] > 0 ? candidates[best] : CsvSeparator(decimalSeparator);
 }
 
 int NoBlanks(unsigned char) { return 0; }
 
 struct TParseState {
     TCsvEncoding Encoding;
+    const TTextCodec &Codec;
     QList<TCsvRecord> Records;
     QStringList Fields;
     int Line = 1;  // the line of the byte last consumed
@@ -120,7 +120,7 @@ struct TParseState {
     QString Decode(const char *data, size_t len) const
     {
         const QByteArray raw = QByteArray::fromRawData(data, qsizetype(len));
-        return WithoutFormulaMark(Encoding == ceCodePage ? FromAnsi(raw) : QString::fromUtf8(raw));
+        return WithoutFormulaMark(Encoding == ceCodePage ? Codec.FromAnsi(raw) : QString::fromUtf8(raw));
     }
 };
 
@@ -138,7 +138,7 @@ QString WithoutFormulaMark(const QString &text)
     return text;
 }
 
-char CsvSeparator() { return DecimalSeparator() == QLatin1Char(',') ? ';' : ','; }
+char CsvSeparator(QChar decimalSeparator) { return decimalSeparator == QLatin1Char(',') ? ';' : ','; }
 
 QByteArray CsvBytes(const QStringList &titles, const QList<QStringList> &rows, char separator)
 {
@@ -150,7 +150,7 @@ QByteArray CsvBytes(const QStringList &titles, const QList<QStringList> &rows, c
     return out;
 }
 
-TCsvText ParseCsv(const QByteArray &input, const QString &name)
+TCsvText ParseCsv(const QByteArray &input, const QString &name, const TTextCodec &codec)
 {
     TCsvText result;
     QByteArray bytes = input;
@@ -162,7 +162,7 @@ TCsvText ParseCsv(const QByteArray &input, const QString &name)
         const QString decoded = utf8.decode(bytes);
         result.Encoding = utf8.hasError() ? ceCodePage : ceUtf8;
     }
-    result.Separator = DetectSeparator(bytes);
+    result.Separator = DetectSeparator(bytes, codec.DecimalSeparator());
 
     csv_parser parser;
     // RFC 4180 strictly: a quote only around a field (doubled inside it)
@@ -171,7 +171,7 @@ TCsvText ParseCsv(const QByteArray &input, const QString &name)
     csv_set_delim(&parser, static_cast<unsigned char>(result.Separator));
     csv_set_space_func(&parser, NoBlanks);
 
-    TParseState state{result.Encoding, {}, {}, 1, 0};
+    TParseState state{result.Encoding, codec, {}, {}, 1, 0};
     const auto field = [](void *data, size_t len, void *p) {
         auto *s = static_cast<TParseState *>(p);
         const char *text = static_cast<const char *>(data);

@@ -10,6 +10,8 @@
 // encoding from the bytes (UTF-8 with or without the mark when the bytes are
 // valid UTF-8, else the code page of the settings).
 
+#include "base/textcodec.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,9 +19,9 @@
 
 // The separator of the CSV files written: ';' where the decimal separator
 // is a comma, ',' otherwise.
-char CsvSeparator();
+char CsvSeparator(QChar decimalSeparator);
 
-QByteArray CsvBytes(const QStringList &titles, const QList<QStringList> &rows, char separator = CsvSeparator());
+QByteArray CsvBytes(const QStringList &titles, const QList<QStringList> &rows, char separator);
 
 // The text of a cell as written: with the formula mark when it needs one.
 QString WithFormulaMark(const QString &text);
@@ -43,4 +45,6 @@ struct TCsvText {
 
 // Parses CSV bytes; a quote left open or one inside a field that is not
 // quoted throws EAppError naming the line (name: the file, for the message).
-TCsvText ParseCsv(const QByteArray &bytes, const QString &name);
+// A file that is no UTF-8 is read in the codec's code page; one whose
+// separator cannot be told takes CsvSeparator of the codec's.
+TCsvText ParseCsv(const QByteArray &bytes, const QString &name, const TTextCodec &codec);

@@ -23,23 +23,24 @@ TItemTableModel &Grid(TSheetTable table, const TItemTables &tables)
     return table == stPLU ? tables.PLU : tables.Dept;
 }
 
-TRecy RecyOf(const QStringList &texts)
+TRecy RecyOf(const QStringList &texts, QChar separator)
 {
     TRecy r;
     r.PLUNo = texts.value(0);
     r.PkgPrice = texts.value(1);
     r.BCode = texts.value(2);
     r.SoldQty = Int32OrZero(texts.value(3));
-    r.SoldTotal = ParseNumber(texts.value(4)).value_or(0);
+    r.SoldTotal = ParseNumber(texts.value(4), separator).value_or(0);
     r.RtnQty = Int32OrZero(texts.value(5));
-    r.RtnTotal = ParseNumber(texts.value(6)).value_or(0);
+    r.RtnTotal = ParseNumber(texts.value(6), separator).value_or(0);
     return r;
 }
 
 // Texts of item n (1..): the grid's columns 1.., or the recycling fields.
 QStringList ItemTexts(TSheetTable table, const TItemTables &tables, int n)
 {
-    return table == stRecy ? RecyFileTexts(RecyTable[size_t(n - 1)]) : Grid(table, tables).Row(n);
+    return table == stRecy ? RecyFileTexts(RecyTable[size_t(n - 1)], tables.PLU.DecimalSeparator())
+                           : Grid(table, tables).Row(n);
 }
 
 // The titles of a table from title arrays of the item grids (the number
@@ -55,13 +56,13 @@ QStringList TitlesFrom(TSheetTable table, const QStringList &plu, const QStringL
 }
 
 // Every set of titles a file's title line may use.
-QList<QStringList> KnownTitles(TSheetTable table)
+QList<QStringList> KnownTitles(TSheetTable table, const TItemTables &tables)
 {
     QList<QStringList> sets{SheetTitles(table),
                             TitlesFrom(table, BuiltinPLUTitles, BuiltinDeptmentTitles, BuiltinRecyTitles)};
-    const QString name = LanguageFileName(ProgramContext());
-    if (QFileInfo::exists(name)) {
-        const TLanguageFile file(name);
+    const QString &name = tables.LanguageFile;
+    if (!name.isEmpty() && QFileInfo::exists(name)) {
+        const TLanguageFile file(name, tables.PLU.Codec());
         QStringList plu = BuiltinPLUTitles, dept = BuiltinDeptmentTitles, recy = BuiltinRecyTitles;
         ReadTextArray(file, QStringLiteral("PLU Titles"), plu, int(plu.size()) - 1);
         ReadTextArray(file, QStringLiteral("Deptment Titles"), dept, int(dept.size()) - 1);
@@ -120,28 +121,29 @@ int SheetItemCount(TSheetTable table)
 
 QStringList SheetTitles(TSheetTable table) { return TitlesFrom(table, PLUTitles, DeptmentTitles, RecyTitles); }
 
-TColumnRule SheetColumnRule(TSheetTable table, int col)
+TColumnRule SheetColumnRule(TSheetTable table, int col, QChar separator)
 {
     if (table != stRecy)
-        return ColumnRule(table == stPLU ? igPLU : igDepartment, col);
-    return RecyImportRule(col - 1);
+        return ColumnRule(table == stPLU ? igPLU : igDepartment, col, separator);
+    return RecyImportRule(col - 1, separator);
 }
 
-TColumnRule SheetHeldRule(TSheetTable table, int col)
+TColumnRule SheetHeldRule(TSheetTable table, int col, QChar separator)
 {
     if (table != stRecy)
-        return HeldColumnRule(table == stPLU ? igPLU : igDepartment, col);
-    return HeldRecyRule(col - 1);
+        return HeldColumnRule(table == stPLU ? igPLU : igDepartment, col, separator);
+    return HeldRecyRule(col - 1, separator);
 }
 
 TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables)
 {
     TSheetData sheet;
     sheet.Name = SheetTableName(table);
+    sheet.DecimalSeparator = tables.PLU.DecimalSeparator();
     const QStringList titles = SheetTitles(table);
-    for (int c = 0; c < titles.size(); ++c) {
-        sheet.Columns << TSheetColumn{titles.at(c), c > 0 ? SheetDecimals(SheetColumnRule(table, c)) : 0};
-    }
+    for (int c = 0; c < titles.size(); ++c)
+        sheet.Columns << TSheetColumn{titles.at(c),
+                                      c > 0 ? SheetDecimals(SheetColumnRule(table, c, sheet.DecimalSeparator)) : 0};
     const int count = SheetItemCount(table);
     sheet.Rows.reserve(count);
     for (int n = 1; n <= count; ++n)
@@ -152,7 +154,7 @@ TSheetData ItemTableSheet(TSheetTable table, const TItemTables &tables)
 void ExportItemCsv(TSheetTable table, const TItemTables &tables, const QString &path)
 {
     const TSheetData sheet = ItemTableSheet(table, tables);
-    SaveFileWhole(path, CsvBytes(sheet.Titles(), sheet.Rows));
+    SaveFileWhole(path, CsvBytes(sheet.Titles(), sheet.Rows, CsvSeparator(sheet.DecimalSeparator)));
 }
 
 bool IsXlsxName(const QString &path) { return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive); }
@@ -198,7 +200,7 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
 {
     TImportedRows result;
     result.Table = table;
-    const TCsvText csv = ParseCsv(bytes, name);
+    const TCsvText csv = ParseCsv(bytes, name, tables.PLU.Codec());
     if (csv.Records.isEmpty())
         return result;
 
@@ -208,7 +210,7 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
     QList<TCellError> errors;
 
     // the title line, or columns by position
-    const QList<QStringList> known = KnownTitles(table);
+    const QList<QStringList> known = KnownTitles(table, tables);
     const TCsvRecord &first = csv.Records.first();
     QList<int> columns;
     QStringList labels;
@@ -241,8 +243,8 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
     // the items
     std::vector<TColumnRule> rules(static_cast<size_t>(columnCount)), held(static_cast<size_t>(columnCount));
     for (int c = 1; c < columnCount; ++c) {
-        rules[size_t(c)] = SheetColumnRule(table, c);
-        held[size_t(c)] = SheetHeldRule(table, c);
+        rules[size_t(c)] = SheetColumnRule(table, c, tables.PLU.DecimalSeparator());
+        held[size_t(c)] = SheetHeldRule(table, c, tables.PLU.DecimalSeparator());
     }
     const QString numbers = SheetTexts.ItemNumber.arg(itemCount);
     int ordinal = 0;
@@ -314,11 +316,11 @@ std::vector<QStringList> ImportedTableRows(const TItemTableModel &grid, const TI
     return all;
 }
 
-std::array<TRecy, RecyCount> ImportedRecyTable(const TImportedRows &rows)
+std::array<TRecy, RecyCount> ImportedRecyTable(const TImportedRows &rows, QChar separator)
 {
     std::array<TRecy, RecyCount> table = RecyTable;
     for (const auto &[n, texts] : rows.Rows)
-        table[size_t(n - 1)] = RecyOf(texts);
+        table[size_t(n - 1)] = RecyOf(texts, separator);
     return table;
 }
 
@@ -327,7 +329,7 @@ void ApplyImportedRows(const TItemTables &tables, const TImportedRows &rows)
     if (rows.Rows.empty())
         return;
     if (rows.Table == stRecy) {
-        RecyTable = ImportedRecyTable(rows);
+        RecyTable = ImportedRecyTable(rows, tables.PLU.DecimalSeparator());
     } else {
         TItemTableModel &grid = Grid(rows.Table, tables);
         grid.SetRows(1, ImportedTableRows(grid, rows));

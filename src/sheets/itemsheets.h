@@ -33,10 +33,13 @@
 enum TSheetTable { stPLU, stDept, stRecy };
 
 // The tables an import or export works on: the two grids' models and the
-// program's RecyTable.
+// program's RecyTable, in the PLU table's code page and decimal separator.
 struct TItemTables {
     TItemTableModel &PLU;
     TItemTableModel &Dept;
+    // The language file whose titles a file's title line may use besides
+    // the built-in and the current ones (empty: none).
+    QString LanguageFile;
 };
 
 // "plu", "dept", "recy" / "PLU", "Departments", "Recycling".
@@ -50,10 +53,10 @@ int SheetItemCount(TSheetTable table);
 QStringList SheetTitles(TSheetTable table);
 // The cell rule of column col (1..) as an import checks it: the grid's rule
 // (the recycling counters also have to be numbers).
-TColumnRule SheetColumnRule(TSheetTable table, int col);
+TColumnRule SheetColumnRule(TSheetTable table, int col, QChar separator);
 // What the item file and the register's record hold in column col (1..),
 // more than a user may type (items/gridrules.h).
-TColumnRule SheetHeldRule(TSheetTable table, int col);
+TColumnRule SheetHeldRule(TSheetTable table, int col, QChar separator);
 // The check of a cell against what the record holds is CheckHeldText
 // (items/gridrules.h), which the download shares.
 
@@ -117,7 +120,7 @@ TImportedRows ReadItemCsv(TSheetTable table, const TItemTables &tables, const QB
 // names replaced by its rows (the manager puts them in as one undoable step).
 std::vector<QStringList> ImportedTableRows(const TItemTableModel &grid, const TImportedRows &rows);
 // The recycling table with the import's rows in place of those it names.
-std::array<TRecy, RecyCount> ImportedRecyTable(const TImportedRows &rows);
+std::array<TRecy, RecyCount> ImportedRecyTable(const TImportedRows &rows, QChar separator);
 
 // Puts the rows in place at once and sets TablesModified (the command line's
 // import; the manager's goes through its undo history).

@@ -118,15 +118,15 @@ private:
 };
 
 void WriteCell(lxw_worksheet *ws, TFormats &formats, lxw_row_t row, lxw_col_t col, const QString &text,
-               const TSheetColumn &column, bool bold)
+               const TSheetColumn &column, bool bold, QChar separator)
 {
     if (text.isEmpty())
         return;
     // a rate ("23.00%") is the number 0.23 shown as a percentage
     const bool percent = column.IsNumber() && text.endsWith(QLatin1Char('%'));
     const QString digits = percent ? text.chopped(1) : text;
-    const std::optional<double> number = column.IsNumber() ? SheetNumber(digits) : std::nullopt;
-    const int decimals = std::max(column.Decimals, TextDecimals(digits));
+    const std::optional<double> number = column.IsNumber() ? SheetNumber(digits, separator) : std::nullopt;
+    const int decimals = std::max(column.Decimals, TextDecimals(digits, separator));
     if (number) {
         const double value = RoundedTo(number.value(), decimals);
         worksheet_write_number(ws, row, col, percent ? value / 100 : value, formats.Get(bold, decimals, percent));
@@ -151,7 +151,7 @@ void WriteSheet(lxw_workbook *book, TFormats &formats, const TSheetData &data, Q
     const auto writeRow = [&](const QStringList &cells, bool bold) {
         ++row;
         for (qsizetype c = 0; c < cells.size() && c < data.Columns.size(); ++c) {
-            WriteCell(ws, formats, row, lxw_col_t(c), cells.at(c), data.Columns.at(c), bold);
+            WriteCell(ws, formats, row, lxw_col_t(c), cells.at(c), data.Columns.at(c), bold, data.DecimalSeparator);
             widths.Fit(c, cells.at(c).size());
         }
     };

@@ -12,6 +12,13 @@
 
 namespace sim {
 
+const TTextCodec &RegisterCodec()
+{
+    // Never changed after it is made; its converter is opened on first use.
+    static const TTextCodec codec(QStringLiteral("windows-1250"));
+    return codec;
+}
+
 namespace {
 
 const TField kPLUFields[] = {
@@ -109,7 +116,7 @@ std::optional<QJsonValue> DecodeField(const TField &f, const unsigned char *p, i
             return QJsonValue(QString());
         while (raw.endsWith(' '))
             raw.chop(1);
-        return QJsonValue(FromAnsi(raw));
+        return QJsonValue(RegisterCodec().FromAnsi(raw));
     }
     default: {
         const auto units = GetUnits(f, p);
@@ -136,7 +143,7 @@ void EncodeField(const TLayout &layout, const TField &f, const QJsonValue &v, un
     if (f.Kind == TFieldKind::Text) {
         if (!v.isString())
             BadField(layout, f, v);
-        const QByteArray text = ToAnsi(v.toString());
+        const QByteArray text = RegisterCodec().ToAnsi(v.toString());
         if (text.size() > f.Size)
             BadField(layout, f, v);
         if (text.isEmpty())

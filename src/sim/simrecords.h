@@ -7,6 +7,8 @@
 // gives the same bytes back; otherwise it is kept as a hex image, so that
 // nothing the host wrote is ever changed by a save and load.
 
+#include "base/textcodec.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -15,6 +17,10 @@
 #include <span>
 
 namespace sim {
+
+// The code page the simulated register keeps its texts in (windows-1250), for
+// the readable form of its records and change texts.
+const TTextCodec &RegisterCodec();
 
 // Strict readings of packed BCD (encoding is PutBcd of images/codecs.h):
 // false when a nibble is above 9, which the register does not accept.

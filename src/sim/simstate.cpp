@@ -2,7 +2,6 @@
 
 #include "base/safefile.h"
 #include "base/errors.h"
-#include "base/textcodec.h"
 #include "sim/simrecords.h"
 #include "sim/simregister.h"
 
@@ -233,8 +232,8 @@ QJsonObject TSimRegister::ToJson() const
         QJsonObject o{{QStringLiteral("kind"), c.Kind}, {QStringLiteral("no"), c.No}};
         if (c.Kind != QLatin1String("PLU"))
             o.insert(QStringLiteral("counter"), c.Counter);
-        const QString text = FromAnsi(c.Text);
-        if (ToAnsi(text) == c.Text)
+        const QString text = sim::RegisterCodec().FromAnsi(c.Text);
+        if (sim::RegisterCodec().ToAnsi(text) == c.Text)
             o.insert(QStringLiteral("text"), text);
         else
             o.insert(QStringLiteral("image"), sim::ToHex(c.Text));
@@ -304,7 +303,7 @@ void TSimRegister::FromJson(const QJsonObject &json)
         c.Counter = o.value(QStringLiteral("counter")).toInt();
         c.Text = o.contains(QStringLiteral("image"))
                      ? sim::FromHexText(o.value(QStringLiteral("image")).toString(), QStringLiteral("changes"))
-                     : ToAnsi(o.value(QStringLiteral("text")).toString());
+                     : sim::RegisterCodec().ToAnsi(o.value(QStringLiteral("text")).toString());
         r.Changes.append(c);
     }
     *this = r;

@@ -1,5 +1,7 @@
 #include "transfer/changesdlg.h"
 
+#include "base/runcontext.h"
+
 #include "base/dialoglook.h"
 #include "transfer/downloadchanges.h"
 #include "transfer/transfertexts.h"
@@ -11,10 +13,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TChangesDlg::TChangesDlg(QWidget *parent) : QDialog(parent)
+TChangesDlg::TChangesDlg(const TRunContext &context, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ChangesDlg"));
-    SetListDialogLook(this, QStringLiteral("ChangesDlg"));
+    SetListDialogLook(this, QStringLiteral("ChangesDlg"), context.SettingsFile());
     ChangesTable = new QTableWidget(0, 4);
     ChangesTable->setObjectName(QStringLiteral("ChangesTable"));
     ChangesTable->setHorizontalHeaderLabels({TransferTexts.ItemHead, TransferTexts.FieldHead,

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class TRunContext;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -15,7 +16,8 @@ struct TChangeList;
 class TChangesDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TChangesDlg(QWidget *parent = nullptr);
+    // context: the settings file its size is kept in.
+    explicit TChangesDlg(const TRunContext &context, QWidget *parent = nullptr);
 
     // Fills the table and the count line; caption names what was compared.
     void SetChanges(const QString &caption, const TChangeList &list, const QString &countLine);

@@ -37,7 +37,7 @@ QGroupBox *RadioGroup(QWidget *parent, const char *name, const QString &title,
 
 }  // namespace
 
-TCommDlg::TCommDlg(QWidget *parent) : QDialog(parent)
+TCommDlg::TCommDlg(TRunContext &context, QWidget *parent) : QDialog(parent), FContext(context)
 {
     setObjectName(QStringLiteral("CommDlg"));
     SetDialogLook(this);
@@ -105,7 +105,7 @@ void TCommDlg::ShowDevice()
         return;
     }
     const QString name = ComPortName(port);
-    DeviceLabel->setText(TransferTexts.PortOpens.arg(name, ResolvePortDevice(name)));
+    DeviceLabel->setText(TransferTexts.PortOpens.arg(name, FContext.ResolvePortDevice(name)));
 }
 
 void TCommDlg::changeEvent(QEvent *event)
@@ -124,13 +124,13 @@ void TCommDlg::changeEvent(QEvent *event)
 
 bool TCommDlg::Execute()
 {
-    ReadCommSettings();
+    FContext.ReadCommSettings();
     // A value outside the lists (a hand-edited file) selects nothing; it is
     // then kept as it is when OK is pressed.
-    PortCB->setCurrentIndex(PortNumber >= 0 && PortNumber < PortCB->count() ? PortNumber : -1);
+    PortCB->setCurrentIndex(FContext.PortNumber >= 0 && FContext.PortNumber < PortCB->count() ? FContext.PortNumber : -1);
     BaudRateButtons->setExclusive(false);
     for (QAbstractButton *button : BaudRateButtons->buttons())
-        button->setChecked(BaudRateButtons->id(button) == BaudRateIndex);
+        button->setChecked(BaudRateButtons->id(button) == FContext.BaudRateIndex);
     BaudRateButtons->setExclusive(true);
     ShowDevice();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -139,11 +139,11 @@ bool TCommDlg::Execute()
     if (exec() != QDialog::Accepted)
         return false;
     if (PortCB->currentIndex() >= 0)
-        PortNumber = PortCB->currentIndex();
+        FContext.PortNumber = PortCB->currentIndex();
     if (BaudRateButtons->checkedId() >= 0)
-        BaudRateIndex = BaudRateButtons->checkedId();
-    TIniFile ini = SettingsFile();
-    ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("Port"), PortNumber);
-    ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("BaudRate"), BaudRateIndex);
+        FContext.BaudRateIndex = BaudRateButtons->checkedId();
+    TIniFile ini = FContext.SettingsFile();
+    ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("Port"), FContext.PortNumber);
+    ini.WriteInteger(QStringLiteral("Comm"), QStringLiteral("BaudRate"), FContext.BaudRateIndex);
     return true;
 }

@@ -11,10 +11,14 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
+class TRunContext;
+
 class TCommDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TCommDlg(QWidget *parent = nullptr);
+    // context: the run whose port and rate the dialog shows and sets (and
+    // writes to its SYSTEM.CFG); it must outlive the dialog.
+    explicit TCommDlg(TRunContext &context, QWidget *parent = nullptr);
 
     QGroupBox *BaudRateRG, *ParityRG, *StopBitsRG;
     QButtonGroup *BaudRateButtons, *ParityButtons, *StopBitsButtons;
@@ -32,5 +36,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    TRunContext &FContext;
     void ShowDevice();
 };

@@ -146,7 +146,7 @@ bool DesktopHasTextEditor()
 #endif
 }
 
-void OpenInTextEditor(const QString &path, QWidget *parent)
+void OpenInTextEditor(const QString &path, const TRunContext &context, QWidget *parent)
 {
     if (gEditorOpener) {
         gEditorOpener(path);
@@ -162,7 +162,7 @@ void OpenInTextEditor(const QString &path, QWidget *parent)
     // No editor to hand the file to: the program's own viewer shows it.
     static QPointer<TTextViewer> viewer;
     if (!viewer) {
-        viewer = new TTextViewer(parent);
+        viewer = new TTextViewer(context, parent);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
     }
     viewer->ShowFile(path);
@@ -186,7 +186,7 @@ void MemoryRangeActionClick(const TCommandHost &host, TDataDlg &dlg)
         host.ShowResult(TransferTexts.DumpResult
                              .arg(upload.PagesRead())
                              .arg(QDir::toNativeSeparators(MemoryLogFile(host.Link->Context()))));
-        OpenInTextEditor(MemoryLogFile(host.Link->Context()), host.Window);
+        OpenInTextEditor(MemoryLogFile(host.Link->Context()), host.Link->Context(), host.Window);
     } catch (const EAppError &e) {
         host.Prompter->Error(e.Message());
         host.ShowResult(TransferTexts.CommandFailed.arg(TransferTexts.DumpCommand, e.Message()));

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class TRunContext;
 class QButtonGroup;
 struct TCommandHost;
 class QGroupBox;
@@ -59,7 +60,7 @@ void ConnectMemoryRange(const TCommandHost &host, QAction *memoryRangeAction, TD
 // the desktop's default opener elsewhere; started with an argument list,
 // never through a shell. Where there is none, the program's own read-only
 // viewer shows the file (a child window of parent).
-void OpenInTextEditor(const QString &path, QWidget *parent = nullptr);
+void OpenInTextEditor(const QString &path, const TRunContext &context, QWidget *parent = nullptr);
 // Whether the desktop names a program for text files.
 bool DesktopHasTextEditor();
 // Tests replace the opener (nullptr restores it).

@@ -11,7 +11,10 @@ QString DetectFoundText() { return QStringLiteral("Vorn found!"); }
 QString DetectNotFoundText() { return QStringLiteral("No vorn found."); }
 QString DetectApplyQuestion() { return QStringLiteral("Port found! Do you want to apply it?"); }
 
-TPortDetector::TPortDetector(TVornIBusComm &link, TPrompter &prompter) : FLink(link), FPrompter(prompter) {}
+TPortDetector::TPortDetector(TVornIBusComm &link, TPrompter &prompter, TRunContext &context)
+    : FLink(link), FPrompter(prompter), FContext(context)
+{
+}
 
 void TPortDetector::Field(int port, const QString &text)
 {
@@ -38,8 +41,8 @@ int TPortDetector::Run()
         if (found) {
             Field(port, DetectFoundText());
             if (FPrompter.Question(DetectApplyQuestion())) {
-                PortNumber = port;
-                FLink.Context().SettingsFile().WriteInteger(QStringLiteral("Comm"), QStringLiteral("Port"), port);
+                FContext.SettingsFile().WriteInteger(QStringLiteral("Comm"), QStringLiteral("Port"), port);
+                FContext.PortNumber = port;
                 FApplied = true;
             }
             return port;

@@ -9,6 +9,7 @@
 #include <functional>
 
 class TPrompter;
+class TRunContext;
 class TVornIBusComm;
 
 // The texts of a port's field.
@@ -23,8 +24,9 @@ class TPortDetector {
 public:
     // link: the detection's own link component (its CommName is changed;
     // its BaudRate, 9600 by default, is left alone). prompter asks the
-    // question.
-    TPortDetector(TVornIBusComm &link, TPrompter &prompter);
+    // question. context: the run whose port the one found becomes when the
+    // user applies it (also written to its SYSTEM.CFG [Comm] Port).
+    TPortDetector(TVornIBusComm &link, TPrompter &prompter, TRunContext &context);
 
     // A port's field shows text (port 1..4).
     std::function<void(int port, const QString &text)> OnField;
@@ -46,5 +48,6 @@ private:
 
     TVornIBusComm &FLink;
     TPrompter &FPrompter;
+    TRunContext &FContext;
     bool FApplied = false;
 };

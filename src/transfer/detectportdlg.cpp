@@ -18,15 +18,15 @@
 #include <QPushButton>
 #include <QScreen>
 
-TDetectPortDlg::TDetectPortDlg(QWidget *parent)
-    : QDialog(parent), FOwnPrompter(new TMessagePrompter(this)), FPrompter(FOwnPrompter)
+TDetectPortDlg::TDetectPortDlg(TRunContext &context, QWidget *parent)
+    : QDialog(parent), FContext(context), FOwnPrompter(new TMessagePrompter(this)), FPrompter(FOwnPrompter)
 {
     setObjectName(QStringLiteral("DetectPortDlg"));
     SetDialogLook(this);
     setWindowTitle(tr("Detect port"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    VornIBusComm1 = new TVornIBusComm(new TQtSerialService(ProgramContext()), ProgramContext(), this);
+    VornIBusComm1 = new TVornIBusComm(new TQtSerialService(context), context, this);
     VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
     VornIBusComm1->SetCommName(QStringLiteral("COM2"));
     VornIBusComm1->SetBroadCast(false);
@@ -80,7 +80,7 @@ void TDetectPortDlg::SetPrompter(TPrompter *prompter)
 void TDetectPortDlg::ShowDevices()
 {
     for (int i = 0; i < 4; ++i)
-        FDevices[i]->setText(ResolvePortDevice(ComPortName(i + 1)));
+        FDevices[i]->setText(FContext.ResolvePortDevice(ComPortName(i + 1)));
 }
 
 void TDetectPortDlg::Execute()
@@ -107,7 +107,7 @@ void TDetectPortDlg::DetectBtnClick()
         edit->repaint();
     }
     ShowDevices();
-    TPortDetector detector(*VornIBusComm1, *FPrompter);
+    TPortDetector detector(*VornIBusComm1, *FPrompter, FContext);
     detector.OnField = [this](int port, const QString &text) {
         Edit(port)->setText(text);
         Edit(port)->repaint();

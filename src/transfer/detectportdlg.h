@@ -12,10 +12,14 @@ class QPushButton;
 class TPrompter;
 class TVornIBusComm;
 
+class TRunContext;
+
 class TDetectPortDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit TDetectPortDlg(QWidget *parent = nullptr);
+    // context: the run whose ports are tried and whose port a register found
+    // becomes when the user applies it; it must outlive the dialog.
+    explicit TDetectPortDlg(TRunContext &context, QWidget *parent = nullptr);
     ~TDetectPortDlg() override;
 
     QLabel *Label1, *Label2, *Label3, *Label4;  // "COM1 :" ...
@@ -44,6 +48,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TRunContext &FContext;
     void ShowDevices();
 
     std::array<QLineEdit *, 4> FEdits{};

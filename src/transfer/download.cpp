@@ -185,12 +185,12 @@ bool CheckHeldCells(TItemKind kind, qint32 from, qint32 to, const TItemTableMode
 {
     const QList<THeldFault> faults = kind == ikPLU          ? HeldGridFaults(plu, from, to)
                                      : kind == ikDepartment ? HeldGridFaults(dept, 1, DeptmentCount)
-                                     : kind == ikRecycling  ? HeldRecyFaults(recy)
+                                     : kind == ikRecycling  ? HeldRecyFaults(recy, plu.DecimalSeparator())
                                                             : QList<THeldFault>();
     if (faults.isEmpty())
         return true;
     const std::array<int, RecyCount> recyLines =
-        kind == ikRecycling && !sourceFile.isEmpty() ? RecyFileLines(CompanionName(sourceFile, QStringLiteral(".RCY")))
+        kind == ikRecycling && !sourceFile.isEmpty() ? RecyFileLines(CompanionName(sourceFile, QStringLiteral(".RCY")), plu.Codec())
                                                      : std::array<int, RecyCount>{};
     QStringList lines{TransferTexts.HeldRefused.arg(DownloadItemNames.value(kind))};
     for (const THeldFault &f : faults.mid(0, MaxHeldLines))
@@ -305,7 +305,8 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
             return false;
         for (qint32 i = 0; i < n; ++i)
             changed[std::size_t(i)] =
-                AddPLUChanges(w.Changes, w.RegisterPLUs[std::size_t(i)], records[std::size_t(i)], decimals, stock);
+                AddPLUChanges(w.Changes, w.RegisterPLUs[std::size_t(i)], records[std::size_t(i)], decimals, stock,
+                              link.Context().Codec);
         bool done = false;
         if (!GoOnWriting(exchange, work, done))
             return done;
@@ -341,7 +342,8 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
         progress.SetProgress(i + 1);
         const qint32 no = rangeFrom + i;
         if (changed[std::size_t(i)]) {
-            PutPLUChangeEntry(block, k, records[std::size_t(i)], w.RegisterPLUs[std::size_t(i)], decimals);
+            PutPLUChangeEntry(block, k, records[std::size_t(i)], w.RegisterPLUs[std::size_t(i)], decimals,
+                              link.Context().Codec);
             ++k;
         }
         if (k == PLUChangeEntries || (k > 0 && no == rangeTo)) {
@@ -373,7 +375,8 @@ bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &
     std::vector<char> changed;
     for (int d = 1; d <= DeptmentCount; ++d) {
         records.push_back(GridToDeptRec(grid, d, decimals));
-        changed.push_back(AddDeptChanges(w.Changes, w.RegisterDepts[std::size_t(d - 1)], records.back(), decimals));
+        changed.push_back(AddDeptChanges(w.Changes, w.RegisterDepts[std::size_t(d - 1)], records.back(), decimals,
+                                          link.Context().Codec));
     }
     bool done = false;
     if (!GoOnWriting(exchange, work, done))
@@ -386,7 +389,7 @@ bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &
         const TDeptRec &rec = records[std::size_t(d - 1)];
         const TDeptRec &was = w.RegisterDepts[std::size_t(d - 1)];
         const qint32 counter = DeptChangeCounter(rec, was, EcrStatus.TaxChangeCount[std::size_t(d)]);
-        DeptWriteBlock(rec, was, counter, link.Block.data(), decimals);
+        DeptWriteBlock(rec, was, counter, link.Block.data(), decimals, link.Context().Codec);
         if (!link.WriteBlock(ItemCommand, DeptWriteAddress))
             return false;
         endCode = EndCodeWritten;
@@ -405,13 +408,13 @@ bool DownloadRecycling(TExchange &exchange, const TRecyTable &table, TDownloadWo
         ShowPhase(exchange, ReadBackStepText(ikRecycling));
         if (!UploadRecycling(link, progress, work->RegisterRecy))
             return false;
-        AddRecyChanges(work->Changes, work->RegisterRecy, table, Decimals());
+        AddRecyChanges(work->Changes, work->RegisterRecy, table, Decimals(), link.Context().Codec);
         bool done = false;
         if (!GoOnWriting(exchange, work, done))
             return done;
         exchange.ShowStep(DownloadStepText(ikRecycling));
     }
-    const QByteArray image = RecyWriteImage(table, Decimals());
+    const QByteArray image = RecyWriteImage(table, Decimals(), link.Context().Codec.DecimalSeparator());
     progress.SetMargin(RecyChunkCount);
     for (int c = 0; c < RecyChunkCount; ++c) {
         progress.SetProgress(c + 1);
@@ -426,7 +429,9 @@ bool DownloadRecycling(TExchange &exchange, const TRecyTable &table, TDownloadWo
 
 bool DownloadParameters(TVornIBusComm &link)
 {
-    BuildParameterBlock(ReadParaSettings(link.Context().SettingsFile()), link.Block.data());
+    const TRunContext &context = link.Context();
+    BuildParameterBlock(ReadParaSettings(context.SettingsFile(), context.Codec.DecimalSeparator()), link.Block.data(),
+                        context.Codec);
     return link.WriteBlock(ParameterCommand, ParameterAddress);
 }
 
@@ -511,7 +516,8 @@ bool TDownload::WriteBackup(TExchange &exchange, TItemKind kind, const TDownload
     try {
         FBackupPath = SaveBackupSet(work, kind, FRangeTo, EcrStatus.Decimals,
                                     FOptions.BackupTime.isNull() ? QDateTime::currentDateTime()
-                                                                 : FOptions.BackupTime);
+                                                                 : FOptions.BackupTime,
+                                    exchange.Link().Context());
     } catch (const EFileError &e) {
         // Nothing is written without the backup the user relies on.
         return exchange.Refuse(BackupFailedText + e.Message());
@@ -563,7 +569,7 @@ bool TDownload::VerifyStep(TExchange &exchange, TItemKind kind)
             return false;
         for (qint32 no = FRangeFrom; no <= FRangeTo; ++no)
             AddPLUChanges(FDifferences, now[std::size_t(no - FRangeFrom)], GridToPLURec(FSource.PLU, no, decimals),
-                          decimals, stock);
+                          decimals, stock, exchange.Link().Context().Codec);
         break;
     }
     case ikDepartment: {
@@ -572,14 +578,14 @@ bool TDownload::VerifyStep(TExchange &exchange, TItemKind kind)
             return false;
         for (int d = 1; d <= DeptmentCount; ++d)
             AddDeptChanges(FDifferences, now[std::size_t(d - 1)], GridToDeptRec(FSource.Department, d, decimals),
-                           decimals);
+                           decimals, exchange.Link().Context().Codec);
         break;
     }
     case ikRecycling: {
         TRecyTable now{};
         if (!UploadRecycling(exchange.Link(), exchange.Progress(), now))
             return false;
-        AddRecyChanges(FDifferences, now, FSource.Recycling, decimals);
+        AddRecyChanges(FDifferences, now, FSource.Recycling, decimals, exchange.Link().Context().Codec);
         break;
     }
     case ikParameters:

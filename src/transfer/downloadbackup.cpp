@@ -1,5 +1,7 @@
 #include "transfer/downloadbackup.h"
 
+#include "base/runcontext.h"
+
 #include "base/errors.h"
 #include "base/safefile.h"
 #include "base/settings.h"
@@ -32,9 +34,10 @@ bool SetExists(const QString &pluPath)
 // to lastRow.
 template <class TRec>
 QByteArray RecordLines(TItemGridKind kind, const std::vector<TRec> &records, int lastRow, int decimals,
-                       void (*toGrid)(const TRec &, TItemTableModel &, int, int))
+                       void (*toGrid)(const TRec &, TItemTableModel &, int, int), const TTextCodec &codec)
 {
     TItemTableModel grid(kind);
+    grid.SetCodec(codec);
     ResetTable(grid);
     for (const TRec &rec : records)
         toGrid(rec, grid, rec.No, decimals);
@@ -43,7 +46,10 @@ QByteArray RecordLines(TItemGridKind kind, const std::vector<TRec> &records, int
 
 } // namespace
 
-bool BackupEnabled() { return SettingsFile().ReadBool(QStringLiteral("Download"), QStringLiteral("Backup"), true); }
+bool BackupEnabled(const TRunContext &context)
+{
+    return context.SettingsFile().ReadBool(QStringLiteral("Download"), QStringLiteral("Backup"), true);
+}
 
 QString BackupSetName(const QString &folder, const QDateTime &time)
 {
@@ -55,12 +61,12 @@ QString BackupSetName(const QString &folder, const QDateTime &time)
 }
 
 QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo, int decimals,
-                      const QDateTime &time)
+                      const QDateTime &time, const TRunContext &context)
 {
-    const QString folder = ProgramFile(QStringLiteral("Backup"));
+    const QString folder = context.ProgramFile(QStringLiteral("Backup"));
     // Only the Backup folder is made: a program folder that is not there is
     // not the place for the register's records.
-    const QDir program(ProgramDir());
+    const QDir program(context.ProgramDir());
     if (!program.exists() || !program.mkpath(QStringLiteral("Backup")))
         throw EFileError(WriteErrorText(folder, QStringLiteral("The folder cannot be created.")));
     const QString path = BackupSetName(folder, time);
@@ -72,15 +78,15 @@ QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo,
     switch (kind) {
     case ikPLU:
         file = path;
-        bytes = RecordLines(igPLU, work.RegisterPLUs, rangeTo, decimals, PLURecToGrid);
+        bytes = RecordLines(igPLU, work.RegisterPLUs, rangeTo, decimals, PLURecToGrid, context.Codec);
         break;
     case ikDepartment:
         file = CompanionName(path, kDeptExt);
-        bytes = RecordLines(igDepartment, work.RegisterDepts, DeptmentCount, decimals, DeptRecToGrid);
+        bytes = RecordLines(igDepartment, work.RegisterDepts, DeptmentCount, decimals, DeptRecToGrid, context.Codec);
         break;
     case ikRecycling:
         file = CompanionName(path, kRecyExt);
-        bytes = RecyFileBytes(work.RegisterRecy);
+        bytes = RecyFileBytes(work.RegisterRecy, context.Codec);
         break;
     case ikParameters:
         return QString();

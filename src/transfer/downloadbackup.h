@@ -25,18 +25,20 @@ struct TDownloadWork;
 
 // The start of the refusal when the set could not be written; the file
 // error follows.
+class TRunContext;
+
 extern const QString BackupFailedText;  // "Backup not written, nothing sent: "
 
-// [Download] Backup of SYSTEM.CFG (default on).
-bool BackupEnabled();
+// [Download] Backup of the context's SYSTEM.CFG (default on).
+bool BackupEnabled(const TRunContext &context);
 
 // The PLU file name of a new set in folder for the time: yyyyMMdd_HHmmss.PLU,
 // with _2, _3, ... added when any file of that set exists already.
 QString BackupSetName(const QString &folder, const QDateTime &time);
 
 // Writes the register's records of kind that work holds (PLUs up to rangeTo) to
-// its file in ProgramDir()/Backup, whole or not at all (throws EFileError
-// naming the file). Returns that file's path (empty for the parameters, which
-// have no backup).
+// its file in Backup of the context's program folder, in its code page, whole
+// or not at all (throws EFileError naming the file). Returns that file's path
+// (empty for the parameters, which have no backup).
 QString SaveBackupSet(const TDownloadWork &work, TItemKind kind, qint32 rangeTo, int decimals,
-                      const QDateTime &time);
+                      const QDateTime &time, const TRunContext &context);

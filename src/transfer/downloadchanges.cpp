@@ -114,7 +114,7 @@ QString TChangeList::VerifyCount() const
 }
 
 bool AddPLUChanges(TChangeList &list, const TPLURec &registerRec, const TPLURec &newRec, int decimals,
-                   bool withStock)
+                   bool withStock, const TTextCodec &codec)
 {
     // Stock as the register keeps it: in the write form's bytes.
     const auto stockBytes = [](const TPLURec &rec) {
@@ -124,8 +124,8 @@ bool AddPLUChanges(TChangeList &list, const TPLURec &registerRec, const TPLURec 
     };
     const bool stockDiffers = withStock && stockBytes(registerRec) != stockBytes(newRec);
     return AddItem(list, ikPLU, newRec.No, !SamePLURec(newRec, registerRec) || stockDiffers, [&] {
-        const QStringList was = PLURecToTexts(registerRec, decimals);
-        const QStringList now = PLURecToTexts(newRec, decimals);
+        const QStringList was = PLURecToTexts(registerRec, decimals, codec);
+        const QStringList now = PLURecToTexts(newRec, decimals, codec);
         const auto title = [](int col) { return PLUTitles.value(col); };
         return QList<TFieldPair>{{title(1), was[0], now[0], registerRec.Name != newRec.Name},
                                  {title(2), was[1], now[1], registerRec.Department != newRec.Department},
@@ -136,11 +136,12 @@ bool AddPLUChanges(TChangeList &list, const TPLURec &registerRec, const TPLURec 
     });
 }
 
-bool AddDeptChanges(TChangeList &list, const TDeptRec &registerRec, const TDeptRec &newRec, int decimals)
+bool AddDeptChanges(TChangeList &list, const TDeptRec &registerRec, const TDeptRec &newRec, int decimals,
+                    const TTextCodec &codec)
 {
     return AddItem(list, ikDepartment, newRec.No, !SameDeptRec(newRec, registerRec), [&] {
-        const QStringList was = DeptRecToTexts(registerRec, decimals);
-        const QStringList now = DeptRecToTexts(newRec, decimals);
+        const QStringList was = DeptRecToTexts(registerRec, decimals, codec);
+        const QStringList now = DeptRecToTexts(newRec, decimals, codec);
         const auto title = [](int col) { return DeptmentTitles.value(col); };
         return QList<TFieldPair>{{title(1), was[0], now[0], registerRec.Name != newRec.Name},
                                  {title(2), was[1], now[1], registerRec.Limitation != newRec.Limitation},
@@ -151,10 +152,10 @@ bool AddDeptChanges(TChangeList &list, const TDeptRec &registerRec, const TDeptR
 }
 
 void AddRecyChanges(TChangeList &list, const TRecyTable &registerTable, const TRecyTable &newTable,
-                    int decimals)
+                    int decimals, const TTextCodec &codec)
 {
-    const QByteArray was = RecyWriteImage(registerTable, decimals);
-    const QByteArray now = RecyWriteImage(newTable, decimals);
+    const QByteArray was = RecyWriteImage(registerTable, decimals, codec.DecimalSeparator());
+    const QByteArray now = RecyWriteImage(newTable, decimals, codec.DecimalSeparator());
     // The entry of the new table that fills each slot: the last one naming it.
     std::array<const TRecy *, RecyCount> named{};
     for (const TRecy &r : newTable) {

@@ -52,13 +52,15 @@ QString ChangeItemText(TItemKind kind, qint32 no);
 // changed or unchanged and adds a line for every field that differs.
 // Returns true when the item changed: for PLUs exactly when SamePLURec is
 // false (or, with stock, the stock differs too), for departments exactly
-// when SameDeptRec is false.
+// when SameDeptRec is false. The texts are written with the codec's
+// separator and code page.
 bool AddPLUChanges(TChangeList &list, const TPLURec &registerRec, const TPLURec &newRec, int decimals,
-                   bool withStock);
-bool AddDeptChanges(TChangeList &list, const TDeptRec &registerRec, const TDeptRec &newRec, int decimals);
+                   bool withStock, const TTextCodec &codec);
+bool AddDeptChanges(TChangeList &list, const TDeptRec &registerRec, const TDeptRec &newRec, int decimals,
+                    const TTextCodec &codec);
 // The 50 slots of the recycling write images (RecyWriteImage) of the
 // register's table and of the new one; a slot changed when its barcode or
 // package price bytes differ. The texts come from the tables: the register's
 // entry s + 1, and the last entry of the new table naming PLU # s + 1.
 void AddRecyChanges(TChangeList &list, const TRecyTable &registerTable, const TRecyTable &newTable,
-                    int decimals);
+                    int decimals, const TTextCodec &codec);

@@ -1,5 +1,7 @@
 #include "transfer/downloadcommands.h"
 
+#include "link/vornibus.h"
+
 #include "base/errors.h"
 #include "images/paradlg.h"
 #include "items/codepagedlg.h"
@@ -27,10 +29,10 @@ bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &p
     if (goOn && !goOn())
         return false;
     TDownloadOptions options;
-    options.Backup = BackupEnabled();
+    options.Backup = BackupEnabled(link.Context());
     options.Verify = dlg.Verify();
     if (!dlg.FleetFile.isEmpty()) {
-        RunFleetDownload(dlg.parentWidget(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo,
+        RunFleetDownload(dlg.parentWidget(), link.Context(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo,
                          options.Verify, source, prompter, outcome ? &outcome->Summary : nullptr);
         return true;
     }
@@ -47,15 +49,16 @@ QList<TCodePageCell> DownloadCodePageCells(TItemKinds selection, qint32 from, qi
     if (selection.Contains(ikDepartment))
         return CodePageCells(source.Department, 1, source.Department.RowCount() - 1);
     if (selection.Contains(ikRecycling))
-        return CodePageRecyCells(source.Recycling);
+        return CodePageRecyCells(source.Recycling, source.PLU.Codec());
     return {};
 }
 
 namespace {
 
-void ShowChanges(QWidget *parent, const QString &caption, const TChangeList &list, const QString &countLine)
+void ShowChanges(QWidget *parent, const TRunContext &context, const QString &caption, const TChangeList &list,
+                 const QString &countLine)
 {
-    TChangesDlg window(parent);
+    TChangesDlg window(context, parent);
     window.SetChanges(caption, list, countLine);
     window.exec();
 }
@@ -75,7 +78,7 @@ void RunDownloadPreview(QWidget *parent, TVornIBusComm &link, TProgressSink &pro
     }
     const QString what =
         kind == ikPLU ? QStringLiteral("PLU %1-%2").arg(from).arg(to) : DownloadItemNames.value(kind);
-    ShowChanges(parent, TransferTexts.PreviewTitle.arg(what), changes, changes.PreviewCount());
+    ShowChanges(parent, link.Context(), TransferTexts.PreviewTitle.arg(what), changes, changes.PreviewCount());
 }
 
 bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &progress,
@@ -120,8 +123,9 @@ void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg)
         const TDownloadSource source = Source(host);
         // Characters the register's code page lacks would reach it as '?'.
         const auto goOn = [&] {
-            return ConfirmCodePageCells(host.Window, DownloadCodePageCells(DownloadSelection, dlg.RangeFrom,
-                                                                           dlg.RangeTo, source));
+            return ConfirmCodePageCells(host.Window,
+                                        DownloadCodePageCells(DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source),
+                                        host.Link->Context());
         };
         RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, source, &outcome, goOn);
         ShowInputFault(host, outcome.Fault);
@@ -133,7 +137,7 @@ void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg)
             host.Prompter->Information(
                 TransferTexts.DownloadUnfinished.arg(QDir::toNativeSeparators(outcome.BackupPath)));
         if (outcome.Verified && !outcome.Differences.IsEmpty())
-            ShowChanges(host.Window, TransferTexts.VerifyTitle,
+            ShowChanges(host.Window, host.Link->Context(), TransferTexts.VerifyTitle,
                         outcome.Differences, outcome.Differences.VerifyCount());
     });
 }

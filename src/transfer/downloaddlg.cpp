@@ -19,7 +19,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TDownloadDlg::TDownloadDlg(QWidget *parent, TPrompter *prompter) : QDialog(parent), FPrompter(prompter)
+TDownloadDlg::TDownloadDlg(const TRunContext &context, QWidget *parent, TPrompter *prompter)
+    : QDialog(parent), FContext(context), FPrompter(prompter)
 {
     setObjectName(QStringLiteral("DownloadDlg"));
     SetDialogLook(this);
@@ -144,7 +145,7 @@ bool TDownloadDlg::FormCloseQuery()
     const QString fleetFile = FleetFileEdit ? FleetFileEdit->text().trimmed() : QString();
     if (!fleetFile.isEmpty()) {
         try {
-            ReadFleetFile(fleetFile);
+            ReadFleetFile(fleetFile, FContext);
         } catch (const EFleetFileError &e) {
             Tell(QMessageBox::Critical, e.Message());
             return false;

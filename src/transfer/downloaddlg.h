@@ -19,12 +19,16 @@ class QPushButton;
 class QSpinBox;
 class TPrompter;
 
+class TRunContext;
+
 class TDownloadDlg : public QDialog {
     Q_OBJECT
 public:
     // prompter: where "Invalid PLU range" goes (not owned; nullptr: a
     // message box).
-    explicit TDownloadDlg(QWidget *parent = nullptr, TPrompter *prompter = nullptr);
+    // context: the run whose fleet file names are resolved; it must outlive
+    // the dialog.
+    explicit TDownloadDlg(const TRunContext &context, QWidget *parent = nullptr, TPrompter *prompter = nullptr);
 
     // Refills the list from DownloadItemNames (nothing ticked) and shows the
     // dialog modally. On OK DownloadSelection receives the ticked item and
@@ -77,6 +81,7 @@ protected:
     void DropDownloadChoices();
 
 private:
+    const TRunContext &FContext;
     // Through the prompter when there is one (Critical as an error, any
     // other icon as information), else a message box titled as the dialog.
     void Tell(QMessageBox::Icon icon, const QString &text);

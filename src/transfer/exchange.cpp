@@ -36,12 +36,6 @@ QString WithLineError(const QString &failure, const QString &lineError)
 
 }  // namespace
 
-QString ExchangePortName() { return ProgramContext().ExchangePortName(); }
-
-void SetExchangePort(const QString &device) { ProgramContext().PortOverride = device; }
-
-QString ExchangePortOverride() { return ProgramContext().PortOverride; }
-
 bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
 {
     progress.ShowStatus(RunningText(CheckEcrStatusText()));
@@ -102,7 +96,7 @@ TExchangeResult TExchange::Run()
     FStepAnswers = -1;
     FPortName = FLink.Context().ExchangePortName();
     FLink.SetCommName(FPortName);
-    FLink.SetBaudRate(static_cast<TBaudRate>(qBound(0, BaudRateIndex, 4)));
+    FLink.SetBaudRate(static_cast<TBaudRate>(FLink.Context().LineRateIndex()));
     try {
         FLink.OpenPort();
     } catch (const EPortOpenError &e) {

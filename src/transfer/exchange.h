@@ -95,13 +95,8 @@ enum TExchangeResult {
 };
 
 // An exchange opens the port its link's context names (TRunContext::
-// ExchangePortName: "COM" followed by PortNumber, unless the command line
-// named a device). These read and set that of ProgramContext(), for the
-// command line's top level.
-QString ExchangePortName();
-void SetExchangePort(const QString &device);
-// The device set with SetExchangePort (empty when none).
-QString ExchangePortOverride();
+// ExchangePortName: "COM" followed by its PortNumber, unless the command line
+// named a device) at the context's rate.
 
 class TExchange {
 public:

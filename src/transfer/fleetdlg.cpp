@@ -1,5 +1,7 @@
 #include "transfer/fleetdlg.h"
 
+#include "base/runcontext.h"
+
 #include "base/dialoglook.h"
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
@@ -23,10 +25,11 @@ enum TColumn { fcRegister, fcProgress, fcTime, fcFile, fcCount };
 
 }  // namespace
 
-TFleetDlg::TFleetDlg(TFleetRunner &runner, QWidget *parent) : QDialog(parent), FRunner(runner)
+TFleetDlg::TFleetDlg(TFleetRunner &runner, const TRunContext &context, QWidget *parent)
+    : QDialog(parent), FRunner(runner)
 {
     setObjectName(QStringLiteral("FleetDlg"));
-    SetListDialogLook(this, QStringLiteral("FleetDlg"));
+    SetListDialogLook(this, QStringLiteral("FleetDlg"), context.SettingsFile());
     setWindowTitle(TransferTexts.FleetTitle);
 
     RegisterGrid = new QTableWidget(int(runner.Registers().size()), fcCount);
@@ -121,11 +124,11 @@ QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 
     return command;
 }
 
-bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds selection, qint32 rangeFrom,
+bool RunFleetDownload(QWidget *parent, const TRunContext &context, const QString &fleetFile, TItemKinds selection, qint32 rangeFrom,
                       qint32 rangeTo, bool verify, const TDownloadSource &source, TPrompter &prompter,
                       QString *summary)
 {
-    const QList<TFleetRegister> registers = ReadFleetFile(fleetFile);
+    const QList<TFleetRegister> registers = ReadFleetFile(fleetFile, context);
     if (!selection.Contains(ikPLU) && !selection.Contains(ikDepartment) && !selection.Contains(ikRecycling))
         return false;
     TDownload check(selection, rangeFrom, rangeTo, source, prompter);
@@ -145,7 +148,7 @@ bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds sele
     // The progress column shows each register's bar.
     TFleetRunner runner(registers, FleetProgramPath(), {FleetProgressBarOption},
                         FleetDownloadCommand(selection, rangeFrom, rangeTo, set, verify));
-    TFleetDlg dlg(runner, parent);
+    TFleetDlg dlg(runner, context, parent);
     dlg.setWindowModality(Qt::ApplicationModal);
     dlg.show();
     runner.Run(FleetDeadlineMs);

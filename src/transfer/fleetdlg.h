@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class TRunContext;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -16,7 +17,8 @@ class TFleetRunner;
 class TFleetDlg : public QDialog {
     Q_OBJECT
 public:
-    TFleetDlg(TFleetRunner &runner, QWidget *parent = nullptr);
+    // context: the settings file its size is kept in.
+    TFleetDlg(TFleetRunner &runner, const TRunContext &context, QWidget *parent = nullptr);
 
     // The runner has ended: the rows show the summary and Cancel becomes
     // Close.
@@ -54,6 +56,6 @@ QStringList FleetDownloadCommand(TItemKinds selection, qint32 rangeFrom, qint32 
 // file that cannot be used throws EFleetFileError, a set that cannot be
 // written EFileError. Returns false when nothing was started; summary
 // receives "Download to 4 registers: 3 OK, 1 failed".
-bool RunFleetDownload(QWidget *parent, const QString &fleetFile, TItemKinds selection, qint32 rangeFrom,
+bool RunFleetDownload(QWidget *parent, const TRunContext &context, const QString &fleetFile, TItemKinds selection, qint32 rangeFrom,
                       qint32 rangeTo, bool verify, const TDownloadSource &source, TPrompter &prompter,
                       QString *summary = nullptr);

@@ -48,7 +48,7 @@ bool IsRegisterName(const QString &name)
     });
 }
 
-QList<TFleetRegister> ReadFleetFile(const QString &path)
+QList<TFleetRegister> ReadFleetFile(const QString &path, const TRunContext &context)
 {
     const auto fail = [&path](const QString &what) {
         throw EFleetFileError(QStringLiteral("fleet file %1: %2").arg(path, what));
@@ -59,7 +59,7 @@ QList<TFleetRegister> ReadFleetFile(const QString &path)
     const QStringList headers = SectionHeaders(file.readAll());
     file.close();
 
-    const TIniFile ini(path);
+    const TIniFile ini(path, context.Codec);
     const QStringList sections = ini.ReadSections();
     if (sections.contains(QString()))
         fail(QStringLiteral("keys before the first [register] section"));
@@ -87,7 +87,7 @@ QList<TFleetRegister> ReadFleetFile(const QString &path)
             fail(QStringLiteral("register \"%1\" has no Port (a device or COMn)").arg(name));
         if (dir.isEmpty())
             fail(QStringLiteral("register \"%1\" has no ProgramDir").arg(name));
-        r.Device = ResolvePortDevice(r.Port);
+        r.Device = context.ResolvePortDevice(r.Port);
         r.ProgramDir = QDir::cleanPath(base.absoluteFilePath(dir));
         for (const TFleetRegister &other : std::as_const(registers)) {
             if (other.Device.compare(r.Device, PathCase()) == 0)

@@ -31,6 +31,8 @@ struct TFleetRegister {
 // Whether a section's name is a register name: letters, digits, spaces,
 // '-', '_' and '.', not beginning with '.' or a space. It becomes part of
 // file names, so nothing that names another folder ('/', '\\', "..") is.
+class TRunContext;
+
 bool IsRegisterName(const QString &name);
 
 // Reads the registers in file order. Throws EFleetFileError when the file is
@@ -39,4 +41,4 @@ bool IsRegisterName(const QString &name);
 // regard to case, as the INI sections are), two registers share a device or
 // a program folder (their exchanges and files would collide), there are
 // keys before the first section, or a section's name is no register name.
-QList<TFleetRegister> ReadFleetFile(const QString &path);
+QList<TFleetRegister> ReadFleetFile(const QString &path, const TRunContext &context);

@@ -46,7 +46,7 @@ void ProgramDownloadFile(const TCommandHost &host, const QString &path)
             host.ShowResult(TransferTexts.CommandFailed.arg(TransferTexts.ProgramCommand, NotValidFileText()));
             return;
         }
-        TProgramDownload download(image, FirstProgramBlock);
+        TProgramDownload download(image, ReadFirstProgramBlock(host.Link->Context()));
         TExchange exchange(*host.Link, *host.Progress, ProgramPlan);
         download.Prepare(exchange);
         const TExchangeResult result = exchange.Run();

@@ -1,5 +1,7 @@
 #include "transfer/textviewer.h"
 
+#include "base/runcontext.h"
+
 #include "base/dialoglook.h"
 #include "transfer/transfertexts.h"
 
@@ -17,10 +19,10 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-TTextViewer::TTextViewer(QWidget *parent) : QDialog(parent)
+TTextViewer::TTextViewer(const TRunContext &context, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TextViewer"));
-    SetListDialogLook(this, QStringLiteral("TextViewer"));
+    SetListDialogLook(this, QStringLiteral("TextViewer"), context.SettingsFile());
     setWindowModality(Qt::NonModal);  // beside the main window, not over it
     FileLabel = new QLabel(this);
     FileLabel->setObjectName(QStringLiteral("FileLabel"));

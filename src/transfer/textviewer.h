@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class TRunContext;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -13,7 +14,8 @@ class QPlainTextEdit;
 class TTextViewer : public QDialog {
     Q_OBJECT
 public:
-    explicit TTextViewer(QWidget *parent = nullptr);
+    // context: the settings file its size is kept in.
+    explicit TTextViewer(const TRunContext &context, QWidget *parent = nullptr);
 
     // Loads the file (a file that cannot be read shows why, in the window).
     void ShowFile(const QString &path);

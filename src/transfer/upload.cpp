@@ -1,5 +1,7 @@
 #include "transfer/upload.h"
 
+#include "base/runcontext.h"
+
 #include "base/protocol.h"
 #include "images/deptrec.h"
 #include "images/plurec.h"
@@ -27,7 +29,7 @@ void PLUAnswerToGrid(const quint8 *answer, qint32 first, int count, TItemTableMo
     rows.reserve(count);
     for (int j = 0; j < count; ++j) {
         const TPLURec rec = DecodePLU(answer + j * recordSize, first + j, stockEnabled);
-        rows.push_back(PLURecToTexts(rec, decimals));
+        rows.push_back(PLURecToTexts(rec, decimals, grid.Codec()));
     }
     grid.SetRows(first, std::move(rows));
 }
@@ -62,7 +64,7 @@ bool UploadDepartments(TVornIBusComm &link, TItemTableModel &grid)
     rows.reserve(DeptmentCount);
     for (int d = 1; d <= DeptmentCount; ++d) {
         const TDeptRec rec = DecodeDept(link.Block.data() + DeptReadSize * (d - 1), d);
-        rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals));
+        rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals, grid.Codec()));
     }
     grid.SetRows(1, std::move(rows));
     return true;
@@ -80,7 +82,7 @@ bool UploadRecycling(TVornIBusComm &link, TProgressSink &progress, TRecyTable &t
             return false;
         memory.append(reinterpret_cast<const char *>(link.Block.data()), int(link.Block.size()));
     }
-    DecodeRecyMemory(memory, table, EcrStatus.Decimals);
+    DecodeRecyMemory(memory, table, EcrStatus.Decimals, link.Context().Codec);
     return true;
 }
 

@@ -10,7 +10,8 @@
 #include <QGroupBox>
 #include <QListWidget>
 
-TUploadDlg::TUploadDlg(QWidget *parent, TPrompter *prompter) : TDownloadDlg(parent, prompter)
+TUploadDlg::TUploadDlg(const TRunContext &context, QWidget *parent, TPrompter *prompter)
+    : TDownloadDlg(context, parent, prompter)
 {
     setObjectName(QStringLiteral("UploadDlg"));
     setWindowTitle(tr("Upload data"));

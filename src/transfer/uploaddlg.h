@@ -14,7 +14,7 @@ class TUploadDlg : public TDownloadDlg {
 public:
     // prompter: where "Invalid PLU range" goes (not owned; nullptr: a
     // message box).
-    explicit TUploadDlg(QWidget *parent = nullptr, TPrompter *prompter = nullptr);
+    explicit TUploadDlg(const TRunContext &context, QWidget *parent = nullptr, TPrompter *prompter = nullptr);
 
     // Refills the list from UploadItemNames (nothing ticked, range hidden)
     // and shows the dialog modally. On OK UploadSelection receives the

@@ -1,14 +1,13 @@
 #include "common/testsupport.h"
 
-#include "base/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
 
-TTempProgramDir::TTempProgramDir() : FPrevious(ProgramDir()) { SetProgramDir(FDir.path()); }
+TTempProgramDir::TTempProgramDir() = default;
 
-TTempProgramDir::~TTempProgramDir() { SetProgramDir(FPrevious); }
+TTempProgramDir::~TTempProgramDir() = default;
 
 QString TTempProgramDir::Path() const { return FDir.path() + QLatin1Char('/'); }
 

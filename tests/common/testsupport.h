@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 
 // A fresh, empty program folder for one test, with a context of its own on
-// it for core code; the desktop shell's program folder points to it while
-// the object lives.
+// it (the locale's code page and separator unless the test sets them).
 class TTempProgramDir {
 public:
     TTempProgramDir();
@@ -21,7 +20,6 @@ public:
 
 private:
     QTemporaryDir FDir;
-    QString FPrevious;
 
 public:
     TRunContext Context{FDir.path()};

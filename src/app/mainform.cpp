@@ -173,7 +173,6 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Prompter = new TMessagePrompter(this);
     VornIBusComm1 = new TVornIBusComm(new TQtSerialService(ProgramContext()), ProgramContext(), this);
     VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
-    VornIBusComm1->SetBroadCast(false);
     VornIBusComm1->SetPrompter(Prompter);
     VornIBusComm1->LogEnabled = true;
     StatusStream.clear();

@@ -104,7 +104,6 @@ TVornIBusComm &TCli::Link()
     if (!FLink) {
         FLink = std::make_unique<TVornIBusComm>(new TQtSerialService(ProgramContext()), ProgramContext());
         FLink->LogEnabled = true;
-        FLink->SetBroadCast(false);
     }
     return *FLink;
 }

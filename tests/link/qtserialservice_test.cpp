@@ -79,12 +79,16 @@ TEST(QtSerialService, EveryFailedCallOnTheOpenPortEndsTheLine)
     struct Case {
         const char *name;
         std::function<void(TQtSerialService &)> call;
-        const char *says;  // the start of the reason after "the port DEVICE "
+        const char *says;    // the start of the reason after "the port DEVICE "
+        const char *system;  // the system's reason in brackets at its end
     };
     const QList<Case> cases = {
-        {"rate change", [](TQtSerialService &p) { p.SetBaudRate(19200); }, "did not take the rate 19200 bit/s ("},
-        {"input clear", [](TQtSerialService &p) { p.ClearInput(); }, "could not drop its received bytes ("},
-        {"write", [](TQtSerialService &p) { p.Write(QByteArray(302, '\x80')); }, ""},
+        {"rate change", [](TQtSerialService &p) { p.SetBaudRate(19200); }, "did not take the rate 19200 bit/s (",
+         "Input/output error"},
+        {"input clear", [](TQtSerialService &p) { p.ClearInput(); }, "could not drop its received bytes (",
+         "Input/output error"},
+        // told by the port's error signal, while writing or reading
+        {"write", [](TQtSerialService &p) { p.Write(QByteArray(302, '\x80')); }, "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,13 +100,15 @@ TEST(QtSerialService, EveryFailedCallOnTheOpenPortEndsTheLine)
         QSignalSpy failed(&port, &TSerialService::LineFailed);
         pty.CloseMaster();
         c.call(port);
-        if (failed.isEmpty())
+        if (failed.isEmpty()) {
             ASSERT_TRUE(failed.wait(2000));
+        }
         ASSERT_EQ(failed.size(), 1);
         const QString reason = failed[0][0].toString();
         EXPECT_TRUE(reason.startsWith(QStringLiteral("the port %1 %2").arg(pty.Slave(), QLatin1String(c.says))))
             << reason.toStdString();
-        EXPECT_TRUE(reason.contains(QLatin1String("Input/output error"))) << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(QStringLiteral("%1)").arg(QLatin1String(c.system)))) << reason.toStdString();
+        EXPECT_FALSE(reason.endsWith(QStringLiteral("()"))) << reason.toStdString();
         EXPECT_EQ(port.ErrorString(), reason);
         EXPECT_FALSE(port.IsOpen());
         // Nothing more is tried on the closed port, and nothing more is told.

@@ -71,8 +71,9 @@ bool TQtSerialService::Open(const QString &portName, qint32 baudRate)
     }
     FPort.clearError();
     if (const QString reason = ApplyFlowControl(); !reason.isEmpty()) {
-        FError = tr("the port %1 did not take its line settings (%2)").arg(FDevice, reason);
-        qCWarning(lcLink) << FError;
+        // The link's open error names the device before this.
+        FError = tr("the line settings were not taken (%1)").arg(reason);
+        qCWarning(lcLink).noquote() << FDevice << FError;
         FPort.close();
         FPort.clearError();
         return false;

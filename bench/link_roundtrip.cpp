@@ -65,7 +65,6 @@ void BM_BlockReadRoundTrip(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        session.Link().Block.fill(0);
         if (!session.Link().ReadBlock(0, 0)) {
             state.SkipWithError("block read failed");
             break;
@@ -93,9 +92,9 @@ void BM_PLUTableReadAt115200(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < Reads; ++i) {
-            session.Link().Block.fill(0);
-            session.Link().Block[0] = 7;
-            if (!session.Link().ReadBlock(14, 16)) {
+            TLinkBlock request{};
+            request[0] = 7;
+            if (!session.Link().ReadBlock(14, 16, request)) {
                 state.SkipWithError("block read failed");
                 return;
             }

@@ -105,7 +105,7 @@ void BM_UploadAllPLUsAt115200(benchmark::State &state)
         exchange.Steps << TExchangeStep{QStringLiteral("Upload PLU"), [&](TExchange &e) {
                                             QElapsedTimer clock;
                                             clock.start();
-                                            const bool done = UploadPLU(e.Link(), e.Progress(), grid, 1, PLUCount);
+                                            const bool done = UploadPLU(e, grid, 1, PLUCount);
                                             seconds = clock.nsecsElapsed() / 1e9;
                                             return done;
                                         }};
@@ -138,7 +138,7 @@ void BM_UploadAllPLUsProcessorTime(benchmark::State &state)
     for (auto _ : state) {
         TExchange exchange(link, sink, UploadPlan);
         exchange.Steps << TExchangeStep{QStringLiteral("Upload PLU"), [&](TExchange &e) {
-                                            return UploadPLU(e.Link(), e.Progress(), grid, 1, PLUCount);
+                                            return UploadPLU(e, grid, 1, PLUCount);
                                         }};
         ok = exchange.Run() == erDone && ok;
     }

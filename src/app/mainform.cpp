@@ -176,7 +176,6 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent)
     Prompter = new TMessagePrompter(this);
     VornIBusComm1 = new TVornIBusComm(new TQtSerialService(FContext), FContext, this);
     VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
-    VornIBusComm1->SetBroadCast(false);
     VornIBusComm1->SetPrompter(Prompter);
     VornIBusComm1->LogEnabled = true;
     StatusStream.clear();

@@ -111,7 +111,6 @@ TVornIBusComm &TCli::Link()
     if (!FLink) {
         FLink = std::make_unique<TVornIBusComm>(new TQtSerialService(FContext), FContext);
         FLink->LogEnabled = true;
-        FLink->SetBroadCast(false);
     }
     return *FLink;
 }

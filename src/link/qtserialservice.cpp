@@ -2,6 +2,7 @@
 
 #include "base/protocol.h"
 #include "base/runcontext.h"
+#include "base/tracing.h"
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -11,7 +12,24 @@
 #else
 #include <sys/ioctl.h>
 #include <termios.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
+
+namespace {
+
+// The system's reason for the last failed call of this thread.
+QString SystemReason()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(int(GetLastError()));
+#else
+    return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+}
+
+}  // namespace
 
 TQtSerialService::TQtSerialService(const TRunContext &context, QObject *parent)
     : TSerialService(parent), FContext(context)
@@ -46,10 +64,20 @@ bool TQtSerialService::Open(const QString &portName, qint32 baudRate)
     }
     // Modem lines: a pseudo-terminal or a three-wire adapter refuses them,
     // which is no reason to give up the port.
-    FPort.setDataTerminalReady(false);
-    FPort.setRequestToSend(true);
+    {
+        const TCheckedCall modemLines(FCheckedCall);
+        FPort.setDataTerminalReady(false);
+        FPort.setRequestToSend(true);
+    }
     FPort.clearError();
-    ApplyFlowControl();
+    if (const QString reason = ApplyFlowControl(); !reason.isEmpty()) {
+        // The link's open error names the device before this.
+        FError = tr("the line settings were not taken (%1)").arg(reason);
+        qCWarning(lcLink).noquote() << FDevice << FError;
+        FPort.close();
+        FPort.clearError();
+        return false;
+    }
     return true;
 }
 
@@ -57,34 +85,37 @@ bool TQtSerialService::Open(const QString &portName, qint32 baudRate)
 // be able to stop our output (a 0x13 from it is no flow control), but we
 // want to hold it off when our input is full: input XON/XOFF alone, set
 // straight on the open port.
-void TQtSerialService::ApplyFlowControl()
+QString TQtSerialService::ApplyFlowControl()
 {
 #ifdef Q_OS_WIN
     HANDLE h = reinterpret_cast<HANDLE>(FPort.handle());
     DCB dcb;
     ZeroMemory(&dcb, sizeof dcb);
     dcb.DCBlength = sizeof dcb;
-    if (GetCommState(h, &dcb)) {
-        dcb.fOutX = FALSE;
-        dcb.fInX = TRUE;
-        dcb.XonChar = 0x11;
-        dcb.XoffChar = 0x13;
-        dcb.XonLim = 500;
-        dcb.XoffLim = 500;
-        dcb.fNull = FALSE;  // null bytes are data
-        SetCommState(h, &dcb);
-    }
+    if (!GetCommState(h, &dcb))
+        return SystemReason();
+    dcb.fOutX = FALSE;
+    dcb.fInX = TRUE;
+    dcb.XonChar = 0x11;
+    dcb.XoffChar = 0x13;
+    dcb.XonLim = 500;
+    dcb.XoffLim = 500;
+    dcb.fNull = FALSE;  // null bytes are data
+    if (!SetCommState(h, &dcb))
+        return SystemReason();
 #else
     const int fd = static_cast<int>(FPort.handle());
     termios tio{};
-    if (fd >= 0 && tcgetattr(fd, &tio) == 0) {
-        tio.c_iflag &= ~tcflag_t(IXON | IXANY);
-        tio.c_iflag |= IXOFF;
-        tio.c_cc[VSTART] = 0x11;
-        tio.c_cc[VSTOP] = 0x13;
-        tcsetattr(fd, TCSANOW, &tio);
-    }
+    if (fd < 0 || tcgetattr(fd, &tio) != 0)
+        return SystemReason();
+    tio.c_iflag &= ~tcflag_t(IXON | IXANY);
+    tio.c_iflag |= IXOFF;
+    tio.c_cc[VSTART] = 0x11;
+    tio.c_cc[VSTOP] = 0x13;
+    if (tcsetattr(fd, TCSANOW, &tio) != 0)
+        return SystemReason();
 #endif
+    return QString();
 }
 
 bool TQtSerialService::InputXonXoff() const
@@ -117,18 +148,38 @@ void TQtSerialService::Close()
 void TQtSerialService::SetBaudRate(qint32 baudRate)
 {
     FBaudRate = baudRate;
-    FPort.setBaudRate(baudRate);
-    if (FPort.isOpen()) {
-        FPort.clearError();
-        ApplyFlowControl();  // keep our flow control whatever the rate change rewrote
+    if (!FPort.isOpen()) {
+        FPort.setBaudRate(baudRate);  // applied on open
+        return;
     }
+    bool set = false;
+    {
+        const TCheckedCall call(FCheckedCall);
+        set = FPort.setBaudRate(baudRate);
+    }
+    if (!set) {
+        FailLine(tr("the port %1 did not take the rate %2 bit/s (%3)").arg(FDevice).arg(baudRate).arg(FPort.errorString()));
+        return;
+    }
+    FPort.clearError();
+    // Keep our flow control whatever the rate change rewrote.
+    if (const QString reason = ApplyFlowControl(); !reason.isEmpty())
+        FailLine(tr("the port %1 did not take its line settings (%2)").arg(FDevice, reason));
 }
 
 void TQtSerialService::Write(const QByteArray &bytes)
 {
     if (!FPort.isOpen() || bytes.isEmpty())
         return;
-    FPort.write(bytes);
+    qint64 taken = -1;
+    {
+        const TCheckedCall call(FCheckedCall);
+        taken = FPort.write(bytes);
+    }
+    if (taken != bytes.size()) {
+        FailLine(tr("the port %1 failed while writing (%2)").arg(FDevice, FPort.errorString()));
+        return;
+    }
     FPendingBytes += bytes.size();
     FDrainPending = true;
     FQueueSeen = false;
@@ -197,10 +248,18 @@ void TQtSerialService::OnReadyRead()
 
 void TQtSerialService::ClearInput()
 {
-    if (FPort.isOpen()) {
-        FPort.clear(QSerialPort::Input);
-        FPort.clearError();
+    if (!FPort.isOpen())
+        return;
+    bool cleared = false;
+    {
+        const TCheckedCall call(FCheckedCall);
+        cleared = FPort.clear(QSerialPort::Input);
     }
+    if (!cleared) {
+        FailLine(tr("the port %1 could not drop its received bytes (%2)").arg(FDevice, FPort.errorString()));
+        return;
+    }
+    FPort.clearError();
 }
 
 QString TQtSerialService::LineFailureText(QSerialPort::SerialPortError error, const QString &device,
@@ -215,25 +274,39 @@ QString TQtSerialService::LineFailureText(QSerialPort::SerialPortError error, co
         return tr("the port %1 failed while reading (%2)").arg(device, reason);
     case QSerialPort::TimeoutError:
         return tr("the port %1 timed out (%2)").arg(device, reason);
+    case QSerialPort::NoError:
+        return {};
     default:
-        return {};  // a setting the device refuses (a pseudo-terminal's DTR): no reason to stop
+        return tr("the port %1 failed (%2)").arg(device, reason);
     }
 }
 
 void TQtSerialService::OnError(QSerialPort::SerialPortError error)
 {
-    if (!FPort.isOpen())
+    // A call whose result is checked tells its own failure; an error of a
+    // port that is not open (or of closing it) ends nothing.
+    if (!FPort.isOpen() || FCheckedCall)
         return;
     const QString text = LineFailureText(error, FDevice, FPort.errorString());
-    if (text.isEmpty())
+    if (!text.isEmpty())
+        FailLine(text);
+}
+
+void TQtSerialService::FailLine(const QString &reason)
+{
+    if (!FPort.isOpen())
         return;
+    qCWarning(lcLink).noquote() << reason;
     // The port is closed at once: nothing more is written to it, and its
     // read notifier stops firing.
-    FError = text;
+    FError = reason;
     FPort.clearError();
     FDrainTimer.stop();
     FDrainPending = false;
     FPendingBytes = 0;
-    FPort.close();
+    {
+        const TCheckedCall closing(FCheckedCall);
+        FPort.close();
+    }
     emit LineFailed(FError);
 }

@@ -33,8 +33,10 @@ public:
     // The device the last Open used.
     QString DeviceName() const override { return FDevice; }
 
-    // What LineFailed says for an error of the open port; empty for errors
-    // that leave the port working.
+    // What LineFailed says for an error of the open port (empty for
+    // NoError). Every error the port reports while open ends the line,
+    // except the modem-line settings of Open, which a pseudo-terminal or a
+    // three-wire adapter refuses.
     static QString LineFailureText(QSerialPort::SerialPortError error, const QString &device,
                                    const QString &reason);
 
@@ -44,8 +46,27 @@ public:
     bool InputXonXoff() const;
 
 private:
+    // Marks a QSerialPort call whose result the caller checks: the error it
+    // signals on the way is told by the caller, once.
+    class TCheckedCall {
+    public:
+        explicit TCheckedCall(bool &flag) : FFlag(flag), FWas(flag) { FFlag = true; }
+        ~TCheckedCall() { FFlag = FWas; }
+        TCheckedCall(const TCheckedCall &) = delete;
+        TCheckedCall &operator=(const TCheckedCall &) = delete;
+
+    private:
+        bool &FFlag;
+        bool FWas;
+    };
+
     const TRunContext &FContext;
-    void ApplyFlowControl();
+    // Input-only XON/XOFF on the open port; the system's reason when it
+    // could not be set, else empty.
+    QString ApplyFlowControl();
+    // The open port stopped working: it is closed, the reason is logged and
+    // LineFailed tells it.
+    void FailLine(const QString &reason);
     void CheckDrained();
     void OnReadyRead();
     void OnError(QSerialPort::SerialPortError error);
@@ -54,6 +75,7 @@ private:
     qint32 FBaudRate = 9600;
     QString FDevice;
     QString FError;
+    bool FCheckedCall = false;
     bool FDrainPending = false;
     qint64 FPendingBytes = 0;  // bytes of the writes not yet drained
     bool FQueueSeen = false;   // the driver reported bytes queued since the last write

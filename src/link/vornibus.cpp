@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int HelloAttempts = 21;
-constexpr int HelloWaitMs = 800;
 constexpr int GoodbyeAttempts = 3;
 constexpr int GoodbyeWaitMs = 100;
 // How long a port may take beyond the wire time to report its output drained.
@@ -278,7 +276,7 @@ TWaitResult TVornIBusComm::WaitAnswer(int timeoutMs)
     if (FState == lsAborted || !PortWorks())
         result = wrAborted;
     else if (FState == lsFailed && !FReceiver.Complete())
-        result = FBroadCast ? wrAcknowledged : wrTimedOut;
+        result = wrTimedOut;
     else if (FReceiver.Expectation() == exAnswer && FReceiver.AnswerByte() == LinkRefuseByte)
         result = wrRefused;
     else if (FReceiver.Expectation() == exAnswer)
@@ -419,11 +417,6 @@ bool TVornIBusComm::SendAcknowledged(const TLinkPayload &payload)
 {
     if (!PortWorks())
         return false;
-    if (FBroadCast) {
-        SendFrame(payload);
-        FReceiver.Expect(exAnswer);
-        return WaitAnswer(FBroadCastInterval) == wrAcknowledged;
-    }
     for (int n = 0;; ++n) {
         LogRetry(n);
         SendFrame(payload);
@@ -437,9 +430,9 @@ bool TVornIBusComm::SendAcknowledged(const TLinkPayload &payload)
     }
 }
 
-bool TVornIBusComm::WriteBlock(quint8 command, quint16 address)
+bool TVornIBusComm::WriteBlock(quint8 command, quint16 address, const TLinkBlock &data)
 {
-    return SendAcknowledged(MakePayload(command, address, Block.data(), Block.size()));
+    return SendAcknowledged(MakePayload(command, address, data.data(), data.size()));
 }
 
 bool TVornIBusComm::BeginProgram(quint16 word)
@@ -454,11 +447,11 @@ bool TVornIBusComm::EndProgram(quint16 word)
     return SendAcknowledged(MakePayload(ProgramFrameCommand, ProgramEndAddress, data, sizeof data));
 }
 
-bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
+std::optional<TLinkBlock> TVornIBusComm::ReadBlock(quint8 command, quint16 address, const TLinkBlock &request)
 {
     if (!PortWorks())
-        return false;
-    FRequest = MakePayload(command, address, Block.data(), Block.size());
+        return std::nullopt;
+    FRequest = MakePayload(command, address, request.data(), request.size());
     for (int n = 0;; ++n) {
         LogRetry(n);
         const TLinkHeader header = SendFrame(FRequest);
@@ -466,14 +459,15 @@ bool TVornIBusComm::ReadBlock(quint8 command, quint16 address)
         if (WaitAnswer(FRetryInterval) == wrFrame) {
             TLinkPayload answer;
             if (DecodeFrame(FReceiver.Frame(), answer)) {
-                std::copy_n(answer.begin() + PayloadData, LinkDataSize, Block.begin());
+                TLinkBlock data;
+                std::copy_n(answer.begin() + PayloadData, LinkDataSize, data.begin());
                 qCDebug(lcLink) << "read" << command << address << "answered";
-                return true;
+                return data;
             }
         }
         if (Stopped() || n >= FRetryCount) {
             qCDebug(lcLink) << "read" << command << address << "failed:" << FLastResult;
-            return false;
+            return std::nullopt;
         }
     }
 }
@@ -482,7 +476,7 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
 {
     if (!PortWorks())
         return false;
-    TLinkPayload hello = SessionPayload(HelloAddress, FBroadCast ? 0 : station);
+    TLinkPayload hello = SessionPayload(HelloAddress, station);
     const QDateTime now = FClock ? FClock() : FContext->Clock ? FContext->Clock() : QDateTime::currentDateTime();
     hello[HelloYear] = Bcd(now.date().year() % 100);
     hello[HelloMonth] = Bcd(now.date().month());
@@ -492,45 +486,32 @@ bool TVornIBusComm::Connect(quint32 station, bool programMode)
     hello[HelloSecond] = Bcd(now.time().second());
     hello[HelloRate] = static_cast<quint8>(FBaudRate);
     hello[HelloMode] = programMode ? HelloProgramMode : HelloNormalMode;
+    StorePayloadChecksum(hello);
 
-    if (FBroadCast) {
-        hello[HelloMode] = FBroadCastScaleType == tbs1024 ? BroadCastMarker1024 : BroadCastMarker5120;
-        for (int i = 0; i < BroadCastStationCount; ++i) {
-            FStations[i].Reached = false;
-            const std::array<quint8, 4> b = StationBytes(FStations[i].Number);
-            std::copy(b.begin(), b.end(), hello.begin() + HelloStationTable + StationBytesCount * i);
-        }
-        StorePayloadChecksum(hello);
-        SetPortRate(BaudRateValue(FBaudRate));
+    // The rate is searched: 9600 first, then the rates in turn.
+    const int attempts = FHelloAttempts;
+    for (int n = 0;; ++n) {
+        LogRetry(n);
+        emit HelloAttempt(n + 1, attempts);
+        SetPortRate(n == 0 ? LineRates[0] : LineRates[(n - 1) % LineRateCount]);
         SendFrame(hello);
         FReceiver.Expect(exAnswer);
-        if (WaitAnswer(FBroadCastInterval) != wrAcknowledged)
-            return false;
-    } else {
-        StorePayloadChecksum(hello);
-        for (int n = 0;; ++n) {
-            LogRetry(n);
-            emit HelloAttempt(n + 1, HelloAttempts);
-            SetPortRate(n == 0 ? LineRates[0] : LineRates[(n - 1) % LineRateCount]);
-            SendFrame(hello);
-            FReceiver.Expect(exAnswer);
-            const TWaitResult r = WaitAnswer(HelloWaitMs);
-            if (r == wrAcknowledged) {
-                SetPortRate(BaudRateValue(FBaudRate));
-                break;
-            }
-            // In program mode a refusal is the register's final word.
-            if (Stopped() || (programMode && r == wrRefused) || n == HelloAttempts - 1)
-                return false;
+        const TWaitResult r = WaitAnswer(FHelloTimeoutMs);
+        if (r == wrAcknowledged) {
+            SetPortRate(BaudRateValue(FBaudRate));
+            break;
         }
+        // In program mode a refusal is the register's final word.
+        if (Stopped() || (programMode && r == wrRefused) || n >= attempts - 1)
+            return false;
     }
 
-    // The identification read: RAM page 0.
-    Block.fill(0);
-    Block[MemoryRequestPage] = quint8(IdentificationPage & 0xFF);
-    Block[MemoryRequestPage + 1] = quint8(IdentificationPage >> 8);
-    Block[MemoryRequestArea] = RamAreaByte;
-    return ReadBlock(ItemCommand, MemoryReadAddress);
+    // The identification read: RAM page 0; its contents are not used.
+    TLinkBlock request{};
+    request[MemoryRequestPage] = quint8(IdentificationPage & 0xFF);
+    request[MemoryRequestPage + 1] = quint8(IdentificationPage >> 8);
+    request[MemoryRequestArea] = RamAreaByte;
+    return ReadBlock(ItemCommand, MemoryReadAddress, request).has_value();
 }
 
 bool TVornIBusComm::Disconnect(quint32 station, quint8 code)
@@ -539,7 +520,7 @@ bool TVornIBusComm::Disconnect(quint32 station, quint8 code)
     if (!PortWorks())
         return false;
     TLinkPayload goodbye = SessionPayload(GoodbyeAddress, station);
-    goodbye[GoodbyeCode] = DisconnectCode > 0 ? DisconnectCode : code;
+    goodbye[GoodbyeCode] = code;
     StorePayloadChecksum(goodbye);
     // After a cancel one attempt: the user wants the program to end now.
     const int attempts = FCancelRequested ? 1 : GoodbyeAttempts;

@@ -25,6 +25,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QEventLoop;
 class TPrompter;
@@ -32,7 +33,6 @@ class TRunContext;
 class TSerialService;
 
 enum TBaudRate { tbr9600, tbr19200, tbr38400, tbr57600, tbr115200 };
-enum TBroadCastScaleType { tbs1024, tbs5120 };
 enum TWaitResult { wrAborted = -3, wrTimedOut = -2, wrRefused = -1, wrAcknowledged = 1, wrFrame = 2 };
 // Where the link's current wait stands: nothing sent (idle), bytes on their
 // way out (sending), waiting for the answer or a delay (waiting), and how
@@ -42,7 +42,14 @@ enum TLinkState { lsIdle, lsSending, lsWaiting, lsDone, lsFailed, lsAborted };
 
 // Line rate of a TBaudRate ordinal (9600 ... 115200 bit/s).
 qint32 BaudRateValue(TBaudRate rate);
-constexpr int BroadCastStationCount = 56;
+
+// The 256 data bytes of a block request or answer.
+using TLinkBlock = std::array<quint8, LinkDataSize>;
+
+// The hello's defaults: 21 attempts over the line rates, each waiting 800 ms
+// for the acknowledgement.
+constexpr int DefaultHelloAttempts = 21;
+constexpr int DefaultHelloTimeoutMs = 800;
 
 // The port could not be opened. The link has already shown its error box
 // (through its prompter, when it has one): callers end their command
@@ -68,12 +75,6 @@ QString PortOpenReason(const QString &device, const QString &reason);
 
 class TVornIBusComm : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString CommName READ CommName WRITE SetCommName)
-    Q_PROPERTY(bool isActive READ isActive)
-    Q_PROPERTY(bool BroadCast READ BroadCast WRITE SetBroadCast)
-    Q_PROPERTY(int BroadCastInterval READ BroadCastInterval WRITE SetBroadCastInterval)
-    Q_PROPERTY(int RetryInterval READ RetryInterval WRITE SetRetryInterval)
-    Q_PROPERTY(int RetryCount READ RetryCount WRITE SetRetryCount)
 
 public:
     // service: the serial port to use (the link takes ownership; a real port
@@ -88,24 +89,24 @@ public:
     bool isActive() const { return FActive; }
     TBaudRate BaudRate() const { return FBaudRate; }
     void SetBaudRate(TBaudRate rate);  // also sets the port's rate at once
-    bool BroadCast() const { return FBroadCast; }
-    void SetBroadCast(bool on) { FBroadCast = on; }
-    TBroadCastScaleType BroadCastScaleType() const { return FBroadCastScaleType; }
-    void SetBroadCastScaleType(TBroadCastScaleType type) { FBroadCastScaleType = type; }
-    int BroadCastInterval() const { return FBroadCastInterval; }
-    void SetBroadCastInterval(int ms) { FBroadCastInterval = qMax(0, ms); }
     int RetryInterval() const { return FRetryInterval; }
     void SetRetryInterval(int ms) { FRetryInterval = qMax(0, ms); }
     int RetryCount() const { return FRetryCount; }
     void SetRetryCount(int count) { FRetryCount = qBound(0, count, 10); }
+    // How many hellos Connect sends before it gives up (1 to MaxHelloAttempts)
+    // and how long each waits for the acknowledgement, in ms (from the
+    // moment the hello has left the port; MinHelloTimeoutMs to
+    // MaxHelloTimeoutMs). Values outside are taken as the nearest bound.
+    static constexpr int MaxHelloAttempts = 1000;
+    static constexpr int MinHelloTimeoutMs = 10;
+    static constexpr int MaxHelloTimeoutMs = 60000;
+    int HelloAttempts() const { return FHelloAttempts; }
+    void SetHelloAttempts(int count) { FHelloAttempts = qBound(1, count, MaxHelloAttempts); }
+    int HelloTimeout() const { return FHelloTimeoutMs; }
+    void SetHelloTimeout(int ms) { FHelloTimeoutMs = qBound(MinHelloTimeoutMs, ms, MaxHelloTimeoutMs); }
 
-    // --- public state ---
-    // Data block of the next request and, after ReadBlock, of the answer.
-    std::array<quint8, LinkDataSize> Block{};
     // Every send, answer and retry goes to the log.
     bool LogEnabled = false;
-    // When greater than 0, replaces the code byte of the goodbye.
-    quint8 DisconnectCode = 0;
     // The debug log, written to DEBUG.LOG by ClosePort, one text a line (a
     // character beyond Latin-1, as in a device name, is '?').
     QStringList Log() const;
@@ -123,10 +124,17 @@ public:
     // Closes the port and writes the log to DEBUG.LOG in the program folder.
     // A log that cannot be written costs nothing else: LogError() says why.
     void ClosePort();
+    // The hello (up to HelloAttempts() over the line rates), then the
+    // identification read of RAM page 0.
     bool Connect(quint32 station, bool programMode = false);
+    // The goodbye carrying code (0 at the normal end, 1 after a failure, a
+    // command's own end code); up to three attempts.
     bool Disconnect(quint32 station, quint8 code);
-    bool WriteBlock(quint8 command, quint16 address);
-    bool ReadBlock(quint8 command, quint16 address);
+    // Sends data with command and address until it is acknowledged.
+    bool WriteBlock(quint8 command, quint16 address, const TLinkBlock &data);
+    // Sends the request (its 256 data bytes; zeros when not given) and
+    // returns the answer's data bytes; nothing when every attempt failed.
+    std::optional<TLinkBlock> ReadBlock(quint8 command, quint16 address, const TLinkBlock &request = {});
     bool BeginProgram(quint16 word);
     bool EndProgram(quint16 word);
     bool WakeUp();
@@ -202,11 +210,10 @@ private:
     QString FCommName;
     bool FActive = false;
     TBaudRate FBaudRate = tbr9600;
-    bool FBroadCast = false;
-    TBroadCastScaleType FBroadCastScaleType = tbs1024;
-    int FBroadCastInterval = 200;
     int FRetryInterval = 800;
     int FRetryCount = 6;
+    int FHelloAttempts = DefaultHelloAttempts;
+    int FHelloTimeoutMs = DefaultHelloTimeoutMs;
     QByteArray FLogText;  // DEBUG.LOG as it is written, each line with its break
 
     TLinkState FState = lsIdle;
@@ -221,11 +228,6 @@ private:
     QEventLoop *FLoop = nullptr;
     TFrameReceiver FReceiver;
     TLinkPayload FRequest{};  // the read request, sent again on each retry
-    struct TStation {
-        quint32 Number = 0;
-        bool Reached = false;
-    };
-    std::array<TStation, BroadCastStationCount> FStations{};
     double FTimeScale = 1.0;
     std::function<QDateTime()> FClock;
 };

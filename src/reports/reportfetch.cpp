@@ -10,11 +10,12 @@
 #include "reports/reportpagetexts.h"
 #include "reports/reportrecords.h"
 #include "reports/reporttexts.h"
-#include "transfer/ecrstatus.h"
 #include "transfer/progresssink.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,46 +24,60 @@ const TReportPageInfo Pages[ReportPageCount] = {
     {"daily", rkDaily, "upXRpt"},  {"cashier", rkDaily, "upCRpt"},     {"cash", rkDaily, "upDRpt"},
 };
 
-void AppendBlock(QByteArray &bytes, const TVornIBusComm &link, int count = LinkDataSize)
+void AppendBlock(QByteArray &bytes, const TLinkBlock &block, int count = LinkDataSize)
 {
-    bytes.append(reinterpret_cast<const char *>(link.Block.data()), count);
+    bytes.append(reinterpret_cast<const char *>(block.data()), count);
 }
 
-bool ReadDaily(TVornIBusComm &link, QByteArray &bytes)
+// The register does not read the data of a daily, department or recycling
+// request beyond the page bytes; they carry the status block (and the
+// recycling reads each the block before), as they always have.
+TLinkBlock StatusRequest(const QByteArray &statusBlock)
 {
-    // The rest of the Block still holds the status block just read.
-    link.Block[MemoryRequestPage] = quint8(DailyReportPage & 0xFF);
-    link.Block[MemoryRequestPage + 1] = quint8(DailyReportPage >> 8);
-    link.Block[MemoryRequestArea] = RamAreaByte;
-    if (!link.ReadBlock(ItemCommand, MemoryReadAddress))
+    TLinkBlock request{};
+    std::copy_n(statusBlock.constData(), qMin<qsizetype>(statusBlock.size(), LinkDataSize), request.begin());
+    return request;
+}
+
+bool ReadDaily(TVornIBusComm &link, const QByteArray &statusBlock, QByteArray &bytes)
+{
+    TLinkBlock request = StatusRequest(statusBlock);
+    request[MemoryRequestPage] = quint8(DailyReportPage & 0xFF);
+    request[MemoryRequestPage + 1] = quint8(DailyReportPage >> 8);
+    request[MemoryRequestArea] = RamAreaByte;
+    const std::optional<TLinkBlock> answer = link.ReadBlock(ItemCommand, MemoryReadAddress, request);
+    if (!answer)
         return false;
-    AppendBlock(bytes, link);
+    AppendBlock(bytes, *answer);
     return true;
 }
 
-bool ReadDepartments(TVornIBusComm &link, QByteArray &bytes)
+bool ReadDepartments(TVornIBusComm &link, const QByteArray &statusBlock, QByteArray &bytes)
 {
-    if (!link.ReadBlock(ItemCommand, DeptReadAddress))
+    const std::optional<TLinkBlock> answer = link.ReadBlock(ItemCommand, DeptReadAddress, StatusRequest(statusBlock));
+    if (!answer)
         return false;
-    AppendBlock(bytes, link);
+    AppendBlock(bytes, *answer);
     return true;
 }
 
-bool ReadRecycling(TVornIBusComm &link, TProgressSink &progress, QByteArray &bytes)
+bool ReadRecycling(TVornIBusComm &link, TProgressSink &progress, const QByteArray &statusBlock, QByteArray &bytes)
 {
     progress.SetMargin(RecyMemoryBlockCount);
+    TLinkBlock request = StatusRequest(statusBlock);
     for (int i = 0; i < RecyMemoryBlockCount; ++i) {
         progress.SetProgress(i + 1);
-        if (!link.ReadBlock(RecyReadCommand, quint16(i)))
+        const std::optional<TLinkBlock> answer = link.ReadBlock(RecyReadCommand, quint16(i), request);
+        if (!answer)
             return false;
-        AppendBlock(bytes, link);
+        AppendBlock(bytes, *answer);
+        request = *answer;
     }
     return true;
 }
 
-bool ReadPLUs(TVornIBusComm &link, TProgressSink &progress, QByteArray &bytes)
+bool ReadPLUs(TVornIBusComm &link, TProgressSink &progress, bool stock, QByteArray &bytes)
 {
-    const bool stock = EcrStatus.StockEnabled;
     const int group = PLUsPerRequest(stock);
     const int kept = group * PLUReadSize(stock);
     const int reads = (PLUCount + group - 1) / group;
@@ -70,12 +85,13 @@ bool ReadPLUs(TVornIBusComm &link, TProgressSink &progress, QByteArray &bytes)
     for (int k = 0; k < reads; ++k) {
         progress.SetProgress(k + 1);
         const qint32 first = k * group + 1;
-        link.Block.fill(0);
-        PLUReadRequest(link.Block.data(), first, qMin(group, PLUCount - first + 1));
-        if (!link.ReadBlock(ItemCommand, PLUReadAddress))
+        TLinkBlock request{};
+        PLUReadRequest(request.data(), first, qMin(group, PLUCount - first + 1));
+        const std::optional<TLinkBlock> answer = link.ReadBlock(ItemCommand, PLUReadAddress, request);
+        if (!answer)
             return false;
         // a whole group's bytes, also after the last request's short one
-        AppendBlock(bytes, link, kept);
+        AppendBlock(bytes, *answer, kept);
     }
     return true;
 }
@@ -120,16 +136,16 @@ TExchangeResult UploadReport(TVornIBusComm &link, TProgressSink &progress, TRepo
                              QString *failure)
 {
     bytes.clear();
-    StatusStream.clear();
     TExchange exchange(link, progress, ReportPlan);
     exchange.Steps << TExchangeStep{ReportProgressText(kind), [kind, &bytes](TExchange &e) {
         // the status block of this exchange comes first
-        bytes = StatusStream.left(EcrStatusBlockSize);
+        const QByteArray &status = e.StatusBlock();
+        bytes = status;
         switch (kind) {
-        case rkDaily: return ReadDaily(e.Link(), bytes);
-        case rkPLU: return ReadPLUs(e.Link(), e.Progress(), bytes);
-        case rkDepartment: return ReadDepartments(e.Link(), bytes);
-        case rkRecycling: return ReadRecycling(e.Link(), e.Progress(), bytes);
+        case rkDaily: return ReadDaily(e.Link(), status, bytes);
+        case rkPLU: return ReadPLUs(e.Link(), e.Progress(), e.Status().StockEnabled, bytes);
+        case rkDepartment: return ReadDepartments(e.Link(), status, bytes);
+        case rkRecycling: return ReadRecycling(e.Link(), e.Progress(), status, bytes);
         }
         return false;
     }};

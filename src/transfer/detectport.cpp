@@ -25,6 +25,7 @@ void TPortDetector::Field(int port, const QString &text)
 int TPortDetector::Run()
 {
     FApplied = false;
+    ApplyHelloSettings(FLink);
     for (int port = 1; port <= DetectPortCount; ++port) {
         Field(port, DetectTestingText());
         FLink.SetCommName(ComPortName(port));

@@ -29,7 +29,6 @@ TDetectPortDlg::TDetectPortDlg(TRunContext &context, QWidget *parent)
     VornIBusComm1 = new TVornIBusComm(new TQtSerialService(context), context, this);
     VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
     VornIBusComm1->SetCommName(QStringLiteral("COM2"));
-    VornIBusComm1->SetBroadCast(false);
     VornIBusComm1->LogEnabled = false;
     VornIBusComm1->SetPrompter(FPrompter);
 

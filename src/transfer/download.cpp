@@ -14,7 +14,6 @@
 #include "items/itemtexts.h"
 #include "link/prompter.h"
 #include "link/vornibus.h"
-#include "transfer/ecrstatus.h"
 #include "transfer/downloadbackup.h"
 #include "transfer/steptexts.h"
 #include "transfer/transfertexts.h"
@@ -33,8 +32,6 @@ namespace {
 
 constexpr int EndCodeChecked = 3;  // a PLU or department table was chosen
 constexpr int EndCodeWritten = 2;  // changed records were written
-
-int Decimals() { return EcrStatus.Decimals; }
 
 // The first pair of rows a < b within first..last whose names (column 1)
 // are equal and not empty, a as small as it can be and b the next row
@@ -75,8 +72,6 @@ bool CheckNames(const TItemTableModel &grid, int first, int last, const QString 
         *row = a;
     return false;
 }
-
-void ZeroBlock(TVornIBusComm &link) { link.Block.fill(0); }
 
 } // namespace
 
@@ -208,7 +203,6 @@ bool ReadRegisterPLUs(TExchange &exchange, qint32 rangeFrom, qint32 rangeTo, boo
 {
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
-    quint8 *block = link.Block.data();
     const qint32 n = rangeTo - rangeFrom + 1;
     const int per = PLUsPerRequest(stockEnabled);
     records.assign(static_cast<std::size_t>(n), TPLURec());
@@ -216,13 +210,15 @@ bool ReadRegisterPLUs(TExchange &exchange, qint32 rangeFrom, qint32 rangeTo, boo
     for (qint32 b = 0; b * per < n; ++b) {
         progress.SetProgress(b + 1);
         const int count = int(qMin<qint32>(per, n - b * per));
-        ZeroBlock(link);
-        PLUReadRequest(block, rangeFrom + b * per, count);
-        if (!link.ReadBlock(ItemCommand, PLUReadAddress))
+        TLinkBlock request{};
+        PLUReadRequest(request.data(), rangeFrom + b * per, count);
+        const std::optional<TLinkBlock> answer = link.ReadBlock(ItemCommand, PLUReadAddress, request);
+        if (!answer)
             return false;
         for (int j = 0; j < count; ++j) {
             const qint32 i = b * per + j;
-            records[std::size_t(i)] = DecodePLU(block + PLUReadSize(stockEnabled) * j, rangeFrom + i, stockEnabled);
+            records[std::size_t(i)] =
+                DecodePLU(answer->data() + PLUReadSize(stockEnabled) * j, rangeFrom + i, stockEnabled);
         }
     }
     return true;
@@ -230,13 +226,12 @@ bool ReadRegisterPLUs(TExchange &exchange, qint32 rangeFrom, qint32 rangeTo, boo
 
 bool ReadRegisterDepts(TExchange &exchange, std::vector<TDeptRec> &records)
 {
-    TVornIBusComm &link = exchange.Link();
-    ZeroBlock(link);
-    if (!link.ReadBlock(ItemCommand, DeptReadAddress))
+    const std::optional<TLinkBlock> answer = exchange.Link().ReadBlock(ItemCommand, DeptReadAddress);
+    if (!answer)
         return false;
     records.clear();
     for (int d = 1; d <= DeptmentCount; ++d)
-        records.push_back(DecodeDept(link.Block.data() + DeptReadSize * (d - 1), d));
+        records.push_back(DecodeDept(answer->data() + DeptReadSize * (d - 1), d));
     return true;
 }
 
@@ -285,9 +280,8 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
     const qint32 n = rangeTo - rangeFrom + 1;
-    const int decimals = Decimals();
-    const bool stock = EcrStatus.StockEnabled;
-    quint8 *block = link.Block.data();
+    const int decimals = exchange.Status().Decimals;
+    const bool stock = exchange.Status().StockEnabled;
 
     std::vector<TPLURec> records;
     records.reserve(std::size_t(n));
@@ -318,16 +312,16 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
         progress.SetMargin(BlockCount(n, PLUStockEntries));
         for (qint32 b = 0; rangeFrom + b * PLUStockEntries <= rangeTo; ++b) {
             progress.SetProgress(b + 1);
-            ZeroBlock(link);
+            TLinkBlock block{};
             int entries = 0;
             for (int j = 0; j < PLUStockEntries; ++j) {
                 const qint32 i = b * PLUStockEntries + j;
                 if (rangeFrom + i > rangeTo)
                     break;
-                PutPLUStockEntry(block, j, records[std::size_t(i)]);
+                PutPLUStockEntry(block.data(), j, records[std::size_t(i)]);
                 ++entries;
             }
-            if (!link.WriteBlock(ItemCommand, PLUStockAddress))
+            if (!link.WriteBlock(ItemCommand, PLUStockAddress, block))
                 return false;
             writtenCount += entries;
         }
@@ -337,22 +331,22 @@ bool DownloadPLU(TExchange &exchange, const TItemTableModel &grid, qint32 rangeF
     // The changed ones, two a block with their change record texts.
     progress.SetMargin(n);
     int k = 0;
-    ZeroBlock(link);
+    TLinkBlock block{};
     for (qint32 i = 0; i < n; ++i) {
         progress.SetProgress(i + 1);
         const qint32 no = rangeFrom + i;
         if (changed[std::size_t(i)]) {
-            PutPLUChangeEntry(block, k, records[std::size_t(i)], w.RegisterPLUs[std::size_t(i)], decimals,
+            PutPLUChangeEntry(block.data(), k, records[std::size_t(i)], w.RegisterPLUs[std::size_t(i)], decimals,
                               link.Context().Codec);
             ++k;
         }
         if (k == PLUChangeEntries || (k > 0 && no == rangeTo)) {
-            if (!link.WriteBlock(ItemCommand, PLUChangeAddress))
+            if (!link.WriteBlock(ItemCommand, PLUChangeAddress, block))
                 return false;
             endCode = EndCodeWritten;
             writtenCount += k;
             k = 0;
-            ZeroBlock(link);
+            block.fill(0);
         }
     }
     return true;
@@ -366,7 +360,7 @@ bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &
     writtenCount = 0;
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
-    const int decimals = Decimals();
+    const int decimals = exchange.Status().Decimals;
     TDownloadWork local;
     TDownloadWork &w = work ? *work : local;
     if (!ReadRegisterDepts(exchange, w.RegisterDepts))
@@ -388,9 +382,10 @@ bool DownloadDepartments(TExchange &exchange, const TItemTableModel &grid, int &
             continue;
         const TDeptRec &rec = records[std::size_t(d - 1)];
         const TDeptRec &was = w.RegisterDepts[std::size_t(d - 1)];
-        const qint32 counter = DeptChangeCounter(rec, was, EcrStatus.TaxChangeCount[std::size_t(d)]);
-        DeptWriteBlock(rec, was, counter, link.Block.data(), decimals, link.Context().Codec);
-        if (!link.WriteBlock(ItemCommand, DeptWriteAddress))
+        const qint32 counter = DeptChangeCounter(rec, was, exchange.Status().TaxChangeCount[std::size_t(d)]);
+        TLinkBlock block;
+        DeptWriteBlock(rec, was, counter, block.data(), decimals, link.Context().Codec);
+        if (!link.WriteBlock(ItemCommand, DeptWriteAddress, block))
             return false;
         endCode = EndCodeWritten;
         ++writtenCount;
@@ -402,26 +397,27 @@ bool DownloadRecycling(TExchange &exchange, const TRecyTable &table, TDownloadWo
 {
     TVornIBusComm &link = exchange.Link();
     TProgressSink &progress = exchange.Progress();
+    const int decimals = exchange.Status().Decimals;
     if (ReadsFirst(work)) {
         // The table is written whole; the register's is read only to show
         // or keep what the write replaces.
         ShowPhase(exchange, ReadBackStepText(ikRecycling));
-        if (!UploadRecycling(link, progress, work->RegisterRecy))
+        if (!UploadRecycling(exchange, work->RegisterRecy))
             return false;
-        AddRecyChanges(work->Changes, work->RegisterRecy, table, Decimals(), link.Context().Codec);
+        AddRecyChanges(work->Changes, work->RegisterRecy, table, decimals, link.Context().Codec);
         bool done = false;
         if (!GoOnWriting(exchange, work, done))
             return done;
         exchange.ShowStep(DownloadStepText(ikRecycling));
     }
-    const QByteArray image = RecyWriteImage(table, Decimals(), link.Context().Codec.DecimalSeparator());
+    const QByteArray image = RecyWriteImage(table, decimals, link.Context().Codec.DecimalSeparator());
     progress.SetMargin(RecyChunkCount);
     for (int c = 0; c < RecyChunkCount; ++c) {
         progress.SetProgress(c + 1);
-        ZeroBlock(link);
-        CopyBytes(link.Block.data(), reinterpret_cast<const quint8 *>(image.constData()) + RecyChunkSize * c,
+        TLinkBlock block{};
+        CopyBytes(block.data(), reinterpret_cast<const quint8 *>(image.constData()) + RecyChunkSize * c,
                   RecyChunkSize);
-        if (!link.WriteBlock(RecyWriteCommand, quint16(c)))
+        if (!link.WriteBlock(RecyWriteCommand, quint16(c), block))
             return false;
     }
     return true;
@@ -430,9 +426,10 @@ bool DownloadRecycling(TExchange &exchange, const TRecyTable &table, TDownloadWo
 bool DownloadParameters(TVornIBusComm &link)
 {
     const TRunContext &context = link.Context();
-    BuildParameterBlock(ReadParaSettings(context.SettingsFile(), context.Codec.DecimalSeparator()), link.Block.data(),
+    TLinkBlock block;
+    BuildParameterBlock(ReadParaSettings(context.SettingsFile(), context.Codec.DecimalSeparator()), block.data(),
                         context.Codec);
-    return link.WriteBlock(ParameterCommand, ParameterAddress);
+    return link.WriteBlock(ParameterCommand, ParameterAddress, block);
 }
 
 TDownload::TDownload(TItemKinds selection, qint32 rangeFrom, qint32 rangeTo, const TDownloadSource &source,
@@ -491,14 +488,15 @@ bool TDownload::RefusalStep(TExchange &exchange)
 {
     if (FOptions.Preview)
         return true;
-    if (EcrStatus.ChangesReportPending)
+    const TEcrStatus &status = exchange.Status();
+    if (status.ChangesReportPending)
         return exchange.Refuse(StepTexts.ChangesPrinting);
-    if (!EcrStatus.ReportsCleared)
+    if (!status.ReportsCleared)
         return exchange.Refuse(StepTexts.ReportNotClear);
     if (FSelection.Contains(ikDepartment)) {
         bool passed = false;
         try {
-            passed = CheckDeptTaxes(FSource.Department, 1, DeptmentCount, EcrStatus, FPrompter, &FFault.Row);
+            passed = CheckDeptTaxes(FSource.Department, 1, DeptmentCount, status, FPrompter, &FFault.Row);
             FFault.Kind = ikDepartment;
         } catch (const EConvertError &e) {
             FPrompter.Error(e.Message());
@@ -514,7 +512,7 @@ bool TDownload::RefusalStep(TExchange &exchange)
 bool TDownload::WriteBackup(TExchange &exchange, TItemKind kind, const TDownloadWork &work)
 {
     try {
-        FBackupPath = SaveBackupSet(work, kind, FRangeTo, EcrStatus.Decimals,
+        FBackupPath = SaveBackupSet(work, kind, FRangeTo, exchange.Status().Decimals,
                                     FOptions.BackupTime.isNull() ? QDateTime::currentDateTime()
                                                                  : FOptions.BackupTime,
                                     exchange.Link().Context());
@@ -560,10 +558,10 @@ bool TDownload::KindStep(TExchange &exchange, TItemKind kind)
 bool TDownload::VerifyStep(TExchange &exchange, TItemKind kind)
 {
     FDifferences.Clear();
-    const int decimals = Decimals();
+    const int decimals = exchange.Status().Decimals;
     switch (kind) {
     case ikPLU: {
-        const bool stock = EcrStatus.StockEnabled;
+        const bool stock = exchange.Status().StockEnabled;
         std::vector<TPLURec> now;
         if (!ReadRegisterPLUs(exchange, FRangeFrom, FRangeTo, stock, now))
             return false;
@@ -583,7 +581,7 @@ bool TDownload::VerifyStep(TExchange &exchange, TItemKind kind)
     }
     case ikRecycling: {
         TRecyTable now{};
-        if (!UploadRecycling(exchange.Link(), exchange.Progress(), now))
+        if (!UploadRecycling(exchange, now))
             return false;
         AddRecyChanges(FDifferences, now, FSource.Recycling, decimals, exchange.Link().Context().Codec);
         break;
@@ -610,7 +608,7 @@ void TDownload::AddSteps(TExchange &exchange)
     // The goodbye carries the end code; a failure before it sends code 1.
     // A preview has written nothing and says so.
     exchange.Steps << TExchangeStep{QString(), [this](TExchange &e) {
-                                        e.Link().DisconnectCode = quint8(FOptions.Preview ? 0 : FEndCode);
+                                        e.SetGoodbyeCode(quint8(FOptions.Preview ? 0 : FEndCode));
                                         return true;
                                     }};
 }

@@ -85,7 +85,7 @@ bool CheckDeptTaxes(const TItemTableModel &grid, int first, int last, const TEcr
 
 // --- steps ----------------------------------------------------------------
 // Each returns false when a read or write failed. Decimals and stock mode
-// come from EcrStatus.
+// come from the exchange's status check.
 
 // What a step does besides writing, and what it found. Without one a step
 // writes as it always did.

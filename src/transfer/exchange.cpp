@@ -36,20 +36,27 @@ QString WithLineError(const QString &failure, const QString &lineError)
 
 }  // namespace
 
-bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
+void ApplyHelloSettings(TVornIBusComm &link)
+{
+    const TIniFile settings = link.Context().SettingsFile();
+    const QString section = QStringLiteral("Comm");
+    link.SetHelloAttempts(settings.ReadInteger(section, QStringLiteral("HelloAttempts"), link.HelloAttempts()));
+    link.SetHelloTimeout(settings.ReadInteger(section, QStringLiteral("HelloTimeout"), link.HelloTimeout()));
+}
+
+std::optional<QByteArray> CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress)
 {
     progress.ShowStatus(RunningText(CheckEcrStatusText()));
     progress.SetMargin(0);
-    if (!link.ReadBlock(StatusCommand, StatusAddress)) {
+    // The register does not read the request's data.
+    const std::optional<TLinkBlock> block = link.ReadBlock(StatusCommand, StatusAddress);
+    if (!block) {
         SendGoodbyes(link, StatusCheckGoodbyes);
         progress.ShowStatus(WithLineError(FailedText(CheckEcrStatusText()), link.LineError()), true);
         progress.WaitUntilClosed();
-        return false;
+        return std::nullopt;
     }
-    const QByteArray block(reinterpret_cast<const char *>(link.Block.data()), EcrStatusBlockSize);
-    StatusStream.append(block);
-    DecodeEcrStatus(block, EcrStatus);
-    return true;
+    return QByteArray(reinterpret_cast<const char *>(block->data()), EcrStatusBlockSize);
 }
 
 TExchange::TExchange(TVornIBusComm &link, TProgressSink &progress, const TExchangePlan &plan)
@@ -94,9 +101,13 @@ TExchangeResult TExchange::Run()
     FConnectFailed = false;
     FStopped.clear();
     FStepAnswers = -1;
+    FGoodbyeCode = 0;
+    FStatus = TEcrStatus();
+    FStatusBlock.clear();
     FPortName = FLink.Context().ExchangePortName();
     FLink.SetCommName(FPortName);
     FLink.SetBaudRate(static_cast<TBaudRate>(FLink.Context().LineRateIndex()));
+    ApplyHelloSettings(FLink);
     try {
         FLink.OpenPort();
     } catch (const EPortOpenError &e) {
@@ -114,7 +125,7 @@ TExchangeResult TExchange::Run()
         if (BeforeConnect && !BeforeConnect(*this))
             return Fail(0);
         ShowStep(StepTexts.Connect);
-        // The hello may take 21 attempts: the bar shows which one is out.
+        // The hello may take many attempts: the bar shows which one is out.
         // Each attempt is made at the port's rate of the moment it is sent,
         // which is read at the next attempt and after the last one.
         const auto noteRate = [this] {
@@ -142,16 +153,21 @@ TExchangeResult TExchange::Run()
         }
         FProgress.SetMargin(0);
 
-        if (FPlan.CheckStatus && !CheckEcrStatus(FLink, FProgress)) {
-            FFailure = FailedText(CheckEcrStatusText());
-            FLineError = FLink.LineError();
-            return Finish(FCancelled ? erCancelled : erFailed);
-        }
-        // A status block no register can send: its prices would not scale.
-        if (FPlan.CheckStatus && EcrStatus.Decimals > MaxPriceDecimals) {
-            Refuse(FailedText(CheckEcrStatusText()) + QLatin1Char('\n') + ExplanationIndent
-                   + TransferTexts.BadStatusDecimals.arg(EcrStatus.Decimals).arg(MaxPriceDecimals));
-            return Fail(StatusCheckGoodbyes);
+        if (FPlan.CheckStatus) {
+            std::optional<QByteArray> block = CheckEcrStatus(FLink, FProgress);
+            if (!block) {
+                FFailure = FailedText(CheckEcrStatusText());
+                FLineError = FLink.LineError();
+                return Finish(FCancelled ? erCancelled : erFailed);
+            }
+            FStatusBlock = std::move(*block);
+            DecodeEcrStatus(FStatusBlock, FStatus);
+            // A status block no register can send: its prices would not scale.
+            if (FStatus.Decimals > MaxPriceDecimals) {
+                Refuse(FailedText(CheckEcrStatusText()) + QLatin1Char('\n') + ExplanationIndent
+                       + TransferTexts.BadStatusDecimals.arg(FStatus.Decimals).arg(MaxPriceDecimals));
+                return Fail(StatusCheckGoodbyes);
+            }
         }
 
         // The blocks each step had answered, for a step whose register stops
@@ -179,14 +195,15 @@ TExchangeResult TExchange::Run()
 
         FStepAnswers = -1;
         ShowStep(StepTexts.Disconnect);
-        if (!(Goodbye ? Goodbye(*this) : FLink.Disconnect(ExchangeStation, GoodbyeNormal)))
+        const quint8 code = FGoodbyeCode > 0 ? FGoodbyeCode : quint8(GoodbyeNormal);
+        if (!(Goodbye ? Goodbye(*this) : FLink.Disconnect(ExchangeStation, code)))
             return Fail(0);
         FProgress.Close();
         return Finish(erDone);
     } catch (...) {
         FProgress.Close();
         FProgress.SetCancelHandler(nullptr);
-        FLink.DisconnectCode = 0;
+        FGoodbyeCode = 0;
         FLineError = FLink.LineError();
         FLink.ClosePort();
         throw;
@@ -211,7 +228,9 @@ QString TExchange::ConnectExplanation() const
     QStringList rates;
     for (qint32 rate : FHelloRates)
         rates << QString::number(rate);
-    const QString &tried = FHelloAnswered ? TransferTexts.AnsweredButRefused : TransferTexts.NoAnswer;
+    const bool once = FHelloAttempts == 1;
+    const QString &tried = FHelloAnswered ? (once ? TransferTexts.AnsweredButRefusedOnce : TransferTexts.AnsweredButRefused)
+                                          : (once ? TransferTexts.NoAnswerOnce : TransferTexts.NoAnswer);
     return ExplanationIndent + tried.arg(port).arg(FHelloAttempts).arg(rates.join(QStringLiteral(", ")))
            + QLatin1Char('\n') + ExplanationIndent + TransferTexts.ConnectHint;
 }
@@ -257,7 +276,7 @@ TExchangeResult TExchange::Finish(TExchangeResult result)
     qCDebug(lcExchange) << "ended:" << result << FFailure << FLineError;
     FProgress.Close();
     FProgress.SetCancelHandler(nullptr);
-    FLink.DisconnectCode = 0;
+    FGoodbyeCode = 0;
     FLineError = FLink.LineError();
     FLink.ClosePort();
     // The result has been shown; the log's trouble comes after it.

@@ -19,16 +19,17 @@
 //     x.Steps << TExchangeStep{StepTexts.Upload + DownloadItemNames[0], [&](TExchange &e) {
 //         e.Progress().SetMargin(blocks);
 //         for (int b = 0; b < blocks; ++b) {
-//             e.Link().Block.fill(0);
+//             TLinkBlock request{};
 //             ...
-//             if (!e.Link().ReadBlock(ItemCommand, PLUReadAddress))
+//             const std::optional<TLinkBlock> answer = e.Link().ReadBlock(ItemCommand, PLUReadAddress, request);
+//             if (!answer)
 //                 return false;            // shown as "Upload PLU...Error!"
 //             e.Progress().SetProgress(b + 1);
 //         }
 //         return true;
 //     }};
 //     x.Steps << TExchangeStep{QString(), [&](TExchange &e) {   // no text of its own
-//         if (!EcrStatus.ReportsCleared)
+//         if (!e.Status().ReportsCleared)
 //             return e.Refuse(StepTexts.ReportNotClear);        // shown alone
 //         return true;
 //     }};
@@ -41,16 +42,21 @@
 // errors): the exchange then says goodbye as for a failed step, closes the
 // sink and the port, and lets the error through to the command's handler.
 //
-// The link is set up by Run (CommName from the link's context, BaudRate); station 1234. Steps read
-// and write with e.Link().Block, ReadBlock and WriteBlock, and may set
-// e.Link().DisconnectCode for the final goodbye (Run resets it to 0).
+// The link is set up by Run (CommName from the link's context, BaudRate,
+// the hello's attempts and time-out from SYSTEM.CFG); station 1234. Steps
+// read and write with e.Link().ReadBlock and WriteBlock, take the register's
+// status from e.Status() and may set the code of the final goodbye with
+// e.SetGoodbyeCode (Run resets it to 0).
 
+#include "transfer/ecrstatus.h"
 #include "transfer/progresssink.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TVornIBusComm;
 
@@ -94,6 +100,12 @@ enum TExchangeResult {
     erCancelled,      // the user cancelled; nothing was shown
 };
 
+// The hello's settings in section [Comm] of the link's SYSTEM.CFG:
+// HelloAttempts (how many hellos before Connect gives up, 21 when not set)
+// and HelloTimeout (how long each waits for its answer, in ms, 800 when not
+// set). A key that is not there leaves the link's setting as it is.
+void ApplyHelloSettings(TVornIBusComm &link);
+
 // An exchange opens the port its link's context names (TRunContext::
 // ExchangePortName: "COM" followed by its PortNumber, unless the command line
 // named a device) at the context's rate.
@@ -131,6 +143,17 @@ public:
     // Ends the step with a refusal: the failure path, with the text shown
     // alone (no "...Error!"). Returns false, for `return e.Refuse(...)`.
     bool Refuse(const QString &text);
+    // The code the final goodbye carries (0 unless a step sets it; a
+    // failure's goodbyes carry 1 whatever is set).
+    void SetGoodbyeCode(quint8 code) { FGoodbyeCode = code; }
+    quint8 GoodbyeCode() const { return FGoodbyeCode; }
+    // The register's status as this exchange's status check read it (the
+    // steps' decimals, stock mode and refusals); a default status when the
+    // plan has no status check or it has not run.
+    const TEcrStatus &Status() const { return FStatus; }
+    // The 256 bytes of that status block; empty before the check (and
+    // after a check that failed). Kept after Run.
+    const QByteArray &StatusBlock() const { return FStatusBlock; }
 
     // --- after Run ---
     // The failure text as it was shown ("Connect...Error!", a refusal), also
@@ -176,6 +199,9 @@ private:
     QString FPortName;
     QString FLineError;
     bool FCancelled = false;
+    quint8 FGoodbyeCode = 0;
+    TEcrStatus FStatus;
+    QByteArray FStatusBlock;
     // The hello's attempts, the line rates they were made at and whether
     // anything answered, for ConnectExplanation().
     int FHelloAttempts = 0;
@@ -189,9 +215,9 @@ private:
     int FStepAnswers = -1;
 };
 
-// The status check: reads the status block (command 0, address 0), appends
-// it to StatusStream and fills EcrStatus. When the read fails it sends four
-// goodbyes with code 1 (one after a cancel, none when the port failed),
-// shows "Check ecr status...Error!", waits until the sink is closed and
-// returns false; the caller then only closes the port.
-bool CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress);
+// The status check: reads the status block (command 0, address 0) and
+// returns its 256 bytes. When the read fails it sends four goodbyes with
+// code 1 (one after a cancel, none when the port failed), shows "Check ecr
+// status...Error!", waits until the sink is closed and returns nothing; the
+// caller then only closes the port.
+std::optional<QByteArray> CheckEcrStatus(TVornIBusComm &link, TProgressSink &progress);

@@ -50,6 +50,8 @@
     X(DumpRangeTitle, "Upload data range")                                                                  \
     X(NoAnswer, "No answer from the register on %1: %2 attempts at %3 bit/s.")                              \
     X(AnsweredButRefused, "The register on %1 answered but did not take the connection (%2 attempts at %3 bit/s).") \
+    X(NoAnswerOnce, "No answer from the register on %1: %2 attempt at %3 bit/s.")                           \
+    X(AnsweredButRefusedOnce, "The register on %1 answered but did not take the connection (%2 attempt at %3 bit/s).") \
     X(ConnectHint, "Check that the cable is plugged in at both ends, that the register is switched on and in "  \
                    "PC mode, and that this is its port: Communication > Detect port finds it.")              \
     X(UploadSummary, "Upload data: %1 read")                                                                \

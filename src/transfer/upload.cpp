@@ -7,7 +7,6 @@
 #include "images/plurec.h"
 #include "items/itemtables.h"
 #include "link/vornibus.h"
-#include "transfer/ecrstatus.h"
 #include "transfer/progresssink.h"
 #include "transfer/steptexts.h"
 #include "transfer/transfertexts.h"
@@ -34,11 +33,12 @@ void PLUAnswerToGrid(const quint8 *answer, qint32 first, int count, TItemTableMo
     grid.SetRows(first, std::move(rows));
 }
 
-bool UploadPLU(TVornIBusComm &link, TProgressSink &progress, TItemTableModel &grid,
-               qint32 rangeFrom, qint32 rangeTo)
+bool UploadPLU(TExchange &exchange, TItemTableModel &grid, qint32 rangeFrom, qint32 rangeTo)
 {
-    const bool stock = EcrStatus.StockEnabled;
-    const int decimals = EcrStatus.Decimals;
+    TVornIBusComm &link = exchange.Link();
+    TProgressSink &progress = exchange.Progress();
+    const bool stock = exchange.Status().StockEnabled;
+    const int decimals = exchange.Status().Decimals;
     const int perRequest = PLUsPerRequest(stock);
     const qint32 requests = BlockCount(rangeTo - rangeFrom + 1, perRequest);
     progress.SetMargin(requests);
@@ -46,43 +46,45 @@ bool UploadPLU(TVornIBusComm &link, TProgressSink &progress, TItemTableModel &gr
         progress.SetProgress(b + 1);
         const qint32 first = rangeFrom + b * perRequest;
         const int count = int(qMin<qint32>(perRequest, rangeTo - first + 1));
-        link.Block.fill(0);
-        PLUReadRequest(link.Block.data(), first, count);
-        if (!link.ReadBlock(ItemCommand, PLUReadAddress))
+        TLinkBlock request{};
+        PLUReadRequest(request.data(), first, count);
+        const std::optional<TLinkBlock> answer = link.ReadBlock(ItemCommand, PLUReadAddress, request);
+        if (!answer)
             return false;
-        PLUAnswerToGrid(link.Block.data(), first, count, grid, decimals, stock);
+        PLUAnswerToGrid(answer->data(), first, count, grid, decimals, stock);
     }
     return true;
 }
 
-bool UploadDepartments(TVornIBusComm &link, TItemTableModel &grid)
+bool UploadDepartments(TExchange &exchange, TItemTableModel &grid)
 {
-    link.Block.fill(0);
-    if (!link.ReadBlock(ItemCommand, DeptReadAddress))
+    const std::optional<TLinkBlock> answer = exchange.Link().ReadBlock(ItemCommand, DeptReadAddress);
+    if (!answer)
         return false;
     std::vector<QStringList> rows;
     rows.reserve(DeptmentCount);
     for (int d = 1; d <= DeptmentCount; ++d) {
-        const TDeptRec rec = DecodeDept(link.Block.data() + DeptReadSize * (d - 1), d);
-        rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals, grid.Codec()));
+        const TDeptRec rec = DecodeDept(answer->data() + DeptReadSize * (d - 1), d);
+        rows.push_back(DeptRecToTexts(rec, exchange.Status().Decimals, grid.Codec()));
     }
     grid.SetRows(1, std::move(rows));
     return true;
 }
 
-bool UploadRecycling(TVornIBusComm &link, TProgressSink &progress, TRecyTable &table)
+bool UploadRecycling(TExchange &exchange, TRecyTable &table)
 {
+    TProgressSink &progress = exchange.Progress();
     progress.SetMargin(RecyMemoryBlockCount);
     QByteArray memory;
     memory.reserve(RecyMemorySize);
     for (int a = 0; a < RecyMemoryBlockCount; ++a) {
         progress.SetProgress(a + 1);
-        link.Block.fill(0);
-        if (!link.ReadBlock(RecyReadCommand, quint16(a)))
+        const std::optional<TLinkBlock> answer = exchange.Link().ReadBlock(RecyReadCommand, quint16(a));
+        if (!answer)
             return false;
-        memory.append(reinterpret_cast<const char *>(link.Block.data()), int(link.Block.size()));
+        memory.append(reinterpret_cast<const char *>(answer->data()), int(answer->size()));
     }
-    DecodeRecyMemory(memory, table, EcrStatus.Decimals, link.Context().Codec);
+    DecodeRecyMemory(memory, table, exchange.Status().Decimals, exchange.Link().Context().Codec);
     return true;
 }
 
@@ -93,16 +95,16 @@ void AddUploadSteps(TExchange &exchange, TItemKinds selection, qint32 rangeFrom,
         if (!ValidPLURange(rangeFrom, rangeTo))
             throw EAppError(QStringLiteral("Invalid PLU range"));
         exchange.Steps << TExchangeStep{UploadStepText(ikPLU), [target, rangeFrom, rangeTo](TExchange &e) {
-            return UploadPLU(e.Link(), e.Progress(), target.PLU, rangeFrom, rangeTo);
+            return UploadPLU(e, target.PLU, rangeFrom, rangeTo);
         }};
     }
     if (selection.Contains(ikDepartment))
         exchange.Steps << TExchangeStep{UploadStepText(ikDepartment), [target](TExchange &e) {
-            return UploadDepartments(e.Link(), target.Department);
+            return UploadDepartments(e, target.Department);
         }};
     if (selection.Contains(ikRecycling))
         exchange.Steps << TExchangeStep{UploadStepText(ikRecycling), [target](TExchange &e) {
-            return UploadRecycling(e.Link(), e.Progress(), target.Recycling);
+            return UploadRecycling(e, target.Recycling);
         }};
 }
 

@@ -25,17 +25,16 @@ void PLUAnswerToGrid(const quint8 *answer, qint32 first, int count, TItemTableMo
                      int decimals, bool stockEnabled);
 
 // The steps; each returns false when one of its reads failed. They take the
-// price decimals and the stock mode from EcrStatus.
+// price decimals and the stock mode from the exchange's status check.
 //
 // PLUs from..to into rows from..to of the PLU grid, 7 a request (6 in stock
 // mode); the rows of requests answered before a failure stay filled.
-bool UploadPLU(TVornIBusComm &link, TProgressSink &progress, TItemTableModel &grid,
-               qint32 rangeFrom, qint32 rangeTo);
+bool UploadPLU(TExchange &exchange, TItemTableModel &grid, qint32 rangeFrom, qint32 rangeTo);
 // The 8 departments into rows 1..8 of the department grid.
-bool UploadDepartments(TVornIBusComm &link, TItemTableModel &grid);
+bool UploadDepartments(TExchange &exchange, TItemTableModel &grid);
 // The 50 recycling entries; the table changes only when all 7 blocks of the
 // recycling memory were read.
-bool UploadRecycling(TVornIBusComm &link, TProgressSink &progress, TRecyTable &table);
+bool UploadRecycling(TExchange &exchange, TRecyTable &table);
 
 // What an upload reads and where it puts it.
 struct TUploadTarget {

@@ -59,14 +59,15 @@ bool TMemoryRangeUpload::ReceiveData(TExchange &e)
     for (int k = 0; k < FRange.Count; ++k) {
         e.Progress().SetProgress(k + 1);
         const quint64 page = quint64(FRange.StartPage) + quint64(k);
-        link.Block = MemoryPageRequest(quint32(page), FRange.Area);
-        if (!link.ReadBlock(ItemCommand, MemoryReadAddress)) {
+        const std::optional<TLinkBlock> answer =
+            link.ReadBlock(ItemCommand, MemoryReadAddress, MemoryPageRequest(quint32(page), FRange.Area));
+        if (!answer) {
             FListing.clear();
             SaveFileWhole(MemoryBinFile(FContext), bin);
             return false;
         }
-        bin.append(reinterpret_cast<const char *>(link.Block.data()), MemoryPageSize);
-        FListing += MemoryListingPage(page, link.Block.data());
+        bin.append(reinterpret_cast<const char *>(answer->data()), MemoryPageSize);
+        FListing += MemoryListingPage(page, answer->data());
         ++FPages;
     }
     SaveFileWhole(MemoryBinFile(FContext), bin);

@@ -73,7 +73,12 @@ TEST_F(CliE2E, TestAgainstASilentRegister)
 {
     TSimProcess sim({QStringLiteral("--silent")});
     ASSERT_FALSE(sim.Device().isEmpty());
-    // 21 hello attempts of 800 ms and their transmission times.
+    // Six hellos of 50 ms (one at each rate) instead of the 21 of 800 ms a
+    // register gets by default, which would take about 20 s.
+    QFile cfg(Dir.filePath(QStringLiteral("SYSTEM.CFG")));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("[Comm]\nHelloAttempts=6\nHelloTimeout=50\n");
+    cfg.close();
     const TQv27kRun run = Qv27k(Args({"--port", sim.Device(), "test"}), 120000);
     EXPECT_EQ(run.Status, 1);
     // The system's text, then what was tried and what to do.
@@ -83,7 +88,7 @@ TEST_F(CliE2E, TestAgainstASilentRegister)
     EXPECT_EQ(lines[1], "Connect...Error!");
     EXPECT_TRUE(lines[2].startsWith("  No answer from the register on ")) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains(sim.Device())) << lines[2].toStdString();
-    EXPECT_TRUE(lines[2].endsWith(": 21 attempts at 9600, 19200, 38400, 57600, 115200 bit/s."))
+    EXPECT_TRUE(lines[2].endsWith(": 6 attempts at 9600, 19200, 38400, 57600, 115200 bit/s."))
         << lines[2].toStdString();
     EXPECT_TRUE(lines[3].contains("PC mode") && lines[3].contains("Communication > Detect port"))
         << lines[3].toStdString();

@@ -59,13 +59,19 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
     QTemporaryDir dir;
     const QString fleet = dir.filePath(QStringLiteral("shop.ini"));
     const QString prices = dir.filePath(QStringLiteral("prices.PLU"));
-    // A download of 500 PLUs takes about 10 s on the emulated wire, the
-    // silent register's 21 hellos about 20 s.
+    // A download of 500 PLUs takes about 10 s on the emulated wire; the
+    // silent register's program folder asks for six short hellos (about a
+    // second) instead of the 21 of 800 ms (about 20 s).
     WritePriceList(prices, 500);
     TShopProcess shop(4, fleet, {QStringLiteral("--silent-register"), QStringLiteral("3"),
                                  QStringLiteral("--line-time"), QStringLiteral("115200")});
     ASSERT_EQ(shop.Devices().size(), 4);
     ASSERT_TRUE(QFile::exists(fleet));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Register3")));
+    QFile cfg(dir.filePath(QStringLiteral("Register3/SYSTEM.CFG")));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("[Comm]\nHelloAttempts=6\nHelloTimeout=50\n");
+    cfg.close();
 
     QElapsedTimer clock;
     clock.start();

@@ -68,25 +68,30 @@ TEST(LinkPty, SessionWithTheSimulatedRegisterInRealTime)
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(link.Connect(1234));
-    const QByteArray page0(reinterpret_cast<const char *>(link.Block.data()), LinkDataSize);
+    // RAM page 0 once more, for the bytes the identification read was answered with.
+    TLinkBlock pageRequest{};
+    pageRequest[2] = 0x10;
+    const std::optional<TLinkBlock> page = link.ReadBlock(14, 16, pageRequest);
+    ASSERT_TRUE(page);
+    const QByteArray page0(reinterpret_cast<const char *>(page->data()), LinkDataSize);
 
-    link.Block.fill(0);
-    ASSERT_TRUE(link.ReadBlock(0, 0));
-    const QByteArray status(reinterpret_cast<const char *>(link.Block.data()), LinkDataSize);
+    const std::optional<TLinkBlock> block = link.ReadBlock(0, 0);
+    ASSERT_TRUE(block);
+    const QByteArray status(reinterpret_cast<const char *>(block->data()), LinkDataSize);
     EXPECT_NE(status, QByteArray(LinkDataSize, 0));
 
-    link.Block.fill(0);
-    ASSERT_TRUE(link.WriteBlock(1, 0));
+    ASSERT_TRUE(link.WriteBlock(1, 0, {}));
     ASSERT_TRUE(link.Disconnect(1234, 0));
     const qint64 elapsed = clock.elapsed();
     link.ClosePort();
-    // One hello at 9600 and four exchanges at 115200: well under the first
+    // One hello at 9600 and five exchanges at 115200: well under the first
     // retry's 800 ms wait.
     EXPECT_LT(elapsed, 800);
 
     QStringList expected;
     expected << Sent(Request(14, 1, FromHex("34 12 00 00 26 12 12 16 20 05 04 01"))) << Answered("\x02");
-    expected << Sent(Request(14, 16, FromHex("00 00 10"))) << Answered(FrameLine(Request(14, 16, page0)));
+    for (int read = 0; read < 2; ++read)
+        expected << Sent(Request(14, 16, FromHex("00 00 10"))) << Answered(FrameLine(Request(14, 16, page0)));
     expected << Sent(Request(0, 0, {})) << Answered(FrameLine(Request(0, 0, status)));
     expected << Sent(Request(1, 0, {})) << Answered("\x02");
     expected << Sent(Request(14, 2, FromHex("34 12 00 00 00"))) << Answered("\x02");
@@ -108,7 +113,7 @@ TEST(LinkPty, SilentRegisterTimesOutAndCancelEndsTheWait)
     link.OpenPort();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(link.WriteBlock(1, 0));
+    EXPECT_FALSE(link.WriteBlock(1, 0, {}));
     // Two attempts, each 800 ms after the frame has left the port.
     EXPECT_GE(clock.elapsed(), 2 * 800);
 

@@ -19,9 +19,9 @@ protected:
         Link->SetTimeScale(0.02);
         Link->SetCommName("COM2");
     }
-    QByteArray BlockBytes() const
+    static QByteArray Bytes(const std::optional<TLinkBlock> &block)
     {
-        return QByteArray(reinterpret_cast<const char *>(Link->Block.data()), LinkDataSize);
+        return block ? QByteArray(reinterpret_cast<const char *>(block->data()), LinkDataSize) : QByteArray();
     }
 
     TTempProgramDir Dir;
@@ -46,14 +46,12 @@ TEST_F(LinkSim, WholeSessionAtTheChosenRate)
     EXPECT_TRUE(Reg.Connected());
     EXPECT_EQ(Reg.ListenRate(), 57600);
 
-    ASSERT_TRUE(Link->ReadBlock(0, 0));
-    EXPECT_EQ(HexBytes(BlockBytes()), HexBytes(Reg.StatusBlock()));
+    EXPECT_EQ(HexBytes(Bytes(Link->ReadBlock(0, 0))), HexBytes(Reg.StatusBlock()));
 
-    Link->Block.fill(0);
-    Link->Block[0] = 25;
-    Link->Block[2] = 0x10;
-    ASSERT_TRUE(Link->ReadBlock(14, 16));
-    EXPECT_EQ(HexBytes(BlockBytes()), HexBytes(daily));
+    TLinkBlock request{};
+    request[0] = 25;
+    request[2] = 0x10;
+    EXPECT_EQ(HexBytes(Bytes(Link->ReadBlock(14, 16, request))), HexBytes(daily));
 
     ASSERT_TRUE(Link->Disconnect(1234, 0));
     EXPECT_FALSE(Reg.Connected());
@@ -95,13 +93,12 @@ TEST_F(LinkSim, FaultsAreRetriedThrough)
     // wrong address and a bad checksum, the second is good.
     ASSERT_TRUE(Link->Connect(1234));
     EXPECT_EQ(Line->Frames(), 3 + 2);
-    Link->Block.fill(0);
-    Link->Block[0] = 1;
-    ASSERT_TRUE(Link->ReadBlock(14, 16));
+    TLinkBlock request{};
+    request[0] = 1;
+    ASSERT_TRUE(Link->ReadBlock(14, 16, request));
     EXPECT_EQ(Line->Frames(), 5 + 1);
 
-    Link->Block.fill(0);
-    EXPECT_TRUE(Link->WriteBlock(1, 0));  // refused three times, then taken
+    EXPECT_TRUE(Link->WriteBlock(1, 0, {}));  // refused three times, then taken
     EXPECT_EQ(Line->Frames(), 6 + 4);
     EXPECT_EQ(Reg.Parameters, QByteArray(256, 0));
     EXPECT_TRUE(Link->Disconnect(1234, 1));

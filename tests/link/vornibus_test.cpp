@@ -76,8 +76,9 @@ TEST_F(LinkComm, WriteBlockAttemptsFollowRetryCount)
         Peer.Clear();
         Peer.Script = c.script;
         Link->SetRetryCount(c.retryCount);
-        Link->Block.fill(0xA5);
-        EXPECT_EQ(Link->WriteBlock(14, 7), c.ok) << "retries " << c.retryCount;
+        TLinkBlock data;
+        data.fill(0xA5);
+        EXPECT_EQ(Link->WriteBlock(14, 7, data), c.ok) << "retries " << c.retryCount;
         ASSERT_EQ(Peer.Frames().size(), c.attempts) << "retries " << c.retryCount;
         for (const auto &r : Peer.Frames()) {
             EXPECT_TRUE(r.ChecksumValid);
@@ -105,15 +106,16 @@ TEST_F(LinkComm, ReadBlockAsksAgainAfterBadChecksumAndTakesTheAnswerData)
         Peer.AnswerData[i] = quint8(255 - i);
     Peer.Noise = QByteArray::fromHex("00ff11130255");
     Peer.Script = {A::BadChecksum, A::Frame};
-    Link->Block.fill(0);
-    Link->Block[0] = 25;
-    Link->Block[2] = 0x10;
-    ASSERT_TRUE(Link->ReadBlock(14, 16));
+    TLinkBlock request{};
+    request[0] = 25;
+    request[2] = 0x10;
+    const std::optional<TLinkBlock> answer = Link->ReadBlock(14, 16, request);
+    ASSERT_TRUE(answer);
     ASSERT_EQ(Peer.Frames().size(), 2);
     EXPECT_EQ(Peer.Frames()[0].Bytes, Peer.Frames()[1].Bytes) << "the retry sends the kept request";
     EXPECT_EQ(Peer.Frames()[0].Payload[3], 25);
     EXPECT_EQ(Peer.Frames()[0].Payload[5], 0x10);
-    EXPECT_EQ(Link->Block, Peer.AnswerData);
+    EXPECT_EQ(*answer, Peer.AnswerData);
 }
 
 TEST_F(LinkComm, ReadBlockAnsweredForAnotherAddressRunsIntoTheTimeOut)
@@ -133,6 +135,8 @@ TEST_F(LinkComm, ReadBlockAnsweredForAnotherAddressRunsIntoTheTimeOut)
 TEST_F(LinkComm, SilentRegisterGets21HellosThroughTheRateTable)
 {
     Link->SetBaudRate(tbr57600);
+    EXPECT_EQ(Link->HelloAttempts(), 21);
+    EXPECT_EQ(Link->HelloTimeout(), 800);
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(Link->Connect(1234));
@@ -150,6 +154,41 @@ TEST_F(LinkComm, SilentRegisterGets21HellosThroughTheRateTable)
     // 14, address 1, station 1234, 26-12-31 23:59:58, rate ordinal 3, normal mode.
     EXPECT_EQ(HexBytes(head), HexBytes(FromHex("0e 01 00 34 12 00 00 26 12 31 23 59 58 03 01 00")));
     EXPECT_TRUE(Peer.Frames().first().ChecksumValid);
+}
+
+TEST_F(LinkComm, HelloAttemptsAndTimeoutAreSettings)
+{
+    struct Case {
+        int attempts, timeoutMs;
+        QList<qint32> rates;
+        int heldAttempts, heldTimeoutMs;  // as the link keeps them
+    };
+    const QList<Case> cases = {
+        {3, 3000, Rates({9600, 9600, 19200}), 3, 3000},
+        {1, 800, Rates({9600}), 1, 800},
+        {0, 1, Rates({9600}), 1, TVornIBusComm::MinHelloTimeoutMs},  // taken as the nearest bound
+    };
+    for (const Case &c : cases) {
+        Peer.Clear();
+        Link->SetHelloAttempts(c.attempts);
+        Link->SetHelloTimeout(c.timeoutMs);
+        EXPECT_EQ(Link->HelloAttempts(), c.heldAttempts);
+        EXPECT_EQ(Link->HelloTimeout(), c.heldTimeoutMs);
+        QList<int> shown;
+        const auto connection = QObject::connect(Link.get(), &TVornIBusComm::HelloAttempt,
+                                                 [&shown, &c](int attempt, int total) {
+                                                     EXPECT_EQ(total, c.heldAttempts);
+                                                     shown << attempt;
+                                                 });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(Link->Connect(1234));
+        QObject::disconnect(connection);
+        EXPECT_EQ(Peer.FrameRates(), c.rates) << c.attempts;
+        EXPECT_EQ(shown.size(), c.heldAttempts);
+        // Each wait scaled by 0.01.
+        EXPECT_GE(clock.elapsed(), c.heldAttempts * c.heldTimeoutMs / 100);
+    }
 }
 
 TEST_F(LinkComm, HelloAcknowledgedAt38400LeavesThePortAtBaudRate)
@@ -210,11 +249,10 @@ TEST_F(LinkComm, GoodbyeIsTriedExactlyThreeTimes)
     const QByteArray head(reinterpret_cast<const char *>(bye.data()), 9);
     EXPECT_EQ(HexBytes(head), HexBytes(FromHex("0e 02 00 34 12 00 00 01 00")));
 
-    // Stops at the first acknowledgement; DisconnectCode replaces the code.
+    // Stops at the first acknowledgement; carries the code it is given.
     Peer.Clear();
     Peer.Script = {A::Refuse, A::Ack};
-    Link->DisconnectCode = 7;
-    EXPECT_TRUE(Link->Disconnect(1234, 0));
+    EXPECT_TRUE(Link->Disconnect(1234, 7));
     ASSERT_EQ(Peer.Frames().size(), 2);
     EXPECT_EQ(Peer.Frames()[1].Payload[7], 7);
 }
@@ -240,7 +278,7 @@ TEST_F(LinkComm, CancelOrAFailedPortEndsAReadAtOnceWithoutAFurtherAttempt)
     EXPECT_EQ(Link->LineError(), "the port COM2 was disconnected");
     Peer.Clear();
     EXPECT_FALSE(Link->Disconnect(1234, 1));
-    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_FALSE(Link->WriteBlock(1, 0, {}));
     EXPECT_TRUE(Peer.Requests.isEmpty());
 
     // A cancel while nothing waits does not touch the next operation.
@@ -249,7 +287,7 @@ TEST_F(LinkComm, CancelOrAFailedPortEndsAReadAtOnceWithoutAFurtherAttempt)
     Link->SetTimeScale(0.01);
     Link->Cancel();
     Peer.Script = {A::Ack};
-    EXPECT_TRUE(Link->WriteBlock(1, 0));
+    EXPECT_TRUE(Link->WriteBlock(1, 0, {}));
 }
 
 TEST_F(LinkComm, TimeOutCountsFromOutputDrained)
@@ -262,12 +300,12 @@ TEST_F(LinkComm, TimeOutCountsFromOutputDrained)
     // the send, in time when they count from the drained notice at 500 ms.
     Peer.AnswerDelayMs = 600;
     Peer.Script = {A::Ack};
-    EXPECT_TRUE(Link->WriteBlock(1, 0));
+    EXPECT_TRUE(Link->WriteBlock(1, 0, {}));
 
     Peer.Script.clear();
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_FALSE(Link->WriteBlock(1, 0, {}));
     EXPECT_GE(clock.elapsed(), 500 + 300);
 }
 
@@ -292,7 +330,7 @@ TEST_F(LinkComm, ALateAcknowledgementIsNotTakenForTheNextAttempt)
     } late;
     late.Peer = &Peer;
     Link->installEventFilter(&late);
-    EXPECT_FALSE(Link->WriteBlock(14, 7));
+    EXPECT_FALSE(Link->WriteBlock(14, 7, {}));
     EXPECT_TRUE(late.Sent);
     EXPECT_EQ(Peer.Frames().size(), 2);
     EXPECT_EQ(Link->LastResult(), wrRefused);
@@ -317,7 +355,7 @@ TEST_F(LinkComm, AnswerWaitAllowsForTheWireTimeOfALineThatDrainsAtOnce)
     for (const Case c : {Case{9600, wrAcknowledged}, Case{115200, wrTimedOut}}) {
         Peer.Clear();
         Line->SetBaudRate(c.rate);
-        EXPECT_EQ(Link->WriteBlock(1, 0), c.result == wrAcknowledged) << c.rate;
+        EXPECT_EQ(Link->WriteBlock(1, 0, {}), c.result == wrAcknowledged) << c.rate;
         EXPECT_EQ(Link->LastResult(), c.result) << c.rate;
         QTest::qWait(300);  // the late answer comes and goes before the next case
     }
@@ -329,7 +367,7 @@ TEST_F(LinkComm, APortThatNeverDrainsEndsTheWaitAsAFailedPort)
     Line->SetDrainDelay(5000);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_FALSE(Link->WriteBlock(1, 0, {}));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(Peer.Frames().size(), 1);
     EXPECT_EQ(Link->LastResult(), wrAborted);
@@ -339,7 +377,7 @@ TEST_F(LinkComm, APortThatNeverDrainsEndsTheWaitAsAFailedPort)
 TEST_F(LinkComm, AfterACancelAGoodbyeMakesOneAttempt)
 {
     QTimer::singleShot(0, Link.get(), [this] { Link->Cancel(); });
-    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_FALSE(Link->WriteBlock(1, 0, {}));
     EXPECT_TRUE(Link->CancelRequested());
     Peer.Clear();
     EXPECT_FALSE(Link->Disconnect(1234, 1));
@@ -395,36 +433,11 @@ TEST_F(LinkComm, CancelDuringDoubleWakeUpPauseFails)
     EXPECT_EQ(Link->LastResult(), wrAborted);
 }
 
-TEST_F(LinkComm, BroadcastSendsOnceAndTakesSilenceAsAcknowledgement)
-{
-    Link->SetBroadCast(true);
-    Link->SetBroadCastScaleType(tbs5120);
-    Link->SetBaudRate(tbr38400);
-    Peer.Script = {A::Silence, A::Frame};
-    ASSERT_TRUE(Link->Connect(1234));
-    ASSERT_EQ(Peer.Frames().size(), 2);
-    const TLinkPayload &hello = Peer.Frames()[0].Payload;
-    EXPECT_EQ(Peer.Frames()[0].Rate, 38400);
-    EXPECT_EQ(HexBytes(QByteArray(reinterpret_cast<const char *>(hello.data()), 15)),
-              HexBytes(FromHex("0e 01 00 00 00 00 00 26 12 31 23 59 58 02 a5")));
-
-    Peer.Clear();
-    Peer.Script = {A::Refuse};
-    EXPECT_FALSE(Link->Connect(1234));
-    EXPECT_EQ(Peer.Frames().size(), 1);
-
-    Peer.Clear();
-    Peer.Script = {A::Silence};
-    Link->SetRetryCount(6);
-    EXPECT_TRUE(Link->WriteBlock(4, 0));
-    EXPECT_EQ(Peer.Frames().size(), 1);
-}
-
 TEST_F(LinkComm, OperationsNeedAnOpenPort)
 {
     Link->ClosePort();
     EXPECT_FALSE(Link->isActive());
-    EXPECT_FALSE(Link->WriteBlock(1, 0));
+    EXPECT_FALSE(Link->WriteBlock(1, 0, {}));
     EXPECT_FALSE(Link->ReadBlock(0, 0));
     EXPECT_FALSE(Link->Connect(1234));
     EXPECT_FALSE(Link->Disconnect(1234, 0));
@@ -487,12 +500,12 @@ QString FileText(const QStringList &lines)
 TEST_F(LinkComm, DebugLogHoldsEverySendAnswerAndRetry)
 {
     Link->LogEnabled = true;
-    Link->Block.fill(0);
-    Link->Block[0] = 0x90;
-    Link->Block[1] = 0x01;
-    Link->Block[2] = 0x10;
+    TLinkBlock data{};
+    data[0] = 0x90;
+    data[1] = 0x01;
+    data[2] = 0x10;
     Peer.Script = {A::Refuse, A::Ack};
-    ASSERT_TRUE(Link->WriteBlock(14, 16));
+    ASSERT_TRUE(Link->WriteBlock(14, 16, data));
     Link->ClosePort();
 
     // The worked example frame: 03 8e 90 80 90 81 90 80 88, 0x80s, bf 80 81 04, and ff.
@@ -534,7 +547,7 @@ TEST_F(LinkComm, ClosePortWithLoggingOffReplacesDebugLogWithAnEmptyFile)
 {
     Dir.Write("DEBUG.LOG", "old contents\n");
     Peer.Default = A::Ack;
-    ASSERT_TRUE(Link->WriteBlock(1, 0));
+    ASSERT_TRUE(Link->WriteBlock(1, 0, {}));
     Link->ClosePort();
     EXPECT_TRUE(QFile::exists(Dir.File("DEBUG.LOG")));
     EXPECT_EQ(Dir.Read("DEBUG.LOG"), QByteArray());
@@ -545,7 +558,7 @@ TEST_F(LinkComm, ADebugLogThatCannotBeWrittenIsReportedNotThrown)
     Dir.Write("DEBUG.LOG", "old contents\n");
     Link->LogEnabled = true;
     Peer.Default = A::Ack;
-    ASSERT_TRUE(Link->WriteBlock(1, 0));
+    ASSERT_TRUE(Link->WriteBlock(1, 0, {}));
     {
         TWriteFaultScope full([](TWriteStep step, const QString &) { return step == wsWrite; });
         EXPECT_NO_THROW(Link->ClosePort());

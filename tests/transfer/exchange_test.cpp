@@ -25,7 +25,6 @@ protected:
     {
         PortNumber = 2;
         BaudRateIndex = 0;
-        StatusStream.clear();
     }
 
     TExchangeResult Run(const TExchangePlan &plan, QList<TExchangeStep> steps = {})
@@ -37,6 +36,8 @@ protected:
         Failure = x.FailureText();
         StatusLine = x.ResultLine(QStringLiteral("Test"), result);
         Port = x.LineDescription().section(QStringLiteral(", "), 0, 0);
+        Status = x.Status();
+        StatusBlock = x.StatusBlock();
         return result;
     }
 
@@ -55,6 +56,8 @@ protected:
     QString Failure;
     QString StatusLine;  // what the status bar keeps
     QString Port;        // "COM2 (device)"
+    TEcrStatus Status;   // what the exchange's status check read
+    QByteArray StatusBlock;
 };
 
 TExchangeStep Step(const QString &text, bool ok, int *runs = nullptr)
@@ -100,16 +103,24 @@ TEST_F(Exchange, StepsRunBetweenStatusCheckAndGoodbye)
     EXPECT_EQ(order, QStringList({"plu:0", "check:0"}));
     EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Check ecr status...", "Upload PLU...", "Disconnect..."}));
     EXPECT_EQ(Sim.Filter.Frames(0, 0).size(), 1);
-    EXPECT_EQ(EcrStatus.Decimals, 3);
-    EXPECT_TRUE(EcrStatus.StockEnabled);
-    EXPECT_EQ(StatusStream, Sim.Reg.StatusBlock());
-    // A second status check appends a second block.
+    EXPECT_EQ(Status.Decimals, 3);
+    EXPECT_TRUE(Status.StockEnabled);
+    EXPECT_EQ(StatusBlock, Sim.Reg.StatusBlock());
+    // Each exchange hands back the block of its own status check.
     Sim.Reg.Status.Decimals = 2;
+    Sim.Reg.Status.StockMode = false;
     EXPECT_EQ(Run(UploadPlan), erDone);
-    EXPECT_EQ(StatusStream, Sim.Reg.StatusBlock().prepend(StatusStream.left(256)));
-    EXPECT_EQ(StatusStream.size(), 512);
-    EXPECT_EQ(EcrStatus.Decimals, 2);
+    EXPECT_EQ(StatusBlock, Sim.Reg.StatusBlock());
+    EXPECT_EQ(StatusBlock.size(), 256);
+    EXPECT_EQ(Status.Decimals, 2);
+    EXPECT_FALSE(Status.StockEnabled);
     ExpectPortClosedAndLogWritten();
+    // Without a status check the steps see no status of an earlier exchange.
+    EXPECT_EQ(Run(TestPlan, {{"Test", [](TExchange &e) {
+                                  return e.StatusBlock().isEmpty() && e.Status().Decimals == 0;
+                              }}}),
+              erDone);
+    EXPECT_TRUE(StatusBlock.isEmpty());
 }
 
 // A register that refuses every hello: Connect fails, then the goodbyes of
@@ -188,6 +199,36 @@ TEST_F(Exchange, SilentRegisterFailsConnectAfterTheHelloAttempts)
     EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>(4 * 3, 1));
 }
 
+// SYSTEM.CFG [Comm] HelloAttempts and HelloTimeout set the hello; the
+// message names the attempts made and the rates they were made at.
+TEST_F(Exchange, HelloSettingsComeFromTheProgramFolder)
+{
+    Sim.Line.Faults.Silent = true;
+    struct Case {
+        const char *cfg;
+        int hellos;
+        const char *tried;
+        int timeoutMs;
+    };
+    const QList<Case> cases = {
+        {"[Comm]\nHelloAttempts=3\nHelloTimeout=200\n", 3, ": 3 attempts at 9600, 19200 bit/s.", 200},
+        {"[Comm]\nHelloAttempts=1\n", 1, ": 1 attempt at 9600 bit/s.", 200},  // the time-out kept
+        {"[Comm]\nHelloAttempts=-5\nHelloTimeout=5\n", 1, ": 1 attempt at 9600 bit/s.", 10},  // the nearest bounds
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cfg);
+        Dir.Write("SYSTEM.CFG", c.cfg);
+        Sim.Filter.Sent.clear();
+        Sink.Lines.clear();
+        EXPECT_EQ(Run(TestPlan), erFailed);
+        EXPECT_EQ(Sim.Filter.Hellos().size(), c.hellos);
+        EXPECT_EQ(Sim.Link->HelloAttempts(), c.hellos);
+        EXPECT_EQ(Sim.Link->HelloTimeout(), c.timeoutMs);
+        EXPECT_EQ(Sink.Errors().value(0).split('\n').value(1),
+                  ExplanationIndent + "No answer from the register on " + Port + QLatin1String(c.tried));
+    }
+}
+
 TEST_F(Exchange, FailedStatusReadSendsFourGoodbyes)
 {
     Sim.Filter.Drop = [](const TLinkPayload &p) { return p[0] == 0; };
@@ -195,14 +236,13 @@ TEST_F(Exchange, FailedStatusReadSendsFourGoodbyes)
     for (const TExchangePlan &plan : {UploadPlan, ReportPlan, DownloadPlan}) {
         Sim.Filter.Sent.clear();
         Sink.Lines.clear();
-        StatusStream.clear();
         EXPECT_EQ(Run(plan, {Step("Upload PLU", true, &runs)}), erFailed);
         EXPECT_EQ(Sink.Lines, QStringList({"Connect...", "Check ecr status...",
                                            "error:Check ecr status...Error!"}));
         EXPECT_EQ(Failure, QStringLiteral("Check ecr status...Error!"));
         EXPECT_EQ(Sim.Filter.Frames(0, 0).size(), 7);  // first attempt and six retries
         EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({1, 1, 1, 1}));
-        EXPECT_TRUE(StatusStream.isEmpty());
+        EXPECT_TRUE(StatusBlock.isEmpty());
         ExpectPortClosedAndLogWritten();
     }
     EXPECT_EQ(runs, 0);
@@ -320,7 +360,7 @@ TEST_F(Exchange, APortThatVanishesEndsTheExchangeAtOnceWithoutGoodbyes)
     const TExchangeStep step{QStringLiteral("Upload PLU"), [this, &reads](TExchange &e) {
                                  Sim.Port->Vanish();  // the USB adapter is pulled out
                                  ++reads;
-                                 return e.Link().ReadBlock(14, 6);
+                                 return e.Link().ReadBlock(14, 6).has_value();
                              }};
     EXPECT_EQ(Run(UploadPlan, {step}), erFailed);
     EXPECT_EQ(reads, 1);
@@ -388,19 +428,29 @@ TEST(PortOpenReason, NamesTheDeviceAndTheUsualCure)
 #endif
 }
 
-TEST_F(Exchange, LinkSettingsAndDisconnectCode)
+TEST_F(Exchange, LinkSettingsAndGoodbyeCode)
 {
     BaudRateIndex = 3;
     PortNumber = 4;
-    EXPECT_EQ(Run(DownloadPlan, {{"Download PLU", [](TExchange &e) {
-                                      e.Link().DisconnectCode = 3;
-                                      return true;
-                                  }}}),
-              erDone);
+    quint8 codeAfter = 0xFF;
+    TExchange x(*Sim.Link, Sink, DownloadPlan);
+    x.Steps = {{"Download PLU", [](TExchange &e) {
+                    e.SetGoodbyeCode(3);
+                    return true;
+                }}};
+    EXPECT_EQ(x.Run(), erDone);
+    codeAfter = x.GoodbyeCode();
     EXPECT_EQ(Sim.Link->CommName(), QStringLiteral("COM4"));
     EXPECT_EQ(Sim.Link->BaudRate(), tbr57600);
     ASSERT_EQ(Sim.Filter.Hellos().size(), 1);
     EXPECT_EQ(Sim.Filter.Hellos()[0][3 + 10], 3);  // the rate ordinal travels in the hello
     EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>({3}));
-    EXPECT_EQ(Sim.Link->DisconnectCode, 0);
+    EXPECT_EQ(codeAfter, 0);  // for the final goodbye only
+    // A later failure's goodbyes carry 1 whatever the code set.
+    Sim.Filter.Sent.clear();
+    x.Steps << TExchangeStep{"Download departments", [](TExchange &) { return false; }};
+    EXPECT_EQ(x.Run(), erFailed);
+    const QList<int> codes = Sim.Filter.GoodbyeCodes();
+    EXPECT_GE(codes.size(), 4);
+    EXPECT_EQ(codes, QList<int>(codes.size(), 1));
 }

@@ -40,7 +40,7 @@ struct TRig {
     {
         TExchange upload(Link, Sink, UploadPlan);
         upload.Steps << TExchangeStep{UploadStepText(ikPLU), [this](TExchange &e) {
-                                          return UploadPLU(e.Link(), e.Progress(), Grid, 1, 20);
+                                          return UploadPLU(e, Grid, 1, 20);
                                       }};
         EXPECT_EQ(upload.Run(), erDone) << upload.FailureText().toStdString();
         Ports << upload.PortName();

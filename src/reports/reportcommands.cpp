@@ -12,18 +12,18 @@
 #include "transfer/exchangecommands.h"
 #include "transfer/progressform.h"
 
-void mnuUploadallRptClick(const TCommandHost &host)
+void mnuUploadallRptClick(const TCommandHost &host, TReportStore &store)
 {
-    RunCommand(host, [&host] {
+    RunCommand(host, [&host, &store] {
         const auto tell = [&host](const QString &text) { host.Prompter->Information(text); };
-        const QList<TFetchResult> results = UploadAllReports(ReportStore(), *host.Link, *host.Progress, tell);
+        const QList<TFetchResult> results = UploadAllReports(store, *host.Link, *host.Progress, tell);
         host.Prompter->Information(UploadAllMessage(results));
     });
 }
 
-void ConnectReportCommands(const TCommandHost &host, QAction *uploadAllReports)
+void ConnectReportCommands(const TCommandHost &host, TReportStore &store, QAction *uploadAllReports)
 {
-    host.Connect(uploadAllReports, [&host] { mnuUploadallRptClick(host); });
+    host.Connect(uploadAllReports, [&host, &store] { mnuUploadallRptClick(host, store); });
 }
 
 TReportForm *CreateReportPage(TReportPage page, TReportHost &host, QWidget *parent)

@@ -46,20 +46,22 @@ void TReportPanel::Connect(const std::array<QAction *, ReportPageCount> &pageIte
 
 QList<TReportForm *> TReportPanel::Pages() const
 {
-    return FParts.Panel.Pages()->findChildren<TReportForm *>(Qt::FindDirectChildrenOnly);
+    QList<TReportForm *> pages;
+    for (TReportForm *p : FPages)
+        if (p)
+            pages << p;
+    return pages;
 }
 
 TReportForm *TReportPanel::OpenPage(TReportPage page)
 {
     QStackedWidget *pages = FParts.Panel.Pages();
-    TReportForm *shown = nullptr;
-    for (TReportForm *p : Pages())
-        if (p->Page() == page)
-            shown = p;
+    TReportForm *&shown = FPages[size_t(page)];
     if (!shown) {
         shown = CreateReportPage(page, *this, pages);
-        connect(shown, &TReportForm::ExportClicked, this, [this, shown] { FParts.Sheets.ExportReport(*shown); });
-        pages->addWidget(shown);
+        TReportForm *made = shown;
+        connect(made, &TReportForm::ExportClicked, this, [this, made] { FParts.Sheets.ExportReport(*made); });
+        pages->addWidget(made);
     }
     shown->OpenCatalog();
     shown->HideSummary();

@@ -67,4 +67,7 @@ private:
     TReportStore FStore;
     TReportPanelParts FParts;
     std::array<QAction *, ReportPageCount> FPageItems{};
+    // The pages made so far (children of the panel's page stack, which the
+    // window destroys before the panel).
+    std::array<TReportForm *, ReportPageCount> FPages{};
 };

@@ -11,13 +11,13 @@
 // that a report may go into. A page keeps what it read (the status block of
 // the report shown, its records); nothing of it is program-wide.
 
+#include "base/sheetdata.h"
 #include "reports/catalogmodel.h"
 #include "reports/reportfetch.h"
 #include "reports/reportpagetexts.h"
 #include "reports/reportrecords.h"
 #include "reports/reportsummary.h"
 #include "reports/waitcursor.h"
-#include "base/sheetdata.h"
 
 #include <QWidget>
 

@@ -11,6 +11,8 @@
     X(NoPort, "No port")                                                                                       \
     X(FontTitle, "Font")                                                                                       \
     X(ReportPanelHint, "Open or close the report panel")                                                     \
-    X(SettingUnusable, "%1 cannot be used; %2 is used instead.")
+    X(SettingUnusable, "%1 cannot be used; %2 is used instead.")                                             \
+    X(RecyclingReportStep, "Recycling report")                                                                 \
+    X(RecyclingReportTaken, "The recycling table now holds the entries of this report (Edit > Undo brings back the previous ones).")
 
 QV27K_DECLARE_TEXTS(TAppTexts, AppTexts, QV27K_APP_TEXTS)

@@ -12,8 +12,6 @@
 #include "items/filecommands.h"
 #include "app/reportpanel.h"
 #include "app/sheetdlg.h"
-#include "reports/reportcommands.h"
-#include "reports/reportstore.h"
 #include "link/qtserialservice.h"
 #include "link/vornibus.h"
 #include "transfer/commdlg.h"
@@ -30,11 +28,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFrame>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -70,97 +66,13 @@ private:
 };
 } // namespace
 
-// ---------------------------------------------------------------- caption label
-
-TCaptionLabel::TCaptionLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
-{
-    QFont f(QStringLiteral("Serif"));
-    f.setStyleHint(QFont::Serif);
-    f.setPointSize(16);
-    f.setBold(true);
-    setFont(f);
-    setAlignment(Qt::AlignCenter);
-}
-
-QSize TCaptionLabel::sizeHint() const
-{
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(text()) + 8, fm.height() + 6};
-}
-
-void TCaptionLabel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setFont(font());
-    const QRect r = rect();
-    p.setPen(QColor(Qt::cyan));       // highlight, up and left
-    p.drawText(r.translated(-1, -1), Qt::AlignCenter, text());
-    p.setPen(QColor(Qt::darkBlue));   // shadow, down and right
-    p.drawText(r.translated(1, 1), Qt::AlignCenter, text());
-    p.setPen(QColor(Qt::darkCyan));   // the teal text itself
-    p.drawText(r, Qt::AlignCenter, text());
-}
-
-// ---------------------------------------------------------------- size panel
-
-TSizePanel::TSizePanel(QWidget *parent) : QWidget(parent)
-{
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // The bar stays visible when the panel is closed: the hot spot and the
-    // panel's caption; a click on either opens or closes the panel.
-    auto *bar = new QFrame(this);
-    bar->setObjectName(QStringLiteral("pnlOwnBar"));
-    bar->setFrameShape(QFrame::StyledPanel);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(4, 1, 4, 1);
-    FHotSpot = new QToolButton(bar);
-    FHotSpot->setObjectName(QStringLiteral("pnlOwnHotSpot"));
-    FHotSpot->setAutoRaise(true);
-    FHotSpot->setToolTip(AppTexts.ReportPanelHint);
-    FCaption = new QLabel(bar);
-    FCaption->installEventFilter(this);
-    barLayout->addWidget(FHotSpot);
-    barLayout->addWidget(FCaption);
-    barLayout->addStretch(1);
-    layout->addWidget(bar);
-    FBody = new QWidget(this);
-    auto *bodyLayout = new QVBoxLayout(FBody);
-    bodyLayout->setContentsMargins(2, 2, 2, 2);
-    FPages = new QStackedWidget(FBody);
-    bodyLayout->addWidget(FPages, 1);
-    layout->addWidget(FBody, 1);
-    connect(FHotSpot, &QToolButton::clicked, this, [this] { SetOpen(!IsOpen()); });
-    SetOpen(false);
-}
-
-bool TSizePanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == FCaption && event->type() == QEvent::MouseButtonRelease) {
-        SetOpen(!IsOpen());
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool TSizePanel::IsOpen() const { return !FBody->isHidden(); }
-
-void TSizePanel::SetOpen(bool open)
-{
-    FBody->setHidden(!open);
-    FHotSpot->setArrowType(open ? Qt::DownArrow : Qt::UpArrow);
-    setMaximumHeight(open ? QWIDGETSIZE_MAX : layout()->itemAt(0)->sizeHint().height());
-    emit OpenChanged(open);
-}
-
 // Edition of the program: the Parameter command is offered only in edition 1.
 constexpr int kEditionCode = 2;
 
 // ---------------------------------------------------------------- main window
 
 TMainForm::TMainForm(TRunContext &context, QWidget *parent)
-    : QMainWindow(parent), FContext(context), FReportStore(context)
+    : QMainWindow(parent), FContext(context)
 {
     setObjectName(QStringLiteral("MainForm"));
     // FormCreate, in its order: the title, the default rows, the link
@@ -219,10 +131,19 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent)
     ConnectMemoryRange(FCommandHost, MemoryRangeAction, *DataDlg);
     ConnectProgramDownload(FCommandHost, ProgramDownloadAction);
     ConnectUploadCommands(FCommandHost, UploadItem, *UploadDlg);
-    FReportStore.CreateWorkFolders();
-    ConnectReportCommands(FCommandHost, mnuUploadallRpt, FReportStore);
-    ConnectReportPages(*this);
-    ConnectSheetCommands(*this);
+    SheetCommands = ConnectSheetCommands(FCommandHost, *FileCommands, ImportItem, ExportItem);
+    ReportPanel = new TReportPanel(FContext,
+                                   TReportPanelParts{FCommandHost, *pnlOwn, *VSplitter, *FileCommands->History,
+                                                     *SheetCommands},
+                                   this);
+    ReportPanel->Connect({mnuPLURpt, mnuDeptRpt, mnuRecyRpt, mnuDailyRpt, mnuClerkRpt, mnuCashRpt}, mnuUploadallRpt);
+    // A report folder that cannot be made is told at the first showing; a
+    // fetch then ends with the same message.
+    try {
+        ReportPanel->MakeWorkFolders();
+    } catch (const EAppError &e) {
+        FStartProblems << QString(e.Message()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
     qApp->installEventFilter(this);
 }
 
@@ -557,7 +478,7 @@ void TMainForm::FormShow()
     DeptmentGrid->FitColumns();
     FitGridPanes();
     // settings of SYSTEM.CFG that could not be used, with what is used instead
-    QStringList warnings;
+    QStringList warnings = FStartProblems;
     for (const TSettingWarning &w : FContext.TakeSettingWarnings())
         warnings << AppTexts.SettingUnusable.arg(SettingPlace(w), w.UsedInstead);
     if (!warnings.isEmpty())

@@ -3,14 +3,16 @@
 // grids side by side, the collapsible report panel and the status bar. Every
 // command of the program starts here.
 
+#include "app/captionlabel.h"
 #include "app/icons.h"
+#include "app/sizepanel.h"
 #include "items/itemgrid.h"
 #include "items/itemtables.h"
 #include "reports/reportstore.h"
 #include "transfer/commandhost.h"
 
-#include <QLabel>
 #include <QMainWindow>
+#include <QStringList>
 
 class QAction;
 class QMenu;
@@ -29,45 +31,9 @@ class TParaDlg;
 class TUploadDlg;
 class TProgressForm;
 class TPrompter;
+class TReportPanel;
+class TSheetCommands;
 class TVornIBusComm;
-
-// A centred caption with a raised look: teal text, aqua highlight, navy
-// shadow, 16-point serif.
-class TCaptionLabel : public QLabel {
-    Q_OBJECT
-public:
-    explicit TCaptionLabel(const QString &text, QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// A panel at the bottom of the item area that opens and closes with its hot
-// spot; open, it can be sized with the splitter above it.
-class TSizePanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit TSizePanel(QWidget *parent = nullptr);
-    bool IsOpen() const;
-    void SetOpen(bool open);
-    QStackedWidget *Pages() const { return FPages; }
-    QLabel *Caption() const { return FCaption; }
-    QToolButton *HotSpot() const { return FHotSpot; }
-
-signals:
-    void OpenChanged(bool open);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QToolButton *FHotSpot;
-    QLabel *FCaption;
-    QWidget *FBody;
-    QStackedWidget *FPages;
-};
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -86,8 +52,6 @@ public:
     // the user chooses another.
     explicit TMainForm(TRunContext &context, QWidget *parent = nullptr);
     TRunContext &Context() { return FContext; }
-    // The reports and catalogues of the program folder.
-    TReportStore &ReportStore() { return FReportStore; }
     ~TMainForm() override;
 
     // Menus and their items, named as the language file addresses them.
@@ -136,6 +100,10 @@ public:
     TDetectPortDlg *DetectPortDlg;
     TDataDlg *DataDlg;
     TParaDlg *ParaDlg;
+    // File > Import... and Export..., and the report pages' Export.
+    TSheetCommands *SheetCommands;
+    // The report pages in pnlOwn, their menu commands and their report store.
+    TReportPanel *ReportPanel;
 
     // Menu and toolbar handlers.
     void FontItemClick();
@@ -192,6 +160,6 @@ private:
     class QTimer *FSplitSaver;   // writes it a moment after a drag
     QString FCellHint;           // the hint of a refused cell shown now
     TRunContext &FContext;
-    TReportStore FReportStore;
+    QStringList FStartProblems;  // told in the status bar at the first showing
     TCommandHost FCommandHost;
 };

@@ -1,19 +1,73 @@
 #pragma once
 // The report pages in the main window's report panel: each page's menu
-// command of the "&Report" menu, and the pages' way back to the window (its
-// boxes, link, progress dialog and print dialog).
+// command of the "&Report" menu, "Upload all report", and the pages' way
+// back to the window (its boxes, link, progress dialog, print dialog, the
+// report store of its program folder and the recycling table's history).
 
-#include "reports/reportfetch.h"
+#include "reports/reportform.h"
+#include "reports/reportstore.h"
 
-class TMainForm;
-class TReportForm;
+#include <QObject>
 
-// Connects the six report page commands and refreshes the open pages'
-// lists after "Upload all report".
-void ConnectReportPages(TMainForm &form);
+#include <array>
 
-// A report page's menu command: the page created on first use in the
-// report panel, its catalogue opened, the page brought to the front under
-// the menu item's caption, and the panel opened over the item grids.
-// Returns the page.
-TReportForm *OpenReportPage(TMainForm &form, TReportPage page);
+class QAction;
+class QSplitter;
+class TRunContext;
+class TSheetCommands;
+class TSizePanel;
+class TTableHistory;
+struct TCommandHost;
+
+// What the panel works with of the main window.
+struct TReportPanelParts {
+    const TCommandHost &Commands;  // boxes, link, progress, status bar
+    TSizePanel &Panel;             // the pages and the panel's caption
+    QSplitter &Area;               // the item grids above, the panel below
+    TTableHistory &History;        // where a recycling report's entries go
+    TSheetCommands &Sheets;        // the pages' Export
+};
+
+class TReportPanel : public QObject, public TReportHost {
+    Q_OBJECT
+public:
+    // The store is made in the context's program folder (the context must
+    // outlive the panel).
+    TReportPanel(const TRunContext &context, const TReportPanelParts &parts, QObject *parent);
+
+    // Connects the six page commands (one a TReportPage, in its order) and
+    // "Upload all report", and enables them.
+    void Connect(const std::array<QAction *, ReportPageCount> &pageItems, QAction *uploadAll);
+    // Makes the work folders below the program folder; throws EFileError
+    // naming the folder and the reason when one cannot be made.
+    void MakeWorkFolders() { FStore.MakeWorkFolders(); }
+
+    // A report page's menu command: the page created on first use in the
+    // report panel, its catalogue opened, the page brought to the front under
+    // the menu item's caption, and the panel opened over the item grids.
+    // Returns the page.
+    TReportForm *OpenPage(TReportPage page);
+
+    // TReportHost
+    void RunCommand(const std::function<void()> &command) override;
+    void Information(const QString &text, const QString &caption) override;
+    void Warning(const QString &text) override;
+    void Error(const QString &text) override;
+    bool Confirm(const QString &text, const QString &caption) override;
+    bool ChoosePrinter(QPrinter &printer) override;
+    TFetchResult Upload(TReportPage page) override;
+    TReportStore &Store() override { return FStore; }
+    void ShowResult(const QString &text) override;
+    // The entries go into the recycling table as one step of the history.
+    void RecyclingReportRead(const TRecyTable &table) override;
+
+private:
+    QList<TReportForm *> Pages() const;
+
+    TReportStore FStore;
+    TReportPanelParts FParts;
+    std::array<QAction *, ReportPageCount> FPageItems{};
+    // The pages made so far (children of the panel's page stack, which the
+    // window destroys before the panel).
+    std::array<TReportForm *, ReportPageCount> FPages{};
+};

@@ -1,22 +1,18 @@
 #include "app/sheetdlg.h"
 
-#include "app/mainform.h"
 #include "base/dialogbuttons.h"
 #include "base/languagefile.h"
 #include "base/safefile.h"
 #include "items/filecommands.h"
 #include "items/itemgrid.h"
-#include "items/recymodel.h"
+#include "items/itemtables.h"
 #include "items/tablehistory.h"
-#include "reports/deprptpage.h"
-#include "reports/recyrptpage.h"
-#include "reports/reportsheets.h"
-#include "reports/summarymodel.h"
-#include "reports/tillrollpage.h"
-#include "reports/xplurptpage.h"
+#include "link/vornibus.h"
+#include "reports/reportform.h"
 #include "sheets/csvtext.h"
 #include "sheets/sheettexts.h"
 #include "sheets/xlsxfile.h"
+#include "transfer/commandhost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,43 +48,6 @@ void SaveSheet(const QString &path, const TSheetData &sheet)
     if (!sheet.Footer.isEmpty())
         rows << sheet.Footer;
     SaveFileWhole(path, CsvBytes(sheet.Titles(), rows, CsvSeparator(sheet.DecimalSeparator)));
-}
-
-// The rows of an item grid with the item number first.
-QList<QStringList> NumberedRows(const TItemTableModel &grid)
-{
-    QList<QStringList> rows;
-    for (int n = 1; n < grid.RowCount(); ++n)
-        rows << (QStringList{QString::number(n)} + grid.Row(n));
-    return rows;
-}
-
-// What a report page shows as a sheet; nullopt when it shows nothing.
-std::optional<TSheetData> PageSheet(TReportForm &page, QChar separator)
-{
-    if (auto *till = qobject_cast<TTillRollPage *>(&page)) {
-        if (page.pnlContent->currentWidget() == page.pnlShowSelect)
-            return SummarySheet(page.Page(), till->dxShowSelect->Rows(), separator);
-        if (!till->HasReport())
-            return std::nullopt;
-        return TillRollSheet(TillReportOf(page.Page()), DecodeXZReport(TReportBuffer{till->ReportBuffer(), QString()}, 0),
-                             separator);
-    }
-    if (auto *plu = qobject_cast<TfrmXPLURpt *>(&page))
-        return ItemReportSheet(rpPLU, NumberedRows(*plu->PLUTable), separator);
-    if (auto *dept = qobject_cast<TfrmDepRpt *>(&page))
-        return ItemReportSheet(rpDepartment, NumberedRows(*dept->DeptmentTable), separator);
-    if (auto *recy = qobject_cast<TfrmRecyRpt *>(&page)) {
-        QList<QStringList> rows;
-        for (int n = 1; n <= RecyCount; ++n) {
-            QStringList cells;
-            for (int c = 0; c < TRecyGridModel::ColumnCount; ++c)
-                cells << recy->RecyModel->Cell(c, n);
-            rows << cells;
-        }
-        return ItemReportSheet(rpRecycling, rows, separator);
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -146,20 +105,20 @@ TCellErrorsDlg::TCellErrorsDlg(QWidget *parent, const QString &text, const QStri
     resize(std::clamp(lineWidth, 560, std::max(560, room.width() * 4 / 5)), std::max(360, room.height() / 2));
 }
 
-TSheetCommands::TSheetCommands(TMainForm &form) : QObject(&form), FForm(form)
+TSheetCommands::TSheetCommands(const TCommandHost &host, TItemFileCommands &files, QObject *parent)
+    : QObject(parent), FHost(host), FFiles(files)
 {
-    setObjectName(QStringLiteral("SheetCommands"));
     ChooseTableFile = [this](bool import, TSheetTable &table, QString &path) {
-        TSheetTableDlg dlg(&FForm, import ? SheetTexts.ImportTitle : SheetTexts.ExportTitle);
+        TSheetTableDlg dlg(Window(), import ? SheetTexts.ImportTitle : SheetTexts.ExportTitle);
         dlg.cbTable->setCurrentIndex(int(table));
         if (dlg.exec() != QDialog::Accepted)
             return false;
         table = dlg.Table();
         const QString csv = SheetTexts.CsvFilter, xlsx = SheetTexts.XlsxFilter;
         QString filter = csv;
-        path = import ? QFileDialog::getOpenFileName(&FForm, SheetTexts.ImportTitle, QString(),
+        path = import ? QFileDialog::getOpenFileName(Window(), SheetTexts.ImportTitle, QString(),
                                                      csv + QStringLiteral(";;") + SheetTexts.AllFilter)
-                      : QFileDialog::getSaveFileName(&FForm, SheetTexts.ExportTitle, SheetTableName(table),
+                      : QFileDialog::getSaveFileName(Window(), SheetTexts.ExportTitle, SheetTableName(table),
                                                      csv + QStringLiteral(";;") + xlsx, &filter);
         if (!import && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += filter == xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".csv");
@@ -168,31 +127,32 @@ TSheetCommands::TSheetCommands(TMainForm &form) : QObject(&form), FForm(form)
     GetReportFileName = [this](const QString &suggested) {
         const QString csv = SheetTexts.CsvFilter, xlsx = SheetTexts.XlsxFilter;
         QString filter = xlsx;
-        QString path = QFileDialog::getSaveFileName(&FForm, SheetTexts.ExportTitle, suggested,
+        QString path = QFileDialog::getSaveFileName(Window(), SheetTexts.ExportTitle, suggested,
                                                     xlsx + QStringLiteral(";;") + csv, &filter);
         if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += filter == csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
         return path;
     };
     ShowCellErrors = [this](const QString &text, const QStringList &cells) {
-        TCellErrorsDlg(&FForm, text, cells).exec();
+        TCellErrorsDlg(Window(), text, cells).exec();
     };
     ShowCellNotes = [this](const QString &text, const QStringList &cells) {
-        TCellErrorsDlg dlg(&FForm, text, cells);
+        TCellErrorsDlg dlg(Window(), text, cells);
         dlg.setObjectName(QStringLiteral("CellNotesDlg"));
         dlg.exec();
     };
-    ShowError = [this](const QString &text) { QMessageBox::critical(&FForm, QString(), text); };
+    ShowError = [this](const QString &text) { QMessageBox::critical(Window(), QString(), text); };
     // one undoable step in the tables' history
     ApplyRows = [this](const TImportedRows &rows) {
-        TTableHistory &history = *FForm.FileCommands->History;
+        TTableHistory &history = *FFiles.History;
         if (rows.Rows.empty())
             return;
         if (rows.Table == stRecy) {
-            history.ReplaceRecyTable(ImportedRecyTable(rows, FForm.Context().Codec.DecimalSeparator()), SheetTexts.ImportTitle);
+            history.ReplaceRecyTable(ImportedRecyTable(rows, FHost.Link->Context().Codec.DecimalSeparator()),
+                                     SheetTexts.ImportTitle);
             return;
         }
-        TItemTableModel &grid = rows.Table == stPLU ? *FForm.PLUTable : *FForm.DeptmentTable;
+        TItemTableModel &grid = rows.Table == stPLU ? *FHost.PLUTable : *FHost.DeptTable;
         history.ReplaceRows(grid, 1, ImportedTableRows(grid, rows), SheetTexts.ImportTitle);
     };
 }
@@ -214,7 +174,7 @@ bool TSheetCommands::RunFileWork(const std::function<void()> &work)
 bool TSheetCommands::ChooseTable(bool import, TSheetTable &table, QString &path)
 {
     // the cell being edited is checked first, as Save does
-    return FForm.FileCommands->CheckActiveGrid() && ChooseTableFile(import, table, path);
+    return FFiles.CheckActiveGrid() && ChooseTableFile(import, table, path);
 }
 
 void TSheetCommands::ImportItemClick()
@@ -225,7 +185,7 @@ void TSheetCommands::ImportItemClick()
         return;
     TImportedRows rows;
     try {
-        rows = ReadItemCsv(table, {*FForm.PLUTable, *FForm.DeptmentTable, LanguageFileName(FForm.Context())},
+        rows = ReadItemCsv(table, {*FHost.PLUTable, *FHost.DeptTable, LanguageFileName(FHost.Link->Context())},
                            ReadImportFile(path),
                            QFileInfo(path).fileName());
     } catch (const EImportError &e) {
@@ -237,11 +197,11 @@ void TSheetCommands::ImportItemClick()
         return;
     }
     // an editor left open would write its old text over the imported row
-    FForm.PLUGrid->SetEditMode(false);
-    FForm.DeptmentGrid->SetEditMode(false);
+    FHost.PLUGrid->SetEditMode(false);
+    FHost.DeptGrid->SetEditMode(false);
     ApplyRows(rows);
     const QString name = ShownName(path);
-    FForm.ShowMessage(rows.Notes.isEmpty()
+    FHost.ShowResult(rows.Notes.isEmpty()
                           ? SheetTexts.ImportedResult.arg(rows.Rows.size()).arg(SheetTableName(table), name)
                           : SheetTexts.ImportedNotedResult.arg(rows.Rows.size())
                                 .arg(SheetTableName(table), name)
@@ -256,15 +216,15 @@ void TSheetCommands::ExportItemClick()
     TSheetTable table = stPLU;
     QString path;
     if (ChooseTable(false, table, path)
-        && RunFileWork([&] { ExportItemTable(table, {*FForm.PLUTable, *FForm.DeptmentTable, {}}, path); }))
-        FForm.ShowMessage(
+        && RunFileWork([&] { ExportItemTable(table, {*FHost.PLUTable, *FHost.DeptTable, {}}, path); }))
+        FHost.ShowResult(
             SheetTexts.ExportedResult.arg(SheetItemCount(table)).arg(SheetTableName(table), ShownName(path)));
 }
 
 void TSheetCommands::ExportReport(TReportForm &page)
 {
     std::optional<TSheetData> sheet;
-    if (!RunFileWork([&] { sheet = PageSheet(page, FForm.Context().Codec.DecimalSeparator()); }))
+    if (!RunFileWork([&] { sheet = page.SheetData(); }))
         return;
     if (!sheet) {
         ShowError(SheetTexts.NoReportShown);
@@ -274,19 +234,19 @@ void TSheetCommands::ExportReport(TReportForm &page)
     if (path.isEmpty())
         return;
     if (RunFileWork([&] { SaveSheet(path, *sheet); }))
-        FForm.ShowMessage(SheetTexts.ReportExportedResult.arg(sheet->Name, ShownName(path)));
+        FHost.ShowResult(SheetTexts.ReportExportedResult.arg(sheet->Name, ShownName(path)));
 }
 
-void ConnectSheetCommands(TMainForm &form)
-{
-    auto *commands = new TSheetCommands(form);
-    QObject::connect(form.ImportItem, &QAction::triggered, commands, [commands] { commands->ImportItemClick(); });
-    QObject::connect(form.ExportItem, &QAction::triggered, commands, [commands] { commands->ExportItemClick(); });
-    form.ImportItem->setEnabled(true);
-    form.ExportItem->setEnabled(true);
-}
+QWidget *TSheetCommands::Window() const { return FHost.Window; }
 
-TSheetCommands *SheetCommands(TMainForm &form)
+TSheetCommands *ConnectSheetCommands(const TCommandHost &host, TItemFileCommands &files, QAction *importItem,
+                                     QAction *exportItem)
 {
-    return form.findChild<TSheetCommands *>(QStringLiteral("SheetCommands"), Qt::FindDirectChildrenOnly);
+    auto *commands = new TSheetCommands(host, files, host.Window);
+    commands->setObjectName(QStringLiteral("SheetCommands"));
+    QObject::connect(importItem, &QAction::triggered, commands, [commands] { commands->ImportItemClick(); });
+    QObject::connect(exportItem, &QAction::triggered, commands, [commands] { commands->ExportItemClick(); });
+    importItem->setEnabled(true);
+    exportItem->setEnabled(true);
+    return commands;
 }

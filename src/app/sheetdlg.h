@@ -12,10 +12,12 @@
 
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QPlainTextEdit;
-class TMainForm;
+class TItemFileCommands;
 class TReportForm;
+struct TCommandHost;
 
 // Asks which table (and, for Export, shows the formats in the file dialog).
 class TSheetTableDlg : public QDialog {
@@ -38,7 +40,10 @@ public:
 class TSheetCommands : public QObject {
     Q_OBJECT
 public:
-    explicit TSheetCommands(TMainForm &form);
+    // host: the window (parent of the dialogs), its tables and grids and its
+    // status bar; files: the tables' history and the check of an open cell.
+    // Both must outlive the commands.
+    TSheetCommands(const TCommandHost &host, TItemFileCommands &files, QObject *parent);
 
     void ImportItemClick();
     void ExportItemClick();
@@ -62,10 +67,12 @@ public:
 private:
     bool ChooseTable(bool import, TSheetTable &table, QString &path);
     bool RunFileWork(const std::function<void()> &work);
-    TMainForm &FForm;
+    QWidget *Window() const;
+    const TCommandHost &FHost;
+    TItemFileCommands &FFiles;
 };
 
-// Creates the commands (a child of the window), connects File > Import...
-// and Export... and enables them.
-void ConnectSheetCommands(TMainForm &form);
-TSheetCommands *SheetCommands(TMainForm &form);
+// Creates the commands (a child of the host's window), connects File >
+// Import... and Export... and enables them.
+TSheetCommands *ConnectSheetCommands(const TCommandHost &host, TItemFileCommands &files, QAction *importItem,
+                                     QAction *exportItem);

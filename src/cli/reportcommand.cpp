@@ -2,7 +2,9 @@
 // report store as the manager's report pages and "Upload all report" do,
 // and list a catalogue.
 
+#include "base/runcontext.h"
 #include "cli/cli.h"
+#include "cli/reportoutput.h"
 #include "reports/reportfetch.h"
 #include "reports/reportstore.h"
 
@@ -71,7 +73,8 @@ extern const TCliCommand ReportCommand = {
         bool all = false;
         const TReportPage page = PageArgument(args, "report", true, all);
         TReportStore &store = cli.Reports();
-        store.CreateWorkFolders();
+        // a folder that cannot be made ends the command (EFileError: status 1)
+        store.MakeWorkFolders();
         const auto tell = [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); };
         bool ok = true;
         if (all) {
@@ -104,8 +107,8 @@ extern const TCliCommand ReportsCommand = {
     [](TCli &cli, const QCommandLineParser &args) -> int {
         bool all = false;
         const TReportPage page = PageArgument(args, "reports", false, all);
-        const TReportCatalog &catalog = cli.Reports().OpenReportCatalog(
-            PageCatalog(page), [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); });
+        TReportStore &store = cli.Reports();
+        const TReportCatalog &catalog = OpenCliCatalog(cli, store, page);
         for (const TCatalogRow &row : catalog.Rows())
             cli.Out() << row.RecvId << '\t' << row.RecvFile << '\n';
         cli.Out().flush();

@@ -2,6 +2,7 @@
 // cashier and cash reports, the item table of the PLU, department and
 // recycling reports, or either as JSON; the item tables also as CSV.
 
+#include "base/runcontext.h"
 #include "cli/cli.h"
 #include "cli/reportoutput.h"
 #include "images/codecs.h"
@@ -163,7 +164,8 @@ extern const TCliCommand ShowCommand = {
             // an ID no 64-bit number holds is in no catalogue; it is named as typed
             bool ok = false;
             const TRecvId id = m.captured(2).toLongLong(&ok);
-            const TReportCatalog &catalog = OpenCliCatalog(cli, rowPage);
+            TReportStore &store = cli.Reports();
+            const TReportCatalog &catalog = OpenCliCatalog(cli, store, rowPage);
             const int index = ok ? catalog.IndexOf(id) : -1;
             if (index < 0)
                 throw ECliUsage(QStringLiteral("show: the %1 catalogue has no report ID %2 (see \"qv27k reports %1\")")

@@ -3,6 +3,7 @@
 // columns and a line of sums; the PLU, department and recycling reports
 // give the item table summed item by item.
 
+#include "base/runcontext.h"
 #include "cli/cli.h"
 #include "cli/reportoutput.h"
 #include "images/codecs.h"
@@ -116,7 +117,8 @@ extern const TCliCommand SumCommand = {
         if (int(json) + int(csv) + int(!xlsx.isEmpty()) > 1)
             throw ECliUsage(QStringLiteral("sum: give one of --json, --csv and --xlsx"));
         const TReportPage page = KindOption("sum", words.takeFirst());
-        const TReportCatalog &catalog = OpenCliCatalog(cli, page);
+        TReportStore &store = cli.Reports();
+        const TReportCatalog &catalog = OpenCliCatalog(cli, store, page);
 
         QList<TSelectedReport> selection;
         if (words.isEmpty())

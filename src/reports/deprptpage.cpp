@@ -4,6 +4,7 @@
 #include "items/itemgrid.h"
 #include "items/itemtables.h"
 #include "reports/reportrecords.h"
+#include "reports/reportsheets.h"
 
 #include <QLabel>
 
@@ -25,11 +26,17 @@ void TfrmDepRpt::ShowFile(const QString &path, const QString &label)
     if (buf.Size() == 0)
         return;
     lblFile->setText(label);
-    EcrStatus = DecodeEcrStatus(buf, 0);
+    const TEcrStatus status = DecodeEcrStatus(buf, 0);
     std::vector<QStringList> rows;
     for (const TDeptRec &rec : DecodeDeptReport(buf))
-        rows.push_back(DeptRecToTexts(rec, EcrStatus.Decimals, Codec()));
+        rows.push_back(DeptRecToTexts(rec, status.Decimals, Codec()));
+    FStatus = status;
     DeptmentTable->SetRows(1, std::move(rows));
+}
+
+std::optional<TSheetData> TfrmDepRpt::SheetData() const
+{
+    return ItemReportSheet(rpDepartment, NumberedRows(*DeptmentTable), Codec().DecimalSeparator());
 }
 
 void TfrmDepRpt::WriteItemSums(const TItemSums &sums)

@@ -1,8 +1,8 @@
 #pragma once
 // The department report page: the stored department reports (catalogue
 // "DEPRPT") in a grid of the 8 departments with their sales counters. The
-// file's status block becomes the program's current status. Edits stay on
-// screen; there is no Print.
+// page keeps the file's status block as the status of the report shown.
+// Edits stay on screen; there is no Print.
 
 #include "reports/reportform.h"
 
@@ -16,6 +16,9 @@ public:
 
     TItemTableModel *DeptmentTable;
     TItemGrid *DeptmentGrid;
+
+    // The grid as it shows now (a report, the sums or the user's edits).
+    std::optional<TSheetData> SheetData() const override;
 
 protected:
     // Up to 512 bytes of the file; departments past its end read as zeros.

@@ -4,6 +4,7 @@
 #include "items/itemgrid.h"
 #include "items/recymodel.h"
 #include "reports/reportrecords.h"
+#include "reports/reportsheets.h"
 
 #include <QLabel>
 
@@ -32,13 +33,30 @@ void TfrmRecyRpt::ShowFile(const QString &path, const QString &label)
     if (head.isEmpty())
         return;
     const TReportBuffer buf{head + ReadReportBytes(path, ReportStatusSize, RecyMemorySize), path};
-    EcrStatus = DecodeEcrStatus(buf, 0);
-    RecyTable = DecodeRecyReport(buf, EcrStatus, Codec());
-    RecyModel->FillFromRecyTable();
+    const TEcrStatus status = DecodeEcrStatus(buf, 0);
+    FEntries = DecodeRecyReport(buf, status, Codec());
+    FStatus = status;
+    RecyModel->Fill(FEntries);
+    FHost.RecyclingReportRead(FEntries);
 }
 
 void TfrmRecyRpt::WriteItemSums(const TItemSums &sums)
 {
-    // the summed rows; RecyTable keeps the last report's entries
+    // the summed rows; the last report's own entries go to the host as
+    // Show hands them
     RecyModel->Fill(sums.Recys);
+    FEntries = sums.LastRecys;
+    FHost.RecyclingReportRead(FEntries);
+}
+
+std::optional<TSheetData> TfrmRecyRpt::SheetData() const
+{
+    QList<QStringList> rows;
+    for (int n = 1; n <= RecyCount; ++n) {
+        QStringList cells;
+        for (int c = 0; c < TRecyGridModel::ColumnCount; ++c)
+            cells << RecyModel->Cell(c, n);
+        rows << cells;
+    }
+    return ItemReportSheet(rpRecycling, rows, Codec().DecimalSeparator());
 }

@@ -21,7 +21,7 @@ void mnuUploadallRptClick(const TCommandHost &host, TReportStore &store)
     });
 }
 
-void ConnectReportCommands(const TCommandHost &host, QAction *uploadAllReports, TReportStore &store)
+void ConnectReportCommands(const TCommandHost &host, TReportStore &store, QAction *uploadAllReports)
 {
     host.Connect(uploadAllReports, [&host, &store] { mnuUploadallRptClick(host, store); });
 }

@@ -10,13 +10,14 @@ class QAction;
 class QWidget;
 class TReportForm;
 class TReportHost;
+class TReportStore;
 struct TCommandHost;
 
 // Connects mnuUploadallRpt to its handler and enables it; the reports go to
-// store, which must outlive the action.
-void ConnectReportCommands(const TCommandHost &host, QAction *uploadAllReports, TReportStore &store);
+// the store, which must outlive the action.
+void ConnectReportCommands(const TCommandHost &host, TReportStore &store, QAction *uploadAllReports);
 
-// "Upload all report": the six reports fetched in the fixed order into
+// "Upload all report": the six reports fetched in the fixed order into the
 // store, the six catalogues saved, then the closing message.
 void mnuUploadallRptClick(const TCommandHost &host, TReportStore &store);
 

@@ -1,6 +1,7 @@
 #include "reports/reportform.h"
 
 #include "base/errors.h"
+#include "items/itemtables.h"
 #include "reports/itemreport.h"
 #include "reports/reportpagetexts.h"
 #include "reports/reporttexts.h"
@@ -58,9 +59,6 @@ QString Joined(const QString &result, const QString &more)
 }
 
 }  // namespace
-
-TWaitCursorScope::TWaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-TWaitCursorScope::~TWaitCursorScope() { QApplication::restoreOverrideCursor(); }
 
 TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     : QWidget(parent), FHost(host), FPage(page)
@@ -317,9 +315,10 @@ bool TReportForm::ShowSelected(const QList<TSelectedReport> &selection, QString 
 {
     if (selection.isEmpty())
         return true;
-    const std::optional<TItemSums> sums = SumItemReports(FPage, selection, label, Codec(), visit);
+    const std::optional<TItemSums> sums = SumItemReports(FPage, selection, label, Codec(), visit, FStatus);
     if (!sums)
         return false;  // an empty file: the grid stays as it was
+    FStatus = sums->Status;
     WriteItemSums(*sums);
     return true;
 }
@@ -346,4 +345,12 @@ void TReportForm::btnShowSelectClick()
     lblFile->setText(label);
     if (done)
         dxDBGrid1->clearSelection();
+}
+
+QList<QStringList> TReportForm::NumberedRows(const TItemTableModel &grid)
+{
+    QList<QStringList> rows;
+    for (int n = 1; n < grid.RowCount(); ++n)
+        rows << (QStringList{QString::number(n)} + grid.Row(n));
+    return rows;
 }

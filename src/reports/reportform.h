@@ -7,18 +7,22 @@
 // Show does with the file is the page's own (ShowFile).
 //
 // A page talks to its surroundings through TReportHost: message boxes, the
-// printer choice, the register fetch and the report store.
+// printer choice, the register fetch, the report store and the item tables
+// that a report may go into. A page keeps what it read (the status block of
+// the report shown, its records); nothing of it is program-wide.
 
+#include "base/sheetdata.h"
 #include "reports/catalogmodel.h"
 #include "reports/reportfetch.h"
 #include "reports/reportpagetexts.h"
 #include "reports/reportrecords.h"
 #include "reports/reportsummary.h"
+#include "reports/waitcursor.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPrinter;
@@ -27,6 +31,7 @@ class QSortFilterProxyModel;
 class QSplitter;
 class QStackedWidget;
 class QTableView;
+class TItemTableModel;
 
 class TReportHost {
 public:
@@ -50,6 +55,10 @@ public:
     virtual TReportStore &Store() = 0;
     // The result of a command for the status bar ("Report 3 printed").
     virtual void ShowResult(const QString &text) = 0;
+    // A recycling report was shown: its entries are to become the recycling
+    // table the editor shows and Download sends, as a step the user can
+    // undo. A host without item tables leaves it.
+    virtual void RecyclingReportRead(const TRecyTable &) {}
 };
 
 class TReportForm : public QWidget {
@@ -99,6 +108,15 @@ public:
     // The catalogue rows selected in the list, in list order.
     QList<int> SelectedRows() const;
 
+    // What the page shows as a spreadsheet table (the report shown, or the
+    // summary while it shows); nullopt when it shows no report. May throw
+    // EConvertError for a report whose digits cannot be read.
+    virtual std::optional<TSheetData> SheetData() const = 0;
+    // The status block of the report shown last (a default status before
+    // the first); it governs that report's records and starts Show selected
+    // report's sums.
+    const TEcrStatus &Status() const { return FStatus; }
+
 protected:
     // Shows the report file (it exists); label: the RECV_ID text, two
     // spaces and the path, for lblFile when the page shows the file.
@@ -111,10 +129,14 @@ protected:
     // (nothing happens without a selection) and write WriteItemSums.
     virtual bool ShowSelected(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit);
     virtual void WriteItemSums(const TItemSums &) {}
+    // The item grid's rows 1.. with the item number first, as an item report
+    // sheet takes them.
+    static QList<QStringList> NumberedRows(const TItemTableModel &grid);
 
     TReportHost &FHost;
     // The code page of the reports' names and the separator of their numbers.
     const TTextCodec &Codec() const { return FHost.Store().Codec(); }
+    TEcrStatus FStatus;
 
 signals:
     void ExportClicked();
@@ -127,13 +149,4 @@ private:
     QSortFilterProxyModel *FSorted;
     QWidget *FContent = nullptr;
     bool FListSized = false;  // the user has moved the splitter
-};
-
-// An hourglass cursor while the object lives.
-class TWaitCursorScope {
-public:
-    TWaitCursorScope();
-    ~TWaitCursorScope();
-    TWaitCursorScope(const TWaitCursorScope &) = delete;
-    TWaitCursorScope &operator=(const TWaitCursorScope &) = delete;
 };

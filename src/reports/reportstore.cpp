@@ -2,12 +2,16 @@
 
 #include "base/errors.h"
 #include "base/runcontext.h"
+#include "base/tracing.h"
 #include "reports/reportpagetexts.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -33,9 +37,32 @@ QString WithSlash(QString dir)
     return dir;
 }
 
-bool MakeFolder(const QString &path)
+// Makes the folder and those above it where missing. False, with the
+// system's reason, when it is not a folder afterwards.
+bool MakeFolder(const QString &path, QString *reason = nullptr)
 {
-    return QDir().mkpath(path) && QFileInfo(path).isDir();
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    std::error_code error;
+    std::filesystem::create_directories(info.filesystemAbsoluteFilePath(), error);
+    if (QFileInfo(path).isDir())
+        return true;
+    if (reason) {
+        // a file where a folder should be is refused without an error code
+        if (!error)
+            error = std::make_error_code(std::errc::not_a_directory);
+        *reason = QString::fromLocal8Bit(error.message());
+    }
+    return false;
+}
+
+// Throws the error of a folder that cannot be made, logged first.
+[[noreturn]] void FolderFailed(const QString &folder, const QString &reason)
+{
+    const QString text = ReportFolderError(folder, reason);
+    qCWarning(lcReports).noquote() << text;
+    throw EFileError(text);
 }
 
 }  // namespace
@@ -91,12 +118,22 @@ bool TReportStore::CreateWorkFolders()
     return all;
 }
 
+void TReportStore::MakeWorkFolders()
+{
+    for (const QString &folder : {DataFolder(), ReportFolder(), TempFolder()}) {
+        QString reason;
+        if (!MakeFolder(folder, &reason))
+            FolderFailed(folder, reason);
+    }
+}
+
 QString TReportStore::MakeReportFileName(const QString &prefix)
 {
     const QDateTime start = FClock.Now();
     const QString day = ReportFolder() + start.date().toString(QStringLiteral("yyyyMMdd"));
-    if (!MakeFolder(day))
-        throw EFileError(QStringLiteral("Cannot create report directory."));
+    QString reason;
+    if (!MakeFolder(day, &reason))
+        FolderFailed(day, reason);
     const auto nameAt = [&](const QDateTime &t) {
         return day + QLatin1Char('/') + prefix + t.toString(QStringLiteral("_yyMMdd_HHmmss")) + QStringLiteral(".hex");
     };
@@ -152,6 +189,11 @@ void TReportStore::SaveReportCatalog(const QString &name)
     TCatalogId id;
     if (FindCatalog(name, id))
         SaveReportCatalog(id);
+}
+
+QString ReportFolderError(const QString &folder, const QString &reason)
+{
+    return QStringLiteral("Cannot create report directory.\n%1: %2").arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), reason);
 }
 
 bool CreateWorkFolders(const QString &programDir) { return TReportStore(programDir).CreateWorkFolders(); }

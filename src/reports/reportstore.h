@@ -59,12 +59,15 @@ public:
     // exist. A folder that cannot be made is passed over quietly (saving a
     // catalogue then names the error).
     bool CreateWorkFolders();
+    // The same, but a folder that cannot be made ends it: throws EFileError
+    // with ReportFolderError's message (logged under qv27k.reports).
+    void MakeWorkFolders();
 
     // The full path (native separators) of a new report file for the
     // prefix: DAYFOLDER/PREFIX_yymmdd_hhmmss.hex, the time stamp at least one
     // second after the call, never a name given before or an existing file.
     // The day folder is that of the moment of the call. Throws EFileError
-    // "Cannot create report directory." when the day folder cannot be made.
+    // with ReportFolderError's message when the day folder cannot be made.
     QString MakeReportFileName(const QString &prefix);
 
     // The catalogue of that id, opened (loaded) on first use. The messages
@@ -88,6 +91,10 @@ private:
     QString FLastName;
     std::array<std::unique_ptr<TReportCatalog>, CatalogCount> FCatalogs;
 };
+
+// The message of a report folder that cannot be made: "Cannot create report
+// directory." on the first line, then the folder and the system's reason.
+QString ReportFolderError(const QString &folder, const QString &reason);
 
 // Creates the work folders below programDir (ending with a separator or
 // not); the manager calls it at start, the command line before its report

@@ -2,7 +2,6 @@
 
 #include "images/codecs.h"
 #include "reports/itemreport.h"
-#include "transfer/ecrstatus.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -184,12 +183,13 @@ std::vector<QStringList> TItemSums::ValueRows() const
 }
 
 std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedReport> &selection, QString &label,
-                                        const TTextCodec &codec, const TWalkVisit &visit)
+                                        const TTextCodec &codec, const TWalkVisit &visit, const TEcrStatus &start)
 {
     TItemSums sums;
     sums.Page = page;
     sums.Codec = codec;
-    sums.Decimals = EcrStatus.Decimals;
+    sums.Status = start;
+    sums.Decimals = start.Decimals;
     TSelectionLabel lbl(label, int(selection.size()));
     for (int k = 0; k < selection.size(); ++k) {
         const TSelectedReport &sel = selection.at(k);
@@ -204,8 +204,8 @@ std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedR
             const TReportBuffer buf{ReadReportBytes(sel.RecvFile), sel.RecvFile};
             if (buf.Size() == 0)
                 return std::nullopt;
-            EcrStatus = DecodeEcrStatus(buf, 0);
-            for (const TPLURec &rec : DecodePLUReport(buf, EcrStatus)) {
+            sums.Status = DecodeEcrStatus(buf, 0);
+            for (const TPLURec &rec : DecodePLUReport(buf, sums.Status)) {
                 const size_t j = size_t(rec.No - 1);
                 TPLURec &work = sums.PLUs[j];
                 const double quantity = work.Quantity;
@@ -220,7 +220,7 @@ std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedR
             if (buf.Size() == 0)
                 continue;
             lbl.Update(k, sel.RecvId);
-            EcrStatus = DecodeEcrStatus(buf, 0);
+            sums.Status = DecodeEcrStatus(buf, 0);
             const auto depts = DecodeDeptReport(buf);
             for (size_t i = 0; i < depts.size(); ++i) {
                 const double quantity = sums.Depts[i].Quantity;
@@ -237,10 +237,10 @@ std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedR
                 return std::nullopt;
             const TReportBuffer buf{head + ReadReportBytes(sel.RecvFile, ReportStatusSize, RecyMemorySize),
                                     sel.RecvFile};
-            EcrStatus = DecodeEcrStatus(buf, 0);
-            RecyTable = DecodeRecyReport(buf, EcrStatus, codec);
-            for (size_t r = 0; r < RecyTable.size(); ++r) {
-                const TRecy &in = RecyTable[r];
+            sums.Status = DecodeEcrStatus(buf, 0);
+            sums.LastRecys = DecodeRecyReport(buf, sums.Status, codec);
+            for (size_t r = 0; r < sums.LastRecys.size(); ++r) {
+                const TRecy &in = sums.LastRecys[r];
                 TRecy &work = sums.Recys[r];
                 work.PLUNo = in.PLUNo;
                 work.PkgPrice = in.PkgPrice;
@@ -255,7 +255,7 @@ std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedR
         default:
             return std::nullopt;
         }
-        sums.Decimals = EcrStatus.Decimals;
+        sums.Decimals = sums.Status.Decimals;
     }
     return sums;
 }

@@ -116,10 +116,15 @@ struct TItemSums {
     std::array<TDeptRec, DeptmentCount> Depts{};
     std::array<qint64, DeptmentCount> DeptTotals{};
     TRecyTable Recys{};
-    // the price decimals of the last report read
+    // The status block of the last report read (the starting status when
+    // none was read) and its price decimals.
+    TEcrStatus Status;
     int Decimals = 0;
     // the code page of the names and the separator of the rows' numbers
     TTextCodec Codec;
+    // The recycling page: the entries of the last report read, as Show of
+    // that report reads them.
+    TRecyTable LastRecys{};
 
     // The grid's rows as Show writes them, column 0 the item's number: 3000
     // PLUs, 8 departments or 50 recycling entries.
@@ -129,8 +134,10 @@ struct TItemSums {
 };
 
 // The PLU, department and recycling pages. nullopt when the walk was ended
-// by an empty PLU or recycling file (nothing is to be written then). Each
-// report read becomes the program's current status, and on the recycling
-// page RecyTable holds the last report's entries, as Show leaves them.
+// by an empty PLU or recycling file (nothing is to be written then). start:
+// the status in force before the first report (the page's, of the report
+// it shows); each report read governs its own records and is the result's
+// Status when it is the last.
 std::optional<TItemSums> SumItemReports(TReportPage page, const QList<TSelectedReport> &selection, QString &label,
-                                        const TTextCodec &codec, const TWalkVisit &visit = {});
+                                        const TTextCodec &codec, const TWalkVisit &visit = {},
+                                        const TEcrStatus &start = TEcrStatus());

@@ -59,7 +59,6 @@ private:
         QString Text;           // the group row's text
         std::vector<int> Rows;  // model rows, in sort order
     };
-    void Rebuild();
     void Arrange();
     bool IsGroupRow(const QModelIndex &index) const;
     // The group of a child index (-1 for a top-level index).

@@ -1,6 +1,8 @@
 #include "reports/tillrollpage.h"
 
 #include "reports/reportpagetexts.h"
+#include "reports/reportsheets.h"
+#include "reports/summarymodel.h"
 #include "reports/summaryview.h"
 #include "reports/tillrollpainter.h"
 
@@ -81,10 +83,20 @@ void TTillRollPage::ShowFile(const QString &path, const QString &label)
     const TXZRptRec decoded = DecodeXZReport(TReportBuffer{bytes, path}, 0);
     FReportBuffer = bytes;
     FDecoded = decoded;
+    FStatus = decoded.Status;
     FHasReport = true;
     FShownId = label.section(QLatin1Char(' '), 0, 0);
     lblFile->setText(label);
     pbCnt->update();
+}
+
+std::optional<TSheetData> TTillRollPage::SheetData() const
+{
+    if (pnlContent->currentWidget() == pnlShowSelect)
+        return SummarySheet(Page(), dxShowSelect->Rows(), Codec().DecimalSeparator());
+    if (!FHasReport)
+        return std::nullopt;
+    return TillRollSheet(FReport, FDecoded, Codec().DecimalSeparator());
 }
 
 void TTillRollPage::PaintTo(TRollCanvas &canvas) const

@@ -45,6 +45,9 @@ public:
     const QByteArray &ReportBuffer() const { return FReportBuffer; }
     bool HasReport() const { return FHasReport; }
 
+    // The summary while it shows, else the report shown as its figures.
+    std::optional<TSheetData> SheetData() const override;
+
     // Paints the report as the surface shows it (nothing without a report).
     void PaintTo(TRollCanvas &canvas) const;
     // The lines the paper gets for the report shown (none without one).

@@ -4,6 +4,7 @@
 #include "items/itemgrid.h"
 #include "items/itemtables.h"
 #include "reports/reportrecords.h"
+#include "reports/reportsheets.h"
 
 #include <QLabel>
 
@@ -24,12 +25,18 @@ void TfrmXPLURpt::ShowFile(const QString &path, const QString &label)
     const TReportBuffer buf{ReadReportBytes(path), path};
     if (buf.Size() == 0)
         return;
-    EcrStatus = DecodeEcrStatus(buf, 0);
+    const TEcrStatus status = DecodeEcrStatus(buf, 0);
     std::vector<QStringList> rows;
     rows.reserve(PLUCount);
-    for (const TPLURec &rec : DecodePLUReport(buf, EcrStatus))
-        rows.push_back(PLURecToTexts(rec, EcrStatus.Decimals, Codec()));
+    for (const TPLURec &rec : DecodePLUReport(buf, status))
+        rows.push_back(PLURecToTexts(rec, status.Decimals, Codec()));
+    FStatus = status;
     PLUTable->SetRows(1, std::move(rows));
+}
+
+std::optional<TSheetData> TfrmXPLURpt::SheetData() const 
+{
+    return ItemReportSheet(rpPLU, NumberedRows(*PLUTable), Codec().DecimalSeparator());
 }
 
 void TfrmXPLURpt::WriteItemSums(const TItemSums &sums)

@@ -1,8 +1,8 @@
 #pragma once
 // The PLU report page: the stored PLU reports (catalogue "XPLURPT") in a
 // grid of the 3000 PLUs with their sales counters. The file's own status
-// block (price decimals, stock mode) governs its records and becomes the
-// program's current status. Edits stay on screen; there is no Print.
+// block (price decimals, stock mode) governs its records; the page keeps it
+// as the status of the report shown. Edits stay on screen; there is no Print.
 
 #include "reports/reportform.h"
 
@@ -16,6 +16,9 @@ public:
 
     TItemTableModel *PLUTable;
     TItemGrid *PLUGrid;
+
+    // The grid as it shows now (a report, the sums or the user's edits).
+    std::optional<TSheetData> SheetData() const override;
 
 protected:
     // Rows 1.. from the records of the file (3000 at most); rows beyond the

@@ -65,7 +65,6 @@ public:
     void WriteListing() const;
 
     int PagesRead() const { return FPages; }
-    const QByteArray &Listing() const { return FListing; }
 
 private:
     bool ReceiveData(TExchange &exchange);

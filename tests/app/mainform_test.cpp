@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QHeaderView>
 #include <QLabel>
@@ -74,6 +76,17 @@ TEST_F(MainFormTest, StartsWithTitleDefaultsAndClosedReportPanel)
         EXPECT_EQ(form->pnlOwn->height(), bar);
         EXPECT_GE(form->HSplitter->height(), area - bar - form->VSplitter->handleWidth());
     }
+}
+
+// A report folder that cannot be made (a file in its place) is told in the
+// status bar at the first showing, with the folder and the reason.
+TEST_F(MainFormTest, ReportFolderThatCannotBeMadeIsToldAtStart)
+{
+    dir.Write(QStringLiteral("duFile"), "a file where the folder belongs");
+    auto form = ShowForm();
+    EXPECT_EQ(form->Status1->currentMessage(),
+              QStringLiteral("Cannot create report directory. %1: File exists")
+                  .arg(QDir::toNativeSeparators(dir.File(QStringLiteral("duFile")))));
 }
 
 TEST_F(MainFormTest, MenuSeparatorsAreNamedButShowNoText)

@@ -10,7 +10,6 @@
 #include "items/itemtables.h"
 #include "reports/reportform.h"
 #include "reports/tillrollpainter.h"
-#include "transfer/ecrstatus.h"
 #include "transfer/exchangesupport.h"
 
 #include <QPrinter>
@@ -66,6 +65,9 @@ public:
     TFetchResult Upload(TReportPage page) override { return OnUpload ? OnUpload(page) : TFetchResult{}; }
     TReportStore &Store() override { return FStore; }
     void ShowResult(const QString &text) override { Results << text; }
+    void RecyclingReportRead(const TRecyTable &table) override { RecyclingRead << table; }
+
+    QList<TRecyTable> RecyclingRead;  // the entries each recycling Show handed over
 
 private:
     TReportStore FStore;
@@ -143,23 +145,18 @@ inline QList<TTillLine> NumberedLines(int n)
     return lines;
 }
 
-// A program folder, a host around it, the decimal point and a fresh status
-// and recycling table for each test; AddRow puts a report file (or none)
+// A program folder, a host around it, the decimal point and a fresh
+// recycling table for each test; AddRow puts a report file (or none)
 // in a page's catalogue and makes it the current row.
 class TReportPageTest : public ::testing::Test {
 protected:
     TTempProgramDir Dir;
     TTestReportHost Host{Dir.Path()};
 
-    void SetUp() override
-    {
-        SetDecimalSeparator(QLatin1Char('.'));
-        EcrStatus = TEcrStatus();
-    }
+    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
     void TearDown() override
     {
         ResetDecimalSeparator();
-        EcrStatus = TEcrStatus();
         ResetRecyTable();
     }
 

@@ -3,12 +3,18 @@
 // Upload from the simulated register, the item report grids, and the
 // pages in the main window's report panel.
 
+#include "app/apptexts.h"
 #include "app/mainform.h"
+#include "app/reportpanel.h"
+#include "base/runcontext.h"
 #include "base/settings.h"
 #include "base/textcodec.h"
+#include "items/filecommands.h"
+#include "items/itemfiles.h"
 #include "items/itemgrid.h"
 #include "items/recyform.h"
 #include "items/recymodel.h"
+#include "items/tablehistory.h"
 #include "reports/deprptpage.h"
 #include "reports/pagehost.h"
 #include "reports/recyrptpage.h"
@@ -18,7 +24,6 @@
 #include "reports/tillrollpage.h"
 #include "reports/xplurptpage.h"
 #include "reports/xrptpage.h"
-#include "transfer/ecrstatus.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -332,14 +338,13 @@ TEST_F(ReportPages, PLUPageReadsUsualAndStockModeFiles)
     const QByteArray usual = PLUFile(false, 3003);
     ASSERT_EQ(usual.size(), 102358);
     AddRow(*page, QStringLiteral("usual.hex"), &usual);
-    EcrStatus.StockEnabled = true;  // the register attached now
     page->btnShowClick();
     EXPECT_EQ(Host.Shown, QStringList());
     EXPECT_EQ(grid.Row(1), (QStringList{"FIRST", "3", "1.50", "0", "0", "0.000", "0.000", "0.12"}));
     EXPECT_EQ(grid.Cell(1, 3000), QStringLiteral("LAST"));
     EXPECT_EQ(grid.Cell(3, 2999), QStringLiteral("0.00"));
-    EXPECT_FALSE(EcrStatus.StockEnabled);  // the file's status is the current one now
-    EXPECT_EQ(EcrStatus.Decimals, 2);
+    EXPECT_FALSE(page->Status().StockEnabled);  // the page keeps the file's status
+    EXPECT_EQ(page->Status().Decimals, 2);
 
     // stock mode: 38-byte records whatever the register attached now says
     const QByteArray stock = PLUFile(true, 3000);
@@ -348,7 +353,7 @@ TEST_F(ReportPages, PLUPageReadsUsualAndStockModeFiles)
     page->btnShowClick();
     EXPECT_EQ(grid.Row(2), (QStringList{"SECOND", "3", "1.50", "0", "0", "10.000", "0.000", "0.12"}));
     EXPECT_EQ(grid.Cell(1, 3000), QStringLiteral("LAST"));
-    EXPECT_TRUE(EcrStatus.StockEnabled);
+    EXPECT_TRUE(page->Status().StockEnabled);
 
     // a short file: the rows beyond its records keep what they showed
     grid.SetCell(1, 3, QStringLiteral("EDITED"));
@@ -388,39 +393,80 @@ TEST_F(ReportPages, DepartmentPageShortAndEmptyFiles)
     EXPECT_EQ(page->DeptmentTable->Cell(1, 1), QStringLiteral("DAIRY"));
 }
 
-TEST_F(ReportPages, RecyclingReportGoesIntoRecyTableAndTheEditor)
+// entry 0: barcode (bytes 12-18), price 0x00 0x00 0x01 0x50, sold 0x00 0x12, returned 0x00 0x03
+// Cells 0..6 of a recycling grid row.
+QStringList RecyRow(const TRecyGridModel &model, int row)
 {
-    TRecyForm editor;  // created with the main window, before any report
-    auto page = Open<TfrmRecyRpt>();
-    EXPECT_EQ(page->RecyGrid->columnWidth(2), 198);
-    EXPECT_EQ(page->RecyGrid->verticalHeader()->defaultSectionSize(), 20);
-    // entry 0: barcode (bytes 12-18), price 0x00 0x00 0x01 0x50, sold 0x00 0x12, returned 0x00 0x03
+    QStringList cells;
+    for (int c = 0; c < TRecyGridModel::ColumnCount; ++c)
+        cells << model.Cell(c, row);
+    return cells;
+}
+
+QByteArray RecyclingReport()
+{
     TReportImage img(2048);
     img.Put(0, "02");
     img.Put(256 + 12, "00 05 90 00 00 00 01 00 00 01 50 00 12 00 03");
-    AddRow(*page, QStringLiteral("recy.hex"), &img.Bytes);
+    return img.Bytes;
+}
+
+TEST_F(ReportPages, RecyclingReportIsKeptByThePageAndHandedToTheHost)
+{
+    const TRecyTable before = RecyTable;
+    auto page = Open<TfrmRecyRpt>();
+    EXPECT_EQ(page->RecyGrid->columnWidth(2), 198);
+    EXPECT_EQ(page->RecyGrid->verticalHeader()->defaultSectionSize(), 20);
+    const QByteArray report = RecyclingReport();
+    AddRow(*page, QStringLiteral("recy.hex"), &report);
     page->btnShowClick();
     EXPECT_EQ(Host.Shown, QStringList());
-    EXPECT_EQ(RecyTable[0].PkgPrice, QStringLiteral("1.50"));
+    const TRecyTable &entries = page->Entries();
+    EXPECT_EQ(entries[0].PkgPrice, QStringLiteral("1.50"));
+    EXPECT_EQ(entries[0].SoldQty, 12);
+    EXPECT_DOUBLE_EQ(entries[0].SoldTotal, 18.0);
+    EXPECT_EQ(entries[0].RtnQty, 3);
+    EXPECT_EQ(entries[1].PLUNo, QStringLiteral("2"));
+    EXPECT_EQ(RecyRow(*page->RecyModel, 1), (QStringList{"1", "1.50", "59000000001", "12", "18.00", "3", "4.50"}));
+    EXPECT_EQ(page->Status().Decimals, 2);
+    // the host gets the entries; the page itself changes no program-wide table
+    ASSERT_EQ(Host.RecyclingRead.size(), 1);
+    EXPECT_EQ(Host.RecyclingRead.first(), entries);
+    EXPECT_EQ(RecyTable, before);
+}
+
+// In the main window a recycling report's entries become the recycling
+// table as one step of the undo history: the editor shows them, the set is
+// modified, and Undo brings the old table back.
+TEST_F(ReportPages, RecyclingReportGoesIntoTheRecyclingTableUndoably)
+{
+    const QByteArray report = RecyclingReport();
+    const QString path = Dir.File(QStringLiteral("recy.hex"));
+    Dir.Write(QStringLiteral("recy.hex"), report);
+    TReportStore(ProgramContext()).OpenReportCatalog(ciRecyRpt).Append(path);
+    TMainForm form;
+    form.FileCommands->History->Reset();
+    TablesModified = false;
+    const TRecyTable before = RecyTable;
+    auto *page = qobject_cast<TfrmRecyRpt *>(form.ReportPanel->OpenPage(rpRecycling));
+    ASSERT_NE(page, nullptr);
+    page->btnShowClick();
+    EXPECT_EQ(RecyTable, page->Entries());
     EXPECT_EQ(RecyTable[0].SoldQty, 12);
-    EXPECT_DOUBLE_EQ(RecyTable[0].SoldTotal, 18.0);
-    EXPECT_EQ(RecyTable[0].RtnQty, 3);
-    EXPECT_EQ(RecyTable[1].PLUNo, QStringLiteral("2"));
-    EXPECT_EQ(page->RecyModel->Cell(0, 1), QStringLiteral("1"));
-    EXPECT_EQ(page->RecyModel->Cell(1, 1), QStringLiteral("1.50"));
-    EXPECT_EQ(page->RecyModel->Cell(2, 1), QStringLiteral("59000000001"));
-    EXPECT_EQ(page->RecyModel->Cell(3, 1), QStringLiteral("12"));
-    EXPECT_EQ(page->RecyModel->Cell(4, 1), QStringLiteral("18.00"));
-    EXPECT_EQ(page->RecyModel->Cell(5, 1), QStringLiteral("3"));
-    EXPECT_EQ(page->RecyModel->Cell(6, 1), QStringLiteral("4.50"));
-    EXPECT_EQ(EcrStatus.Decimals, 2);
+    EXPECT_TRUE(TablesModified);
+    EXPECT_EQ(form.Status1->currentMessage(), AppTexts.RecyclingReportTaken);
 
     // the recycling editor shows the report's entries
-    QTimer::singleShot(0, &editor, &QDialog::reject);
-    editor.EditRecycling();
-    EXPECT_EQ(editor.RecyModel->Cell(1, 1), QStringLiteral("1.50"));
-    EXPECT_EQ(editor.RecyModel->Cell(3, 1), QStringLiteral("12"));
-    EXPECT_EQ(editor.RecyModel->Cell(4, 1), QStringLiteral("18.00"));
+    QTimer::singleShot(0, form.FileCommands->RecyForm, &QDialog::reject);
+    form.FileCommands->RecyForm->EditRecycling();
+    EXPECT_EQ(RecyRow(*form.FileCommands->RecyForm->RecyModel, 1).mid(1, 4), (QStringList{"1.50", "59000000001", "12", "18.00"}));
+
+    // Show of the same report again is no second step
+    page->btnShowClick();
+    form.UndoItem->trigger();
+    EXPECT_EQ(RecyTable, before);
+    EXPECT_FALSE(TablesModified);
+    EXPECT_FALSE(form.UndoItem->isEnabled());
 }
 
 // In the main window: the menu command creates its page once, opens the
@@ -430,7 +476,7 @@ TEST_F(ReportPages, MenuCommandsInTheReportPanel)
 {
     const QString path = Dir.File(QStringLiteral("day.hex"));
     ASSERT_TRUE(DayImage().Write(path));
-    ReportStore().OpenReportCatalog(ciXRpt).Append(path);
+    TReportStore(ProgramContext()).OpenReportCatalog(ciXRpt).Append(path);
     TMainForm form;
     form.resize(1200, 800);
     form.show();

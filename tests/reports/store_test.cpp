@@ -100,17 +100,62 @@ TEST(ReportStore, ANameMadeJustBeforeMidnightStaysInThatDaysFolder)
     EXPECT_FALSE(QFileInfo::exists(dir.File(QStringLiteral("duFile/20250101"))));
 }
 
-TEST(ReportStore, DayFolderThatCannotBeMade)
+// Warnings logged while it lives, as "CATEGORY: TEXT".
+class TWarningLog {
+public:
+    TWarningLog() { FPrevious = qInstallMessageHandler(&TWarningLog::Handle); }
+    ~TWarningLog() { qInstallMessageHandler(FPrevious); }
+    static QStringList &Lines()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg)
+            Lines() << QString::fromLatin1(context.category) + QStringLiteral(": ") + text;
+    }
+    QtMessageHandler FPrevious;
+};
+
+// A file where a folder belongs: the store's own text first, then the
+// folder and the system's reason; the same logged under qv27k.reports.
+TEST(ReportStore, FolderThatCannotBeMadeIsNamedWithItsReason)
 {
-    TTempProgramDir dir;
-    dir.Write(QStringLiteral("duFile"), "a file where the folder belongs");
-    TFakeClock clock{At("2024-03-15T21:00:05.000")};
-    TReportStore store(dir.Path(), clock.Clock());
-    try {
-        store.MakeReportFileName(QStringLiteral("upXRpt"));
-        ADD_FAILURE() << "no error";
-    } catch (const EFileError &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Cannot create report directory."));
+    struct TCase {
+        const char *InTheWay;  // the file where the folder belongs
+        const char *Folder;    // the folder named
+        bool DayFolder;        // MakeReportFileName, else MakeWorkFolders
+        const char *Reason;
+    };
+    for (const TCase &c : {TCase{"duFile", "duFile/20240315", true, "Not a directory"},
+                           TCase{"Data", "Data", false, "File exists"}, TCase{"duFile", "duFile", false, "File exists"},
+                           TCase{"Temp", "Temp", false, "File exists"}}) {
+        SCOPED_TRACE(c.Folder);
+        TTempProgramDir dir;
+        dir.Write(QString::fromLatin1(c.InTheWay), "a file where the folder belongs");
+        TFakeClock clock{At("2024-03-15T21:00:05.000")};
+        TReportStore store(dir.Path(), clock.Clock());
+        TWarningLog log;
+        TWarningLog::Lines().clear();
+        QString message;
+        try {
+            if (c.DayFolder)
+                store.MakeReportFileName(QStringLiteral("upXRpt"));
+            else
+                store.MakeWorkFolders();
+        } catch (const EFileError &e) {
+            message = e.Message();
+        }
+        const QStringList lines = message.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << message.toStdString();
+        EXPECT_EQ(lines.at(0), QStringLiteral("Cannot create report directory."));
+        EXPECT_EQ(lines.at(1), Native(dir.File(QString::fromLatin1(c.Folder))) + QStringLiteral(": ")
+                                   + QString::fromLatin1(c.Reason))
+            << message.toStdString();
+        EXPECT_EQ(TWarningLog::Lines(), QStringList{QStringLiteral("qv27k.reports: ") + message});
     }
 }
 

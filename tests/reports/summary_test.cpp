@@ -358,7 +358,7 @@ TEST_F(Summary, PLUReportsSummedItemByItem)
     EXPECT_EQ(grid.Cell(1, 3000), QString());  // every row written
     EXPECT_EQ(page->lblFile->text(), QStringLiteral("1 ----- 3"));
     EXPECT_TRUE(page->dxDBGrid1->selectionModel()->selectedRows().isEmpty());
-    EXPECT_EQ(EcrStatus.Decimals, 2);
+    EXPECT_EQ(page->Status().Decimals, 2);  // the last report's status
 
     // an empty file ends the command: the grid and the selection stay
     const QByteArray empty;
@@ -430,9 +430,10 @@ TEST_F(Summary, RecyclingSumsAndTheEmptyFirstFile)
     page->btnShowSelectClick();
     EXPECT_EQ(page->RecyModel->Cell(3, 1), QStringLiteral("KEEP"));
     EXPECT_EQ(page->dxDBGrid1->selectionModel()->selectedRows().size(), 3);
-    EXPECT_EQ(RecyTable[0].SoldQty, 0);
+    EXPECT_TRUE(Host.RecyclingRead.isEmpty());
 
-    // a and b: sold 20 for 30.00, returned 4 for 6.00; RecyTable holds b's entries
+    // a and b: sold 20 for 30.00, returned 4 for 6.00; b's own entries go
+    // to the host, as Show of b hands them
     Select(*page, {2, 3});
     page->btnShowSelectClick();
     EXPECT_EQ(page->RecyModel->Cell(2, 1), QStringLiteral("222"));
@@ -440,8 +441,10 @@ TEST_F(Summary, RecyclingSumsAndTheEmptyFirstFile)
     EXPECT_EQ(page->RecyModel->Cell(4, 1), QStringLiteral("30.00"));
     EXPECT_EQ(page->RecyModel->Cell(5, 1), QStringLiteral("4"));
     EXPECT_EQ(page->RecyModel->Cell(6, 1), QStringLiteral("6.00"));
-    EXPECT_EQ(RecyTable[0].SoldQty, 8);
-    EXPECT_EQ(RecyTable[0].BCode, QStringLiteral("222"));
+    ASSERT_EQ(Host.RecyclingRead.size(), 1);
+    EXPECT_EQ(Host.RecyclingRead.first()[0].SoldQty, 8);
+    EXPECT_EQ(Host.RecyclingRead.first()[0].BCode, QStringLiteral("222"));
+    EXPECT_EQ(page->Entries(), Host.RecyclingRead.first());
     EXPECT_EQ(page->lblFile->text(), QStringLiteral("2 ----- 3"));
 }
 

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         SetDecimalSeparator(QLatin1Char('.'));
-        commands = SheetCommands(form);
+        commands = form.SheetCommands;
         ASSERT_NE(commands, nullptr);
         commands->ChooseTableFile = [this](bool import, TSheetTable &table, QString &path) {
             chosenImport = import;
@@ -170,7 +170,7 @@ TEST_F(SheetDlgTest, ExportWritesTheChosenTableAndReportPagesExportWhatTheyShow)
         suggested = name;
         return dir.File(QStringLiteral("report.xlsx"));
     };
-    TReportForm *page = OpenReportPage(form, rpDepartment);
+    TReportForm *page = form.ReportPanel->OpenPage(rpDepartment);
     ASSERT_NE(page, nullptr);
     page->btnExport->click();
     EXPECT_EQ(suggested, QStringLiteral("Department report"));
@@ -182,7 +182,7 @@ TEST_F(SheetDlgTest, ExportWritesTheChosenTableAndReportPagesExportWhatTheyShow)
 
     // a drawn page with no report shown says so and writes nothing
     suggested.clear();
-    auto *cash = qobject_cast<TTillRollPage *>(OpenReportPage(form, rpCash));
+    auto *cash = qobject_cast<TTillRollPage *>(form.ReportPanel->OpenPage(rpCash));
     ASSERT_NE(cash, nullptr);
     cash->btnExport->click();
     EXPECT_EQ(suggested, QString());

@@ -1,0 +1,6 @@
+#include "reports/waitcursor.h"
+
+#include <QApplication>
+
+TWaitCursorScope::TWaitCursorScope() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+TWaitCursorScope::~TWaitCursorScope() { QApplication::restoreOverrideCursor(); }

@@ -322,8 +322,7 @@ TEST_F(MainFormTest, AboutBoxShowsTheOwnerLine)
     EXPECT_EQ(form.AboutBox->NameLabel->text(), "QV27K PLU manager");
     EXPECT_EQ(form.AboutBox->windowTitle(), "About...");
 #ifndef Q_OS_WIN
-    EXPECT_TRUE(form.AboutBox->ServiceKeysLabel->text().contains("Ctrl+Alt+Shift+F3"))
-        << form.AboutBox->ServiceKeysLabel->text().toStdString();
+    EXPECT_THAT(form.AboutBox->ServiceKeysLabel->text(), ContainsText("Ctrl+Alt+Shift+F3"));
 #endif
     CompanyName.clear();
 }

@@ -53,7 +53,7 @@ TEST_P(LineTimeE2E, EveryCommandPassesAtTheEmulatedLineTime)
     for (const QStringList &command : commands) {
         const TQv27kRun run = Qv27k(sim.Device(), command);
         EXPECT_EQ(run.Status, 0) << command.join(' ').toStdString() << ":\n" << run.Err.toStdString();
-        EXPECT_FALSE(run.Err.contains(QLatin1String("Error!"))) << run.Err.toStdString();
+        EXPECT_THAT(run.Err, Not(ContainsText(QLatin1String("Error!"))));
     }
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.BIN")).size(), 2 * 256);
 }

@@ -460,8 +460,8 @@ TEST_P(ItemGridTest, PasteWithBadCellsPastesNothingAndNamesThem)
 {
     const QStringList faults = PasteByKey(pluGrid, 1, 1, L("Milk\t9\t2.50\nBread\t1\tcheap\n"));
     ASSERT_EQ(faults.size(), 1);
-    EXPECT_TRUE(faults[0].contains("Row 1, Department: \"9\" - not valid (takes 1 to 8)")) << faults[0].toStdString();
-    EXPECT_TRUE(faults[0].contains("Row 2, Unit price: \"cheap\"")) << faults[0].toStdString();
+    EXPECT_THAT(faults[0], ContainsText("Row 1, Department: \"9\" - not valid (takes 1 to 8)"));
+    EXPECT_THAT(faults[0], ContainsText("Row 2, Unit price: \"cheap\""));
     EXPECT_EQ(pluTable.Cell(1, 1), "");
     EXPECT_EQ(pluTable.Cell(1, 2), "");
     EXPECT_FALSE(TablesModified);

@@ -166,9 +166,8 @@ TYPED_TEST(SerialServiceContract, AVanishedLineClosesThePortAndNamesTheDevice)
     port.Write(QByteArray(302, '\x80'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }, 3000));
     const QString reason = failed.first().first().toString();
-    EXPECT_TRUE(reason.contains(port.DeviceName())) << reason.toStdString();
-    EXPECT_TRUE(reason.contains(QLatin1String("disconnected")) || reason.contains(QLatin1String("failed")))
-        << reason.toStdString();
+    EXPECT_THAT(reason, ContainsText(port.DeviceName()));
+    EXPECT_THAT(reason, AnyOf(ContainsText(QLatin1String("disconnected")), ContainsText(QLatin1String("failed"))));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.DeviceName(), this->Ends.PortName());
 }

@@ -449,7 +449,7 @@ TEST_F(LinkComm, OpenFailureShowsTheBoxAndThrows)
     ASSERT_EQ(Prompter.Shown.size(), 1);
     EXPECT_TRUE(Prompter.Shown[0].startsWith("error:Error opening COM3!\nplease select other ports.\n\n"))
         << Prompter.Shown[0].toStdString();
-    EXPECT_TRUE(Prompter.Shown[0].contains("Permission denied.")) << Prompter.Shown[0].toStdString();
+    EXPECT_THAT(Prompter.Shown[0], ContainsText("Permission denied."));
 }
 
 // --- debug log ----------------------------------------------------------------
@@ -551,8 +551,8 @@ TEST_F(LinkComm, ADebugLogThatCannotBeWrittenIsReportedNotThrown)
         EXPECT_NO_THROW(Link->ClosePort());
     }
     EXPECT_FALSE(Link->isActive());
-    EXPECT_TRUE(Link->LogError().contains(Dir.File("DEBUG.LOG"))) << Link->LogError().toStdString();
-    EXPECT_TRUE(Link->LogWarning().contains("No space left on device")) << Link->LogWarning().toStdString();
+    EXPECT_THAT(Link->LogError(), ContainsText(Dir.File("DEBUG.LOG")));
+    EXPECT_THAT(Link->LogWarning(), ContainsText("No space left on device"));
     EXPECT_EQ(Dir.Read("DEBUG.LOG"), "old contents\n");
 
     // Written the next time: the error is gone.

@@ -86,10 +86,10 @@ TEST(TSimLineTest, HelloSwitchesTheRateAndTheStatusFrameRepeatsTheHeader)
     EXPECT_EQ(host.Reg.ListenRate(), 9600);
 
     const QString journal = host.Journal();
-    EXPECT_TRUE(journal.contains("host>ECR   19200 bit/s  302 bytes ignored: the register listens at 9600 bit/s")) << qPrintable(journal);
-    EXPECT_TRUE(journal.contains("host>ECR    9600 bit/s  frame cmd 14 addr 1  hello")) << qPrintable(journal);
-    EXPECT_TRUE(journal.contains("ECR>host    9600 bit/s  ack 02  hello from station 1234")) << qPrintable(journal);
-    EXPECT_TRUE(journal.contains("ECR>host  115200 bit/s  frame cmd 0 addr 0  status block")) << qPrintable(journal);
+    EXPECT_THAT(journal, ContainsText("host>ECR   19200 bit/s  302 bytes ignored: the register listens at 9600 bit/s"));
+    EXPECT_THAT(journal, ContainsText("host>ECR    9600 bit/s  frame cmd 14 addr 1  hello"));
+    EXPECT_THAT(journal, ContainsText("ECR>host    9600 bit/s  ack 02  hello from station 1234"));
+    EXPECT_THAT(journal, ContainsText("ECR>host  115200 bit/s  frame cmd 0 addr 0  status block"));
 }
 
 TEST(TSimLineTest, FrameIsFoundAmongStrayBytesAndInOneBytePieces)
@@ -105,12 +105,11 @@ TEST(TSimLineTest, FrameIsFoundAmongStrayBytesAndInOneBytePieces)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 500));
     EXPECT_EQ(answers, FromHex("02"));
     EXPECT_EQ(host.Line.Frames(), 1);
-    EXPECT_TRUE(host.Journal().contains("9600 bit/s  4 stray bytes ignored\n")) << qPrintable(host.Journal());
-    EXPECT_TRUE(host.Journal().contains("9600 bit/s  40 stray bytes ignored\n")) << qPrintable(host.Journal());
+    EXPECT_THAT(host.Journal(), ContainsText("9600 bit/s  4 stray bytes ignored\n"));
+    EXPECT_THAT(host.Journal(), ContainsText("9600 bit/s  40 stray bytes ignored\n"));
     // the wake-up burst at 4800 is noted as such
     host.Line.HostWrote(QByteArray(64, char(0x66)), 4800);
-    EXPECT_TRUE(host.Journal().contains("4800 bit/s  64 bytes ignored: the register listens at 9600 bit/s (wake-up burst)"))
-        << qPrintable(host.Journal());
+    EXPECT_THAT(host.Journal(), ContainsText("4800 bit/s  64 bytes ignored: the register listens at 9600 bit/s (wake-up burst)"));
 }
 
 TEST(TSimLineTest, RefusalsDropsAndSilence)
@@ -194,7 +193,7 @@ TEST(TSimLineTest, RequestWithBadChecksumIsIgnored)
     QTest::qWait(50);
     EXPECT_EQ(host.Received, QByteArray());
     EXPECT_FALSE(host.Reg.Connected());
-    EXPECT_TRUE(host.Journal().contains("no answer: checksum wrong, frame ignored")) << qPrintable(host.Journal());
+    EXPECT_THAT(host.Journal(), ContainsText("no answer: checksum wrong, frame ignored"));
     // the next, intact frame is answered
     EXPECT_EQ(host.Hello(), FromHex("02"));
 }

@@ -115,9 +115,9 @@ TEST_F(CommDialog, ShowsTheDeviceOfTheChosenPort)
     SetComOverride(3, QStringLiteral("/dev/ttyUSB0"));
     ExecuteWith(Dlg, [](TCommDlg &d) {
         d.PortCB->setCurrentIndex(3);
-        EXPECT_TRUE(d.DeviceLabel->text().contains(QLatin1String("COM3 opens /dev/ttyUSB0")));
+        EXPECT_THAT(d.DeviceLabel->text(), ContainsText(QLatin1String("COM3 opens /dev/ttyUSB0")));
         d.PortCB->setCurrentIndex(1);
-        EXPECT_TRUE(d.DeviceLabel->text().contains(QLatin1String("COM1 opens /dev/ttyS0")));
+        EXPECT_THAT(d.DeviceLabel->text(), ContainsText(QLatin1String("COM1 opens /dev/ttyS0")));
         d.CancelBtn->click();
     });
     ClearComOverrides();

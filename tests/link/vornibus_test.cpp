@@ -319,7 +319,9 @@ TEST_F(LinkComm, AnswerWaitAllowsForTheWireTimeOfALineThatDrainsAtOnce)
         Line->SetBaudRate(c.rate);
         EXPECT_EQ(Link->WriteBlock(1, 0), c.result == wrAcknowledged) << c.rate;
         EXPECT_EQ(Link->LastResult(), c.result) << c.rate;
-        QTest::qWait(300);  // the late answer comes and goes before the next case
+        // the late answer comes and goes before the next case
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Peer.AnswersSent == 1; }, 2000)) << c.rate;
+        QCoreApplication::sendPostedEvents();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "sim/simline.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,10 +49,22 @@ struct THost {
         Received.clear();
         Port.SetBaudRate(rate);
         Port.Write(FrameBytes(cmd, addr, data) + QByteArray(1, char(LinkTrailerByte)));
-        (void)QTest::qWaitFor([&] { return Received.size() >= expect; }, waitMs);
         if (expect == 0)
-            QTest::qWait(20);
+            EXPECT_TRUE(Settle(waitMs));
+        else
+            (void)QTest::qWaitFor([&] { return Received.size() >= expect; }, waitMs);
         return Received;
+    }
+
+    // Whether the register answers is decided as a request comes in; an
+    // answer on its way stays pending until it is sent, and its delivery is
+    // a queued event. Once nothing is pending and the queue is flushed,
+    // every answer there will be has arrived.
+    bool Settle(int waitMs = 2000)
+    {
+        const bool settled = QTest::qWaitFor([&] { return Line.Pending() == 0; }, waitMs);
+        QCoreApplication::sendPostedEvents();
+        return settled;
     }
 
     QByteArray Hello(int ordinal = 0, qint32 rate = 9600) { return Exchange(14, 1, HelloData(ordinal), rate, 1); }
@@ -190,7 +203,8 @@ TEST(TSimLineTest, RequestWithBadChecksumIsIgnored)
     QByteArray hello = FrameBytes(14, 1, HelloData(0));
     hello[297] = char(quint8(hello[297]) ^ 0x01);
     host.Port.Write(hello + FromHex("ff"));
-    QTest::qWait(50);
+    EXPECT_EQ(host.Line.Pending(), 0);
+    ASSERT_TRUE(host.Settle());
     EXPECT_EQ(host.Received, QByteArray());
     EXPECT_FALSE(host.Reg.Connected());
     EXPECT_THAT(host.Journal(), ContainsText("no answer: checksum wrong, frame ignored"));

@@ -160,7 +160,12 @@ TEST_F(MainFormTest, LogoStaysTwoPixelsFromTheRightEnd)
     auto form = ShowForm();
     for (int width : {900, 1300}) {
         form->resize(width, 700);
-        QTest::qWait(20);
+        (void)QTest::qWaitFor(
+            [&] {
+                return form->Image1->mapTo(form.get(), QPoint(0, 0)).x() + form->Image1->width()
+                       == form->MainToolbar->mapTo(form.get(), QPoint(0, 0)).x() + form->MainToolbar->width() - 2;
+            },
+            2000);
         const QRect logo(form->Image1->mapTo(form.get(), QPoint(0, 0)), form->Image1->size());
         const QRect top(form->MainToolbar->mapTo(form.get(), QPoint(0, 0)), form->MainToolbar->size());
         EXPECT_EQ(logo.size(), QSize(105, 26));

@@ -7,6 +7,7 @@
 #include "reports/reportstore.h"
 #include "sheets/xlsxread.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -135,7 +136,8 @@ TEST_F(SheetsCliE2E, SigtermEndsALongImportWithTheSetAsItWas)
               {"--program-dir", Dir.Path(), "import", Dir.File("big.csv"), Dir.File("S.PLU"), "--plu"});
     ASSERT_TRUE(run.waitForStarted(5000));
     // once its handler is in place, it is at work on the file
-    while (run.state() == QProcess::Running && !CatchesTerm(run.processId()))
+    const QDeadlineTimer deadline(10000);
+    while (run.state() == QProcess::Running && !CatchesTerm(run.processId()) && !deadline.hasExpired())
         QThread::msleep(1);
     ::kill(pid_t(run.processId()), SIGTERM);
     ASSERT_TRUE(run.waitForFinished(30000));

@@ -133,10 +133,7 @@ TEST(TSimProgramTest, ServesOnAPseudoTerminalAndSavesItsState)
 
     // SIGUSR1 saves while it runs
     ::kill(pid_t(sim.processId()), SIGUSR1);
-    QElapsedTimer clock;
-    clock.start();
-    while (!dir.Read("state.json").contains("BAKERY") && clock.elapsed() < 5000)
-        QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dir.Read("state.json").contains("BAKERY"); }, 5000));
     EXPECT_THAT(dir.Read("state.json"), ContainsText("BAKERY"));
     EXPECT_EQ(sim.state(), QProcess::Running);
 

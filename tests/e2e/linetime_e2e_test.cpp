@@ -2,7 +2,9 @@
 // a pseudo-terminal the host's bytes leave at once while the simulator
 // answers only after the request's and the answer's wire time, as a real
 // line would. Every exchange must still succeed, the goodbye's short wait
-// included.
+// included: at 9600 bit/s, the slowest line, and with the simulator timing
+// each frame at the rate it came at (the hello at 9600, the session at the
+// 115200 the command line asks for).
 
 #include "common/testsupport.h"
 #include "link_simprocess.h"
@@ -23,12 +25,19 @@ QByteArray SmallProgramImage()
     return image;
 }
 
-class LineTimeE2E : public ::testing::TestWithParam<const char *> {
+struct TLineTimeCase {
+    const char *LineTime;  // qv27k-sim --line-time
+    const char *Baud;      // qv27k --baud: the session's rate
+};
+
+class LineTimeE2E : public ::testing::TestWithParam<TLineTimeCase> {
 protected:
     TQv27kRun Qv27k(const QString &device, const QStringList &args) const
     {
         return RunQv27k(QStringLiteral(QV27K_BIN_DIR),
-                        QStringList{QStringLiteral("--program-dir"), Dir.Path(), QStringLiteral("--port"), device} + args,
+                        QStringList{QStringLiteral("--program-dir"), Dir.Path(), QStringLiteral("--port"), device,
+                                    QStringLiteral("--baud"), QString::fromLatin1(GetParam().Baud)}
+                            + args,
                         120000);
     }
     TTempProgramDir Dir;
@@ -39,13 +48,16 @@ protected:
 TEST_P(LineTimeE2E, EveryCommandPassesAtTheEmulatedLineTime)
 {
     Dir.Write(QStringLiteral("image.hex"), SmallProgramImage());
-    TSimProcess sim(QStringLiteral(QV27K_BIN_DIR), {QStringLiteral("--line-time"), QString::fromLatin1(GetParam())});
+    TSimProcess sim(QStringLiteral(QV27K_BIN_DIR), {QStringLiteral("--line-time"), QString::fromLatin1(GetParam().LineTime)});
     ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
     const QString set = Dir.File(QStringLiteral("shop.PLU"));
 
+    // Every kind of exchange: hello, status and RAM page reads, PLU and
+    // department reads, recycling reads (the download reads the table before
+    // it writes) and writes, memory dump, program blocks, goodbye.
     const QList<QStringList> commands = {
         {"test"},
-        {"upload", set, "--plu", "1-3", "--dept", "--recy"},
+        {"upload", set, "--plu", "1-3", "--dept"},
         {"download", set, "--recy"},
         {"dump", "--count", "2", "--ram"},
         {"program", Dir.File(QStringLiteral("image.hex"))},
@@ -58,4 +70,5 @@ TEST_P(LineTimeE2E, EveryCommandPassesAtTheEmulatedLineTime)
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.BIN")).size(), 2 * 256);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, LineTimeE2E, ::testing::Values("9600", "auto"));
+INSTANTIATE_TEST_SUITE_P(Rates, LineTimeE2E,
+                         ::testing::Values(TLineTimeCase{"9600", "0"}, TLineTimeCase{"auto", "4"}));

@@ -135,7 +135,7 @@ void PrintTo(const QByteArray &bytes, std::ostream *os)
         }
         *os << out << '"';
     } else {
-        *os << bytes.size() << " bytes: " << bytes.toHex(' ').toStdString();
+        *os << bytes.size() << (bytes.size() == 1 ? " byte: " : " bytes: ") << bytes.toHex(' ').toStdString();
     }
 }
 

@@ -28,6 +28,7 @@ QByteArray SmallProgramImage()
 struct TLineTimeCase {
     const char *LineTime;  // qv27k-sim --line-time
     const char *Baud;      // qv27k --baud: the session's rate
+    bool Recycling;        // the recycling table too (50 entries, 12 frames)
 };
 
 class LineTimeE2E : public ::testing::TestWithParam<TLineTimeCase> {
@@ -52,13 +53,16 @@ TEST_P(LineTimeE2E, EveryCommandPassesAtTheEmulatedLineTime)
     ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
     const QString set = Dir.File(QStringLiteral("shop.PLU"));
 
-    // Every kind of exchange: hello, status and RAM page reads, PLU and
-    // department reads, recycling reads (the download reads the table before
-    // it writes) and writes, memory dump, program blocks, goodbye.
+    // Every kind of exchange: hello, status and RAM page reads, table reads
+    // and writes (a download reads the table before it writes), memory dump,
+    // program blocks, goodbye. A frame's wire time is the same whatever table
+    // it carries: at 9600 bit/s the small department table stands for the
+    // long recycling table, which the faster case reads and writes.
+    const bool recy = GetParam().Recycling;
     const QList<QStringList> commands = {
         {"test"},
-        {"upload", set, "--plu", "1-3", "--dept"},
-        {"download", set, "--recy"},
+        QStringList{"upload", set, "--plu", "1-3", "--dept"} + (recy ? QStringList{"--recy"} : QStringList{}),
+        {"download", set, recy ? "--recy" : "--dept"},
         {"dump", "--count", "2", "--ram"},
         {"program", Dir.File(QStringLiteral("image.hex"))},
     };
@@ -71,4 +75,4 @@ TEST_P(LineTimeE2E, EveryCommandPassesAtTheEmulatedLineTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, LineTimeE2E,
-                         ::testing::Values(TLineTimeCase{"9600", "0"}, TLineTimeCase{"auto", "4"}));
+                         ::testing::Values(TLineTimeCase{"9600", "0", false}, TLineTimeCase{"auto", "4", true}));

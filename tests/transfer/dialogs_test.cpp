@@ -140,7 +140,7 @@ protected:
         SetComOverride(3, Register.DevicePath());
         SetComOverride(4, Dir.File(QStringLiteral("no-such-tty")));
         Dlg.SetPrompter(&Prompter);
-        Dlg.VornIBusComm1->SetTimeScale(0.05);
+        Dlg.VornIBusComm1->SetTimeScale(0.02);
         Dir.Write(QStringLiteral("SYSTEM.CFG"), Before);
     }
     void TearDown() override { ClearComOverrides(); }

@@ -240,7 +240,7 @@ TEST_F(LanguageTest, WindowCaptionFromTheFileUntilNewOpenOrSaveAs)
         EXPECT_EQ(form->windowTitle(), "X") << c.Command;
         c.Run(*form->FileCommands);
         EXPECT_EQ(form->windowTitle(), c.Title) << c.Command;
-        EXPECT_TRUE(form->windowTitle().contains(ManagerTitle)) << c.Command;
+        EXPECT_THAT(form->windowTitle(), ContainsText(ManagerTitle)) << c.Command;
     }
 }
 
@@ -321,12 +321,12 @@ void ExpectSameKeys(const QList<TLanguageKey> &file, const QList<TLanguageKey> &
     for (const TLanguageKey &key : program)
         programIds.insert(Id(key));
     for (const TLanguageKey &key : file) {
-        EXPECT_TRUE(programIds.contains(Id(key))) << name.toStdString() << ": no such text: " << Id(key).toStdString();
-        EXPECT_FALSE(fileIds.contains(Id(key))) << name.toStdString() << ": twice: " << Id(key).toStdString();
+        EXPECT_THAT(programIds, ContainsText(Id(key))) << name.toStdString() << ": no such text: " << Id(key).toStdString();
+        EXPECT_THAT(fileIds, Not(ContainsText(Id(key)))) << name.toStdString() << ": twice: " << Id(key).toStdString();
         fileIds.insert(Id(key));
     }
     for (const TLanguageKey &key : program)
-        EXPECT_TRUE(fileIds.contains(Id(key))) << name.toStdString() << ": lacks " << Id(key).toStdString();
+        EXPECT_THAT(fileIds, ContainsText(Id(key))) << name.toStdString() << ": lacks " << Id(key).toStdString();
 }
 
 // Words that Polish writes as English does.
@@ -499,9 +499,9 @@ TEST_F(LanguageTest, ThePolishFileCoversEveryKeyInWindows1250)
     const QString text = cp1250.decode(bytes);
     const QString source = QString::fromUtf8(ReadWhole(LangDir() + "qv27k-manager.pl.utf8"));
     EXPECT_EQ(text, source) << "lang/qv27k-manager.pl.LNG is not the windows-1250 form of its source";
-    EXPECT_TRUE(QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter)) << "the Polish file must not be UTF-8";
+    EXPECT_THAT(QString::fromUtf8(bytes), ContainsText(QChar::ReplacementCharacter)) << "the Polish file must not be UTF-8";
     for (const QChar letter : QStringLiteral("\u0105\u0119\u0142\u0144\u00f3\u015b\u017a\u017c"))
-        EXPECT_TRUE(text.contains(letter)) << QString(letter).toStdString();
+        EXPECT_THAT(text, ContainsText(letter)) << QString(letter).toStdString();
 
     SetCodePage(QStringLiteral("windows-1250"));
     TMainForm form;

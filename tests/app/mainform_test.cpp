@@ -173,7 +173,12 @@ TEST_F(MainFormTest, LogoStaysTwoPixelsFromTheRightEnd)
     auto form = ShowForm();
     for (int width : {900, 1300}) {
         form->resize(width, 700);
-        QTest::qWait(20);
+        (void)QTest::qWaitFor(
+            [&] {
+                return form->Image1->mapTo(form.get(), QPoint(0, 0)).x() + form->Image1->width()
+                       == form->MainToolbar->mapTo(form.get(), QPoint(0, 0)).x() + form->MainToolbar->width() - 2;
+            },
+            2000);
         const QRect logo(form->Image1->mapTo(form.get(), QPoint(0, 0)), form->Image1->size());
         const QRect top(form->MainToolbar->mapTo(form.get(), QPoint(0, 0)), form->MainToolbar->size());
         EXPECT_EQ(logo.size(), QSize(105, 26));
@@ -335,8 +340,7 @@ TEST_F(MainFormTest, AboutBoxShowsTheOwnerLine)
     EXPECT_EQ(form.AboutBox->NameLabel->text(), "QV27K PLU manager");
     EXPECT_EQ(form.AboutBox->windowTitle(), "About...");
 #ifndef Q_OS_WIN
-    EXPECT_TRUE(form.AboutBox->ServiceKeysLabel->text().contains("Ctrl+Alt+Shift+F3"))
-        << form.AboutBox->ServiceKeysLabel->text().toStdString();
+    EXPECT_THAT(form.AboutBox->ServiceKeysLabel->text(), ContainsText("Ctrl+Alt+Shift+F3"));
 #endif
     CompanyName.clear();
 }

@@ -66,9 +66,9 @@ TEST(TIniFileTest, WriteKeepsOtherKeysAndComments)
     EXPECT_EQ(ini.ReadString("Version", "CompanyName", ""), "Grocery Ltd");
     EXPECT_EQ(ini.ReadString("Comm", "BaudRate", ""), "abc");
     const QByteArray text = dir.Read("a.ini");
-    EXPECT_TRUE(text.contains("; settings of the register manager")) << text.constData();
+    EXPECT_THAT(text, ContainsText("; settings of the register manager"));
     // the existing key keeps its spelling and stays a key=value line
-    EXPECT_TRUE(text.contains("Port=4")) << text.constData();
+    EXPECT_THAT(text, ContainsText("Port=4"));
     EXPECT_EQ(text.count("Port="), 1);
 }
 
@@ -97,7 +97,7 @@ TEST(TIniFileTest, EightBitTextUsesTheCodePage)
     TIniFile ini(dir.File("a.ini"));
     EXPECT_EQ(ini.ReadString("Version", "CompanyName", ""), QString::fromUtf8("Sklep ąć"));
     ini.WriteString("Version", "CompanyName", QString::fromUtf8("Łódź"));
-    EXPECT_TRUE(dir.Read("a.ini").contains("CompanyName=\xA3\xF3\x64\x9F"));
+    EXPECT_THAT(dir.Read("a.ini"), ContainsText("CompanyName=\xA3\xF3\x64\x9F"));
 }
 
 TEST(SettingsTest, DefaultsWithoutSettingsFile)

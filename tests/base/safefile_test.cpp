@@ -93,9 +93,8 @@ TEST(SafeFile, EveryFailedStepReportsTheFileAndKeepsTheOldOne)
                 save.Save(dir);
                 ADD_FAILURE() << "the save reported success";
             } catch (const EFileError &e) {
-                EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(dir.Path())))
-                    << e.Message().toStdString();
-                EXPECT_TRUE(e.Message().contains("No space left on device")) << e.Message().toStdString();
+                EXPECT_THAT(e.Message(), ContainsText(QDir::toNativeSeparators(dir.Path())));
+                EXPECT_THAT(e.Message(), ContainsText("No space left on device"));
             }
             EXPECT_TRUE(asked);
             EXPECT_EQ(dir.Read(save.File), old);
@@ -172,9 +171,9 @@ TEST(SafeFile, AFullFileSystemFailsTheSaveAndKeepsTheOldFile)
         SaveFileWhole(path, QByteArray(200000, 'n'));
         ADD_FAILURE() << "a save onto a full disk reported success";
     } catch (const EFileError &e) {
-        EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.Message().toStdString();
+        EXPECT_THAT(e.Message(), ContainsText(QDir::toNativeSeparators(path)));
         // the system's reason, not "Unknown error" of a write cut off part-way
-        EXPECT_TRUE(e.Message().contains("No space left on device")) << e.Message().toStdString();
+        EXPECT_THAT(e.Message(), ContainsText("No space left on device"));
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -47,13 +47,13 @@ TEST_F(CodePageE2E, DownloadWarnsAboutTheChosenTableOnly)
     const QString noPort = dir.filePath("no-such-tty");
     const TQv27kRun plu = Qv27k({"--port", noPort, "download", set, "--plu", "1-2"});
     EXPECT_EQ(plu.Status, 1) << plu.Err.toStdString();
-    EXPECT_TRUE(plu.Err.contains("Warning: The code page windows-1253 cannot hold")) << plu.Err.toStdString();
-    EXPECT_TRUE(plu.Err.contains("PLU 2, Name: ")) << plu.Err.toStdString();
-    EXPECT_TRUE(plu.Err.contains("(U+FFFD)")) << plu.Err.toStdString();
+    EXPECT_THAT(plu.Err, ContainsText("Warning: The code page windows-1253 cannot hold"));
+    EXPECT_THAT(plu.Err, ContainsText("PLU 2, Name: "));
+    EXPECT_THAT(plu.Err, ContainsText("(U+FFFD)"));
 
     for (const QStringList &args : {QStringList{"--plu", "1-1"}, QStringList{"--dept"}}) {
         const TQv27kRun other = Qv27k(QStringList({"--port", noPort, "download", set}) + args);
-        EXPECT_FALSE(other.Err.contains("Warning")) << other.Err.toStdString();
+        EXPECT_THAT(other.Err, Not(ContainsText("Warning")));
     }
 }
 
@@ -64,11 +64,11 @@ TEST_F(CodePageE2E, UploadWarnsAboutTheSetItSaves)
     // the departments come from the register; PLU 2 stays as the set had it
     const TQv27kRun run = Qv27k({"--port", sim.Device(), "upload", set, "--dept"});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains("Warning: The code page windows-1253 cannot hold")) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains("PLU 2, Name: ")) << run.Err.toStdString();
+    EXPECT_THAT(run.Err, ContainsText("Warning: The code page windows-1253 cannot hold"));
+    EXPECT_THAT(run.Err, ContainsText("PLU 2, Name: "));
     QFile f(set);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("CAF?\t2")) ;
+    EXPECT_THAT(f.readAll(), ContainsText("CAF?\t2")) ;
 }
 
 } // namespace

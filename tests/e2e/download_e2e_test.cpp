@@ -75,12 +75,12 @@ TEST_F(DownloadE2E, WholePLUTableWrittenToTheRegister)
         EXPECT_TRUE(run.Out.startsWith("Download PLU 1-3000: written to the register.\n")) << run.Out.toStdString();
         // the last line names the backup set of what the register held
         EXPECT_TRUE(run.Out.endsWith(".PLU\n")) << run.Out.toStdString();
-        EXPECT_TRUE(run.Out.contains(Dir.path() + "/Backup/")) << run.Out.toStdString();
+        EXPECT_THAT(run.Out, ContainsText(Dir.path() + "/Backup/"));
 
         // a second download finds nothing changed
         run = Qv27k({"--port", sim.Device(), "download", File("shop.PLU"), "--plu", "1-3000"});
         EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
-        EXPECT_TRUE(run.Out.contains("nothing written")) << run.Out.toStdString();
+        EXPECT_THAT(run.Out, ContainsText("nothing written"));
 
         // read back, the set equals the one written (the register's counters are 0)
         run = Qv27k({"--port", sim.Device(), "upload", File("copy.PLU"), "--plu", "1-3000"});
@@ -123,7 +123,7 @@ TEST_F(DownloadE2E, InputErrorsAndRefusals)
     for (const Case &c : usage) {
         const TQv27kRun run = Qv27k(QStringList({"--port", File("no-tty")}) + c.args);
         EXPECT_EQ(run.Status, c.status) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(run.Err.contains(c.err)) << run.Err.toStdString();
+        EXPECT_THAT(run.Err, ContainsText(c.err));
     }
     // the names outside the range do not matter
     TSimProcess sim(BinDir, {"--changes-pending"});
@@ -149,6 +149,6 @@ TEST_F(DownloadE2E, TheDemosSampleDataDownloadsToTheDemoRegister)
     for (const QStringList &table : {QStringList{"--dept"}, QStringList{"--recy"}, QStringList{"--plu", "1-3000"}}) {
         const TQv27kRun run = Qv27k(QStringList({"--port", sim.Device(), "download", File("sample.PLU")}) + table);
         EXPECT_EQ(run.Status, 0) << table.join(' ').toStdString() << ": " << run.Err.toStdString();
-        EXPECT_TRUE(run.Out.contains("written to the register")) << run.Out.toStdString();
+        EXPECT_THAT(run.Out, ContainsText("written to the register"));
     }
 }

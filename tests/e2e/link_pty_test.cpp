@@ -65,8 +65,7 @@ TEST(LinkPty, SessionWithTheSimulatedRegisterInRealTime)
     link.OpenPort();
     ASSERT_TRUE(link.isActive());
 
-    QElapsedTimer clock;
-    clock.start();
+    // how long the session takes: bench_link_waits
     ASSERT_TRUE(link.Connect(1234));
     // RAM page 0 once more, for the bytes the identification read was answered with.
     TLinkBlock pageRequest{};
@@ -82,11 +81,7 @@ TEST(LinkPty, SessionWithTheSimulatedRegisterInRealTime)
 
     ASSERT_TRUE(link.WriteBlock(1, 0, {}));
     ASSERT_TRUE(link.Disconnect(1234, 0));
-    const qint64 elapsed = clock.elapsed();
     link.ClosePort();
-    // One hello at 9600 and five exchanges at 115200: well under the first
-    // retry's 800 ms wait.
-    EXPECT_LT(elapsed, 800);
 
     QStringList expected;
     expected << Sent(Request(14, 1, FromHex("34 12 00 00 26 12 12 16 20 05 04 01"))) << Answered("\x02");
@@ -117,10 +112,9 @@ TEST(LinkPty, SilentRegisterTimesOutAndCancelEndsTheWait)
     // Two attempts, each 800 ms after the frame has left the port.
     EXPECT_GE(clock.elapsed(), 2 * 800);
 
+    // how soon a cancel ends the wait: bench_link_waits
     QTimer::singleShot(100, &link, [&link] { link.Cancel(); });
-    clock.restart();
     EXPECT_FALSE(link.Connect(1234));
-    EXPECT_LT(clock.elapsed(), 800);
     link.ClosePort();
 }
 

@@ -81,13 +81,13 @@ TEST_F(PortLossE2E, SimulatorKilledMidUpload)
     EXPECT_EQ(Upload.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Upload.exitCode(), 1);
     const QString err = QString::fromLocal8Bit(Err);
-    EXPECT_TRUE(err.contains(QStringLiteral("Upload PLU...Error!"))) << err.toStdString();
+    EXPECT_THAT(err, ContainsText(QStringLiteral("Upload PLU...Error!")));
     // The device is named (a pseudo-terminal whose far end is gone fails
     // its next read; a USB adapter pulled out is "disconnected").
-    EXPECT_TRUE(err.contains(QStringLiteral("Upload PLU...Error!\nThe port %1 ").arg(sim.Device()))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QLatin1String("Nothing was saved"))) << err.toStdString();
+    EXPECT_THAT(err, ContainsText(QStringLiteral("Upload PLU...Error!\nThe port %1 ").arg(sim.Device())));
+    EXPECT_THAT(err, ContainsText(QLatin1String("Nothing was saved")));
     ExpectSetUntouched();
-    EXPECT_TRUE(Dir.Read(QStringLiteral("DEBUG.LOG")).contains(("the port " + sim.Device()).toLatin1()));
+    EXPECT_THAT(Dir.Read(QStringLiteral("DEBUG.LOG")), ContainsText(("the port " + sim.Device()).toLatin1()));
 }
 
 TEST_F(PortLossE2E, InterruptOrTerminateEndsWithinASecondAfterAGoodbye)
@@ -109,10 +109,10 @@ TEST_F(PortLossE2E, InterruptOrTerminateEndsWithinASecondAfterAGoodbye)
         EXPECT_LT(ms, 1000);
         EXPECT_EQ(Upload.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(Upload.exitCode(), 1);
-        EXPECT_TRUE(Err.contains("cancelled")) << Err.toStdString();
+        EXPECT_THAT(Err, ContainsText("cancelled"));
         ExpectSetUntouched();
         // The register was told goodbye (code 1), and the log went to disk.
-        EXPECT_TRUE(Dir.Read(QStringLiteral("DEBUG.LOG")).contains(">>>>>>Send data<<<<<<<<"));
-        EXPECT_TRUE(Dir.Read(QStringLiteral("line.log")).contains("goodbye")) << Dir.Read(QStringLiteral("line.log")).toStdString();
+        EXPECT_THAT(Dir.Read(QStringLiteral("DEBUG.LOG")), ContainsText(">>>>>>Send data<<<<<<<<"));
+        EXPECT_THAT(Dir.Read(QStringLiteral("line.log")), ContainsText("goodbye"));
     }
 }

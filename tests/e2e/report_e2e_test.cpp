@@ -52,7 +52,7 @@ TEST(ReportE2E, FetchAllThenListAndShow)
         EXPECT_TRUE(QFileInfo(paths[i]).fileName().startsWith(QLatin1String(prefixes[i]))) << paths[i].toStdString();
         EXPECT_EQ(QFileInfo(paths[i]).size(), sizes[i]) << paths[i].toStdString();
     }
-    EXPECT_TRUE(all.Err.contains(QStringLiteral("Upload all report OK"))) << all.Err.toStdString();
+    EXPECT_THAT(all.Err, ContainsText(QStringLiteral("Upload all report OK")));
     for (const char *folder : {"Data", "duFile", "Temp"})
         EXPECT_TRUE(QFileInfo(dir.filePath(QLatin1String(folder))).isDir()) << folder;
 
@@ -89,7 +89,7 @@ TEST(ReportE2E, FetchAllThenListAndShow)
     const TQv27kRun text = Qv27k(common + QStringList{"show", paths[3]});
     ASSERT_EQ(text.Status, 0) << text.Err.toStdString();
     const QStringList lines = text.Out.split(QLatin1Char('\n'));
-    EXPECT_TRUE(lines.contains(QStringLiteral("NET SL") + QString(28, QLatin1Char(' ')) + QStringLiteral("*1479.52")))
+    EXPECT_THAT(lines, ContainsText(QStringLiteral("NET SL") + QString(28, QLatin1Char(' ')) + QStringLiteral("*1479.52")))
         << text.Out.toStdString();
     for (const QString &line : lines)
         EXPECT_LE(line.size(), 42) << line.toStdString();
@@ -166,13 +166,13 @@ TEST(ReportE2E, UsageAndInputErrors)
             EXPECT_TRUE(run.Out.isEmpty()) << k.Args.join(' ').toStdString() << "\n" << run.Out.toStdString();
         }
         EXPECT_EQ(run.Status, k.Status) << k.Args.join(' ').toStdString() << "\n" << run.Err.toStdString();
-        EXPECT_TRUE(run.Err.contains(QLatin1String(k.Says))) << k.Args.join(' ').toStdString() << "\n"
+        EXPECT_THAT(run.Err, ContainsText(QLatin1String(k.Says))) << k.Args.join(' ').toStdString() << "\n"
                                                              << run.Err.toStdString();
     }
     // --kind decodes a file of any name: an all-zero daily report
     const TQv27kRun zero = Qv27k(common + QStringList{"show", unnamed.fileName(), "--kind", "cash"});
     EXPECT_EQ(zero.Status, 0) << zero.Err.toStdString();
-    EXPECT_TRUE(zero.Out.contains(QStringLiteral("CASH IN DRAWER REPORT")));
+    EXPECT_THAT(zero.Out, ContainsText(QStringLiteral("CASH IN DRAWER REPORT")));
 
     // a port that does not open: exit 1, no file, no row
     const TQv27kRun noPort = Qv27k(common + QStringList{"--port", dir.filePath("no-tty"), "report", "daily"});
@@ -209,14 +209,13 @@ TEST(ReportE2E, HandEditedCataloguesAndCopiesThatFail)
     const QString catalogue = QDir::toNativeSeparators(dir.filePath(QStringLiteral("Data/DepRpt.txt")));
     const TQv27kRun list = Qv27k(common + QStringList{"reports", "dept"});
     EXPECT_EQ(list.Status, 0);
-    EXPECT_TRUE(list.Err.contains(catalogue) && list.Err.contains(catalogue + QStringLiteral(".bak")))
-        << list.Err.toStdString();
+    EXPECT_THAT(list.Err, AllOf(ContainsText(catalogue), ContainsText(catalogue + QStringLiteral(".bak"))));
     EXPECT_EQ(read("Data/DepRpt.txt"), semicolons);
     const TQv27kRun dept = Qv27k(common + QStringList{"report", "dept"});
     EXPECT_EQ(dept.Status, 0) << dept.Err.toStdString();
-    EXPECT_TRUE(dept.Err.contains(catalogue + QStringLiteral(".bak"))) << dept.Err.toStdString();
+    EXPECT_THAT(dept.Err, ContainsText(catalogue + QStringLiteral(".bak")));
     EXPECT_EQ(read("Data/DepRpt.txt.bak"), semicolons);
-    EXPECT_TRUE(read("Data/DepRpt.txt").contains(QDir::toNativeSeparators(dept.Out.trimmed()).toLocal8Bit()));
+    EXPECT_THAT(read("Data/DepRpt.txt"), ContainsText(QDir::toNativeSeparators(dept.Out.trimmed()).toLocal8Bit()));
 
     // the largest 32-bit ID, then two fetches: distinct IDs that show finds
     ASSERT_TRUE(write("Data/XRpt.txt", "RECV_ID\tRECV_VORNID\tRECV_FILE\tRECV_ST\tRECV_END\tUDP_STA\r\n"
@@ -232,21 +231,20 @@ TEST(ReportE2E, HandEditedCataloguesAndCopiesThatFail)
                            .arg(paths.value(0), paths.value(1)));
     const TQv27kRun show = Qv27k(common + QStringList{"show", "daily:2147483649"});
     EXPECT_EQ(show.Status, 0) << show.Err.toStdString();
-    EXPECT_TRUE(show.Out.contains(QStringLiteral("REPORT X"))) << show.Out.toStdString();
+    EXPECT_THAT(show.Out, ContainsText(QStringLiteral("REPORT X")));
 
     // Temp/Test.hex cannot be written (a folder of that name stops root too)
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Temp/Test.hex"))));
     const TQv27kRun cash = Qv27k(common + QStringList{"report", "cash"});
     EXPECT_EQ(cash.Status, 0) << cash.Err.toStdString();
     EXPECT_TRUE(QFileInfo(cash.Out.trimmed()).isFile()) << cash.Out.toStdString();
-    EXPECT_TRUE(cash.Err.contains(QStringLiteral("Warning")) && cash.Err.contains(QStringLiteral("Test.hex")))
-        << cash.Err.toStdString();
+    EXPECT_THAT(cash.Err, AllOf(ContainsText(QStringLiteral("Warning")), ContainsText(QStringLiteral("Test.hex"))));
     EXPECT_EQ(Qv27k(common + QStringList{"reports", "cash"}).Out.count(QLatin1Char('\n')), 1);
 
     // a department fetch that never reached the register leaves no file
     const TQv27kRun noPort = Qv27k({"--program-dir", dir.path(), "--port", dir.filePath("no-tty"), "report", "dept"});
     EXPECT_EQ(noPort.Status, 1);
-    EXPECT_TRUE(noPort.Err.contains(QStringLiteral("nothing was stored"))) << noPort.Err.toStdString();
+    EXPECT_THAT(noPort.Err, ContainsText(QStringLiteral("nothing was stored")));
     QStringList stray;
     for (const QFileInfo &day : QDir(dir.filePath(QStringLiteral("duFile"))).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
         stray += QDir(day.filePath()).entryList({QStringLiteral("*.~tmp")});
@@ -273,7 +271,7 @@ TEST(ReportE2E, ProgramFolderOutsideTheCodePage)
         SCOPED_TRACE(dir.toStdString());
         const TQv27kRun show = Qv27k({"--program-dir", dir, "show", "daily:1"});
         EXPECT_EQ(show.Status, 0) << show.Err.toStdString();
-        EXPECT_TRUE(show.Out.contains(QStringLiteral("REPORT X"))) << show.Out.toStdString();
+        EXPECT_THAT(show.Out, ContainsText(QStringLiteral("REPORT X")));
         const TQv27kRun list = Qv27k({"--program-dir", dir, "reports", "daily"});
         EXPECT_EQ(list.Out, QStringLiteral("1\t") + QDir(dir).filePath(relative) + QLatin1Char('\n'));
         if (dir == folder) {

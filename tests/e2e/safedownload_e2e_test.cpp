@@ -92,7 +92,7 @@ TEST_F(SafeDownloadE2E, DiffListsWhatTheDownloadWritesAndTheBackupHoldsWhatWasTh
     run = Qv27k(sim.Device(), {"diff", File("shop.PLU"), "--plu", "1-30"});
     ASSERT_EQ(run.Status, 3) << run.Err.toStdString();
     EXPECT_EQ(Listed(run.Out), QSet<int>({3, 17, 30})) << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains(QRegularExpression("PLU 17 +Unit price +17\\.00 +0\\.99\n"))) << run.Out.toStdString();
+    EXPECT_THAT(run.Out, ContainsText(QRegularExpression("PLU 17 +Unit price +17\\.00 +0\\.99\n")));
     EXPECT_EQ(LastLine(run.Out), "PLU 1-30: 3 PLUs to change (3 fields), 27 unchanged");
 
     const qsizetype journalBefore = Read(File("line.log")).size();
@@ -153,20 +153,17 @@ TEST_F(SafeDownloadE2E, VerifyPassesAfterAGoodDownloadAndFailsOnACorruptedRecord
         ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
         const TQv27kRun run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--plu", "1-10", "--verify"});
         EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
-        EXPECT_TRUE(run.Out.contains("Verified: 0 PLUs different from what was sent, 10 as sent."))
-            << run.Out.toStdString();
-        EXPECT_TRUE(run.Err.contains("Verify PLU...\n")) << run.Err.toStdString();
+        EXPECT_THAT(run.Out, ContainsText("Verified: 0 PLUs different from what was sent, 10 as sent."));
+        EXPECT_THAT(run.Err, ContainsText("Verify PLU...\n"));
     }
     {
         TSimProcess sim(BinDir, {"--state", File("bad.json"), "--corrupt-write", "4"});
         ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
         const TQv27kRun run = Qv27k(sim.Device(), {"download", File("shop.PLU"), "--plu", "1-10", "--verify"});
         EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
-        EXPECT_TRUE(run.Out.contains(QRegularExpression("\nPLU 4 +Flag +1 +0\n"))) << run.Out.toStdString();
-        EXPECT_TRUE(run.Out.contains("1 PLU different from what was sent (1 field), 9 as sent"))
-            << run.Out.toStdString();
-        EXPECT_TRUE(run.Err.contains("Verify PLU 1-10: the register does not hold what was sent"))
-            << run.Err.toStdString();
+        EXPECT_THAT(run.Out, ContainsText(QRegularExpression("\nPLU 4 +Flag +1 +0\n")));
+        EXPECT_THAT(run.Out, ContainsText("1 PLU different from what was sent (1 field), 9 as sent"));
+        EXPECT_THAT(run.Err, ContainsText("Verify PLU 1-10: the register does not hold what was sent"));
         EXPECT_TRUE(LastLine(run.Out).endsWith(".PLU")) << run.Out.toStdString();
     }
 }
@@ -194,7 +191,7 @@ TEST_F(SafeDownloadE2E, BackupSwitchedOffAndUsageErrors)
     for (const Case &c : usage) {
         run = Qv27k(sim.Device(), c.args);
         EXPECT_EQ(run.Status, 2) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(run.Err.contains(c.err)) << run.Err.toStdString();
+        EXPECT_THAT(run.Err, ContainsText(c.err));
     }
 }
 
@@ -227,18 +224,17 @@ TEST_F(SafeDownloadE2E, RandomBytesInAnItemFileAreNamedCellByCellAndNothingIsSen
         for (const QString &command : {QStringLiteral("download"), QStringLiteral("diff")}) {
             const TQv27kRun run = Qv27k(sim.Device(), QStringList{command, File("R.PLU")} + c.choice);
             EXPECT_EQ(run.Status, 2) << run.Out.toStdString() << run.Err.toStdString();
-            EXPECT_TRUE(run.Err.contains("Nothing was sent")) << run.Err.toStdString();
-            EXPECT_TRUE(run.Err.contains(QRegularExpression(QStringLiteral("%1, line \\d+, column \\d \\(")
-                                                                 .arg(QString::fromLatin1(c.file)))))
-                << run.Err.toStdString();
+            EXPECT_THAT(run.Err, ContainsText("Nothing was sent"));
+            EXPECT_THAT(run.Err, ContainsText(QRegularExpression(QStringLiteral("%1, line \\d+, column \\d \\(")
+                                                                 .arg(QString::fromLatin1(c.file)))));
             EXPECT_LE(run.Err.count(QStringLiteral(", line ")), 20) << run.Err.toStdString();
             EXPECT_EQ(run.Out, QString());
         }
     }
     // not even a hello reached the register: the journal has its start line only
     const QByteArray journal = Read(File("line.log"));
-    EXPECT_TRUE(journal.contains("simulator serving")) << journal.toStdString();
-    EXPECT_FALSE(journal.contains("host>ECR")) << journal.toStdString();
+    EXPECT_THAT(journal, ContainsText("simulator serving"));
+    EXPECT_THAT(journal, Not(ContainsText("host>ECR")));
 }
 
 // A kill at each rename of a set's save (the strace fault injection): the

@@ -70,8 +70,8 @@ TEST_F(SaveFailureE2E, AFailedSaveFailsTheCommandAndPrintsNoPath)
         SCOPED_TRACE(c.args.join(' ').toStdString() + "\n" + run.Err.toStdString());
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, QString());
-        EXPECT_TRUE(run.Err.contains(QStringLiteral("qv27k: Cannot write file \"%1\"").arg(c.file)));
-        EXPECT_FALSE(run.Err.contains(QLatin1String("Stored")));
+        EXPECT_THAT(run.Err, ContainsText(QStringLiteral("qv27k: Cannot write file \"%1\"").arg(c.file)));
+        EXPECT_THAT(run.Err, Not(ContainsText(QLatin1String("Stored"))));
     }
     EXPECT_FALSE(QFile::exists(nowhere));
 }
@@ -83,9 +83,8 @@ TEST_F(SaveFailureE2E, ADownloadWhoseBackupCannotBeSavedWritesNothing)
     const TQv27kRun run = Qv27k(Missing(), {"--port", Sim.Device(), "download", set, "--plu", "1-1"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, QString());
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Backup not written, nothing sent: Cannot write file \"%1/Backup\"")
-                                     .arg(Missing())))
-        << run.Err.toStdString();
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("Backup not written, nothing sent: Cannot write file \"%1/Backup\"")
+                                     .arg(Missing())));
     // the register still has no PLU 1
     const TQv27kRun diff = Qv27k(Dir.Path(), {"--port", Sim.Device(), "diff", set, "--plu", "1-1"});
     EXPECT_EQ(diff.Status, 3) << diff.Err.toStdString();

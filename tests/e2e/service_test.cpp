@@ -36,13 +36,13 @@ TEST(ServicePty, DumpOfTwoRamPages)
 
     const TQv27kRun run = Qv27k(dir, sim.Device(), {"dump", "--start", "10", "--count", "2", "--ram"});
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Out.contains(QLatin1String("TEMP.BIN"))) << run.Out.toStdString();
+    EXPECT_THAT(run.Out, ContainsText(QLatin1String("TEMP.BIN")));
     EXPECT_EQ(dir.Read(QStringLiteral("TEMP.BIN")), page16 + page17);
     const QByteArray log = dir.Read(QStringLiteral("TEMP.LOG"));
     EXPECT_EQ(log.count("\r\n"), 32);
     EXPECT_TRUE(log.startsWith("00001000  50 50 50 50 50 50 50 50 50 50 50 50 50 50 50 50 PPPPPPPPPPPPPPPP\r\n"));
     EXPECT_TRUE(log.endsWith("000011f0  0f 0e 0d 0c 0b 0a 09 08 07 06 05 04 03 02 01 00 ................\r\n"));
-    EXPECT_TRUE(dir.Read(QStringLiteral("DEBUG.LOG")).contains(">>>>>>Receive data<<<<<<<<"));
+    EXPECT_THAT(dir.Read(QStringLiteral("DEBUG.LOG")), ContainsText(">>>>>>Receive data<<<<<<<<"));
 }
 
 TEST(ServicePty, ProgramImageIsStoredByTheRegister)
@@ -64,11 +64,11 @@ TEST(ServicePty, ProgramImageIsStoredByTheRegister)
 
         const TQv27kRun bad = Qv27k(dir, sim.Device(), {"program", dir.File(QStringLiteral("bad.hex"))});
         EXPECT_EQ(bad.Status, 2);
-        EXPECT_TRUE(bad.Err.contains(QLatin1String("Not a valid file!"))) << bad.Err.toStdString();
+        EXPECT_THAT(bad.Err, ContainsText(QLatin1String("Not a valid file!")));
 
         const TQv27kRun run = Qv27k(dir, sim.Device(), {"program", dir.File(QStringLiteral("image.hex"))});
         ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
-        EXPECT_TRUE(run.Out.contains(QLatin1String("16 blocks"))) << run.Out.toStdString();
+        EXPECT_THAT(run.Out, ContainsText(QLatin1String("16 blocks")));
     }  // the simulator saves its state as it ends
 
     TSimRegister reg;

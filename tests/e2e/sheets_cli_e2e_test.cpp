@@ -7,6 +7,7 @@
 #include "reports/reportstore.h"
 #include "sheets/xlsxread.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -52,8 +53,7 @@ TEST_F(SheetsCliE2E, ExportAndImportATable)
     // ',' decimals are refused where the separator is '.': exit 2, the set as it was
     const TQv27kRun bad = Run({"import", Dir.File("in.csv"), Dir.File("S.PLU"), "--plu"});
     EXPECT_EQ(bad.Status, 2);
-    EXPECT_TRUE(bad.Err.contains(QStringLiteral("line 2, Unit price: \"1,05\" (a number up to 999999.99, with 2 decimals)")))
-        << bad.Err.toStdString();
+    EXPECT_THAT(bad.Err, ContainsText(QStringLiteral("line 2, Unit price: \"1,05\" (a number up to 999999.99, with 2 decimals)")));
     EXPECT_EQ(Dir.Read("S.PLU"), before);
     Dir.Write("in.csv", "NO.;Name;Unit price\r\n2;\"Milk; 1l\";1.05\r\n");
     const TQv27kRun good = Run({"import", Dir.File("in.csv"), Dir.File("S.PLU"), "--plu"});
@@ -72,8 +72,7 @@ TEST_F(SheetsCliE2E, ASetTheGridWouldNotTakeComesBackAsItWas)
     const TQv27kRun in = Run({"import", Dir.File("o.csv"), Dir.File("N.PLU"), "--plu"});
     ASSERT_EQ(in.Status, 0) << in.Err.toStdString();
     EXPECT_EQ(Dir.Read("N.PLU"), set);
-    EXPECT_TRUE(in.Err.contains(QStringLiteral("note: taken as it is: line 2, Flag: \"2\" (typed into the grid: 0 to 1)")))
-        << in.Err.toStdString();
+    EXPECT_THAT(in.Err, ContainsText(QStringLiteral("note: taken as it is: line 2, Flag: \"2\" (typed into the grid: 0 to 1)")));
 }
 
 TEST_F(SheetsCliE2E, FormulaNamesAreExportedAsTextAndComeBackExactly)
@@ -137,14 +136,15 @@ TEST_F(SheetsCliE2E, SigtermEndsALongImportWithTheSetAsItWas)
               {"--program-dir", Dir.Path(), "import", Dir.File("big.csv"), Dir.File("S.PLU"), "--plu"});
     ASSERT_TRUE(run.waitForStarted(5000));
     // once its handler is in place, it is at work on the file
-    while (run.state() == QProcess::Running && !CatchesTerm(run.processId()))
+    const QDeadlineTimer deadline(10000);
+    while (run.state() == QProcess::Running && !CatchesTerm(run.processId()) && !deadline.hasExpired())
         QThread::msleep(1);
     ::kill(pid_t(run.processId()), SIGTERM);
     ASSERT_TRUE(run.waitForFinished(30000));
     // cancelled (1), not refused at the end of the file (2)
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 1);
-    EXPECT_TRUE(run.readAllStandardError().contains("cancelled"));
+    EXPECT_THAT(run.readAllStandardError(), ContainsText("cancelled"));
     EXPECT_EQ(Dir.Read("S.PLU"), before);
     EXPECT_EQ(QDir(Dir.Path()).entryList({"S.*"}, QDir::Files), QStringList{"S.PLU"});
 }

@@ -59,7 +59,7 @@ TEST_F(SumE2E, DailyLinesAndSums)
 
     const TQv27kRun all = Sum({"daily", "--json"});
     ASSERT_EQ(all.Status, 0) << all.Err.toStdString();
-    EXPECT_TRUE(all.Err.contains(QStringLiteral("gone.hex"))) << all.Err.toStdString();
+    EXPECT_THAT(all.Err, ContainsText(QStringLiteral("gone.hex")));
     const QJsonObject o = QJsonDocument::fromJson(all.Out.toUtf8()).object();
     const QJsonArray reports = o.value(QStringLiteral("reports")).toArray();
     ASSERT_EQ(reports.size(), 2);
@@ -68,8 +68,8 @@ TEST_F(SumE2E, DailyLinesAndSums)
     const QJsonObject sums = o.value(QStringLiteral("sums")).toObject();
     EXPECT_DOUBLE_EQ(sums.value(QStringLiteral("NoTAXA")).toDouble(), 150.0);
     EXPECT_DOUBLE_EQ(sums.value(QStringLiteral("TotTAXA")).toDouble(), 34.5);
-    EXPECT_FALSE(sums.contains(QStringLiteral("RptID")));
-    EXPECT_FALSE(sums.contains(QStringLiteral("CASHID")));
+    EXPECT_THAT(sums, Not(ContainsText(QStringLiteral("RptID"))));
+    EXPECT_THAT(sums, Not(ContainsText(QStringLiteral("CASHID"))));
 
     // the rows given, in the order given, as CSV
     const TQv27kRun csv = Sum({"cash", "2", "1", "--csv"});
@@ -128,7 +128,7 @@ TEST_F(SumE2E, PLUTableSummedAndInputErrors)
     for (const auto &e : errors) {
         const TQv27kRun run = Sum(e.Args);
         EXPECT_EQ(run.Status, 2) << e.Says;
-        EXPECT_TRUE(run.Err.contains(QLatin1String(e.Says))) << run.Err.toStdString();
+        EXPECT_THAT(run.Err, ContainsText(QLatin1String(e.Says)));
         EXPECT_EQ(run.Out, QString()) << e.Says;
     }
 }

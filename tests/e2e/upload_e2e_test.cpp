@@ -102,9 +102,9 @@ TEST(UploadE2E, WholeRegisterIntoAnExistingSet)
     EXPECT_EQ(HexBytes(ReadFile(set)), HexBytes(ExpectedPLU()));
     EXPECT_EQ(HexBytes(ReadFile(dir.filePath(QStringLiteral("shop.DEP")))), HexBytes(ExpectedDEP()));
     EXPECT_EQ(HexBytes(ReadFile(dir.filePath(QStringLiteral("shop.RCY")))), HexBytes(ExpectedRCY()));
-    EXPECT_TRUE(run.Out.contains(QStringLiteral("shop.PLU"))) << run.Out.toStdString();
+    EXPECT_THAT(run.Out, ContainsText(QStringLiteral("shop.PLU")));
     // PLU 3000 follows unnamed PLUs: the user is told it moves up on reopening
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Warning"))) << run.Err.toStdString();
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("Warning")));
     // the link's log of the exchange
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("DEBUG.LOG"))));
 }
@@ -119,12 +119,12 @@ TEST(UploadE2E, RefusedOrFailedRunLeavesTheSetAlone)
     const TQv27kRun reversed = Qv27k({"--program-dir", dir.path(), "--port", "/dev/null/none", "upload", set,
                                  "--plu", "10-1"});
     EXPECT_EQ(reversed.Status, 2);
-    EXPECT_TRUE(reversed.Err.contains(QStringLiteral("Invalid PLU range"))) << reversed.Err.toStdString();
+    EXPECT_THAT(reversed.Err, ContainsText(QStringLiteral("Invalid PLU range")));
 
     const TQv27kRun noPort = Qv27k({"--program-dir", dir.path(), "--port", dir.filePath("no-such-tty"),
                                "upload", set, "--dept"});
     EXPECT_EQ(noPort.Status, 1) << noPort.Err.toStdString();
-    EXPECT_TRUE(noPort.Err.contains(QStringLiteral("Nothing was saved"))) << noPort.Err.toStdString();
+    EXPECT_THAT(noPort.Err, ContainsText(QStringLiteral("Nothing was saved")));
 
     EXPECT_EQ(ReadFile(set), before);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("shop.DEP"))));

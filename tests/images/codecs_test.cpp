@@ -201,7 +201,7 @@ TEST_F(CodecsTest, StrictConversionsRaise)
         StrToIntStrict("abc");
         FAIL();
     } catch (const EConvertError &e) {
-        EXPECT_TRUE(e.Message().contains("'abc'")) << e.Message().toStdString();
+        EXPECT_THAT(e.Message(), ContainsText("'abc'"));
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(CodePageCellsTest, EveryTableOfTheSetIsListed)
               QStringList({QStringLiteral("PLU 3, Name: \"\u03a9mega\" - \u03a9 (U+03A9)"),
                            QStringLiteral("PLU 3000, Name: \"\u0416\u0416\" - \u0416 (U+0416)"),
                            QStringLiteral("... and 2 more")}));
-    EXPECT_TRUE(CodePageWarningHeading().contains("windows-1250"));
+    EXPECT_THAT(CodePageWarningHeading(), ContainsText("windows-1250"));
 
     // the same set under a code page that holds them all lists nothing
     SetCodePage(QStringLiteral("UTF-8"));

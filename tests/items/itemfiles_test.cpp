@@ -105,7 +105,7 @@ TEST_F(ItemFilesTest, CommaSeparatorAndUnmappableText)
     RecyTable[1].SoldTotal = 12.5;
     SaveTables(plu, dept, File("comma.PLU"));
     const QByteArray pluBytes = dir.Read("comma.PLU");
-    EXPECT_FALSE(pluBytes.contains('\x1a'));
+    EXPECT_THAT(pluBytes, Not(ContainsText('\x1a')));
     EXPECT_TRUE(pluBytes.endsWith("Tea\t1\t0,00\t0\t0\t0,000\t0,000\t0,00\r\n"));
     const QByteArray rcy = dir.Read("comma.RCY");
     EXPECT_EQ(rcy.count("\r\n"), 50);

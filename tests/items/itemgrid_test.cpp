@@ -224,14 +224,14 @@ TEST_P(ItemGridTest, InvalidCellKeepsTheEditorOpen)
     // losing the focus to another control puts it back
     const int before = refused.count();
     other->setFocus(Qt::MouseFocusReason);
-    QTest::qWait(20);
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_EQ(refused.count(), before + 1);
     EXPECT_TRUE(pluGrid->EditMode());
     EXPECT_TRUE(pluGrid->isAncestorOf(Focus()) || Focus() == pluGrid);
     Key(Qt::Key_Backspace);
     Type("1");
     other->setFocus(Qt::MouseFocusReason);
-    QTest::qWait(20);
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_EQ(Focus(), other);
     EXPECT_FALSE(pluGrid->EditMode());
     EXPECT_EQ(pluTable.Cell(5, 5), "1");
@@ -245,7 +245,9 @@ TEST_P(ItemGridTest, TwoInvalidGridsDoNotFightForTheFocus)
     pluTable.SetCell(4, 1, "12345678901000");
     Goto(deptGrid, 2, 1);
     Goto(pluGrid, 4, 1);  // the department grid lets the focus go: it refuses
-    QTest::qWait(50);
+    // it takes the focus back in a queued call; a fight would go on in more
+    ASSERT_TRUE(RunQueuedCalls());
+    ASSERT_TRUE(RunQueuedCalls());
     EXPECT_EQ(deptRefused.count(), 1);
     EXPECT_EQ(pluRefused.count(), 0);
     EXPECT_TRUE(deptGrid->isAncestorOf(Focus()));
@@ -460,8 +462,8 @@ TEST_P(ItemGridTest, PasteWithBadCellsPastesNothingAndNamesThem)
 {
     const QStringList faults = PasteByKey(pluGrid, 1, 1, L("Milk\t9\t2.50\nBread\t1\tcheap\n"));
     ASSERT_EQ(faults.size(), 1);
-    EXPECT_TRUE(faults[0].contains("Row 1, Department: \"9\" - not valid (takes 1 to 8)")) << faults[0].toStdString();
-    EXPECT_TRUE(faults[0].contains("Row 2, Unit price: \"cheap\"")) << faults[0].toStdString();
+    EXPECT_THAT(faults[0], ContainsText("Row 1, Department: \"9\" - not valid (takes 1 to 8)"));
+    EXPECT_THAT(faults[0], ContainsText("Row 2, Unit price: \"cheap\""));
     EXPECT_EQ(pluTable.Cell(1, 1), "");
     EXPECT_EQ(pluTable.Cell(1, 2), "");
     EXPECT_FALSE(TablesModified);

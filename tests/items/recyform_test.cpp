@@ -185,7 +185,7 @@ TEST_F(RecyFormTest, ARowCopiedWithCtrlCPastesBackWithCtrlV)
     EXPECT_EQ(copied, "1\t0.50\t123\t12\t6.00\t3\t1.50\n");
     EXPECT_EQ(RecyTable[1], (TRecy{"2", "0.50", "123", 12, 6, 3, 1.5}));
     ASSERT_EQ(faults.size(), 1);
-    EXPECT_TRUE(faults[0].contains("Row 3, PLU #: \"51\"")) << faults[0].toStdString();
+    EXPECT_THAT(faults[0], ContainsText("Row 3, PLU #: \"51\""));
     EXPECT_EQ(RecyTable[2].PLUNo, "");
     EXPECT_EQ(RecyTable[2].PkgPrice, "0.00");
 }

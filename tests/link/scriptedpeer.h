@@ -39,11 +39,14 @@ public:
     // Everything the host wrote, and the frames among it (kept apart, so a
     // reference into either stays valid until the next write or Clear).
     QList<TRequest> Requests;
+    // Answers handed to the host since the last Clear (late ones included).
+    int AnswersSent = 0;
     const QList<TRequest> &Frames() const { return FFrames; }
     void Clear()
     {
         Requests.clear();
         FFrames.clear();
+        AnswersSent = 0;
     }
     QList<qint32> FrameRates() const
     {
@@ -77,9 +80,12 @@ public:
             QTimer::singleShot(AnswerDelayMs, Qt::PreciseTimer, [this, answer] {
                 if (ToHost)
                     ToHost(answer);
+                ++AnswersSent;
             });
-        else
+        else {
             ToHost(answer);
+            ++AnswersSent;
+        }
     }
 
     // The answer frame to a request with these command and address bytes.

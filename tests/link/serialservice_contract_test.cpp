@@ -94,8 +94,11 @@ TYPED_TEST(SerialServiceContract, WrittenBytesArriveAndDrainOnceThroughTheLoop)
     EXPECT_TRUE(QTest::qWaitFor([&] { return drained.count() > 0; }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return this->Ends.FarReceived().size() >= bytes.size(); }, 3000));
     EXPECT_EQ(this->Ends.FarReceived(), bytes);
-    QTest::qWait(20);
-    EXPECT_EQ(drained.count(), 1);
+    // Once only: a second write's notice comes after any repeat of the first.
+    port.Write(QByteArray(1, '\x02'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drained.count() >= 2; }, 3000));
+    EXPECT_TRUE(RunQueuedCalls());
+    EXPECT_EQ(drained.count(), 2);
 }
 
 TYPED_TEST(SerialServiceContract, ReceivedPiecesArriveInOrderWithEveryByteValue)
@@ -131,13 +134,18 @@ TYPED_TEST(SerialServiceContract, RateChangesWhileOpenAndCloseStopsTheLine)
     EXPECT_FALSE(port.IsOpen());
     QSignalSpy drained(&port, &TSerialService::OutputDrained);
     port.Write("after close");
-    QTest::qWait(20);
+    EXPECT_TRUE(RunQueuedCalls());
     EXPECT_EQ(drained.count(), 0);
-    EXPECT_EQ(this->Ends.FarReceived(), QByteArray());
 
-    // It opens again after a close.
+    // It opens again after a close, and only what is written then goes out:
+    // anything of the write after the close would come before it.
     ASSERT_TRUE(port.Open(this->Ends.PortName(), 19200));
     EXPECT_EQ(port.BaudRate(), 19200);
+    port.Write(QByteArray(1, '\x02'));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drained.count() > 0 && !this->Ends.FarReceived().isEmpty(); }, 3000));
+    EXPECT_TRUE(RunQueuedCalls());
+    EXPECT_EQ(drained.count(), 1);
+    EXPECT_EQ(this->Ends.FarReceived(), QByteArray(1, '\x02'));
 }
 
 TYPED_TEST(SerialServiceContract, ClearInputDropsWhatArrivedBeforeIt)
@@ -151,9 +159,11 @@ TYPED_TEST(SerialServiceContract, ClearInputDropsWhatArrivedBeforeIt)
     QThread::msleep(50);
     port.ClearInput();
     this->Ends.FarSend(QByteArray("\x55", 1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.isEmpty(); }, 3000));
-    QTest::qWait(20);
-    EXPECT_EQ(got.toHex(), QByteArray("55"));
+    // bytes arrive in order: a byte sent after the 55 comes after anything left
+    this->Ends.FarSend(QByteArray("\xAA", 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() >= 2; }, 3000));
+    EXPECT_TRUE(RunQueuedCalls());
+    EXPECT_EQ(got.toHex(), QByteArray("55aa"));
 }
 
 TYPED_TEST(SerialServiceContract, AVanishedLineClosesThePortAndNamesTheDevice)
@@ -166,9 +176,8 @@ TYPED_TEST(SerialServiceContract, AVanishedLineClosesThePortAndNamesTheDevice)
     port.Write(QByteArray(302, '\x80'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.count() > 0; }, 3000));
     const QString reason = failed.first().first().toString();
-    EXPECT_TRUE(reason.contains(port.DeviceName())) << reason.toStdString();
-    EXPECT_TRUE(reason.contains(QLatin1String("disconnected")) || reason.contains(QLatin1String("failed")))
-        << reason.toStdString();
+    EXPECT_THAT(reason, ContainsText(port.DeviceName()));
+    EXPECT_THAT(reason, AnyOf(ContainsText(QLatin1String("disconnected")), ContainsText(QLatin1String("failed"))));
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.DeviceName(), this->Ends.PortName());
 }

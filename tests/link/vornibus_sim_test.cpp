@@ -62,7 +62,7 @@ TEST_F(LinkSim, WholeSessionAtTheChosenRate)
     const QString log = QString::fromLatin1(Dir.Read("DEBUG.LOG"));
     EXPECT_EQ(log.count(">>>>>>Send data<<<<<<<<"), 5);
     EXPECT_EQ(log.count(">>>>>>Receive data<<<<<<<<"), 5);
-    EXPECT_FALSE(log.contains("Retry:"));
+    EXPECT_THAT(log, Not(ContainsText("Retry:")));
 }
 
 TEST_F(LinkSim, RegisterListeningAt19200IsFoundByTheRateSearch)
@@ -75,7 +75,7 @@ TEST_F(LinkSim, RegisterListeningAt19200IsFoundByTheRateSearch)
     // Hellos at 9600 and 9600 go unheard; the third, at 19200, is taken.
     EXPECT_EQ(Link->Log().count("Retry:1"), 1);
     EXPECT_EQ(Link->Log().count("Retry:2"), 1);
-    EXPECT_FALSE(Link->Log().contains("Retry:3"));
+    EXPECT_THAT(Link->Log(), Not(ContainsText("Retry:3")));
     EXPECT_EQ(Reg.ListenRate(), 9600);
     EXPECT_TRUE(Link->Disconnect(1234, 0));
 }
@@ -113,7 +113,7 @@ TEST_F(LinkSim, SilentRegisterFailsConnectAfter21Hellos)
     EXPECT_FALSE(Link->Connect(1234));
     EXPECT_EQ(Link->Log().count(">>>>>>Send data<<<<<<<<"), 21);
     EXPECT_EQ(Link->Log().last(), "");
-    EXPECT_TRUE(Link->Log().contains("Retry:20"));
+    EXPECT_THAT(Link->Log(), ContainsText("Retry:20"));
     // The register hears the five hellos sent at 9600.
     EXPECT_EQ(Line->Frames(), 5);
     EXPECT_FALSE(Link->Disconnect(1234, 1));

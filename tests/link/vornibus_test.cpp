@@ -267,10 +267,8 @@ TEST_F(LinkComm, CancelOrAFailedPortEndsAReadAtOnceWithoutAFurtherAttempt)
     for (const auto &interrupt : interruptions) {
         Peer.Clear();
         QTimer::singleShot(50, Link.get(), interrupt);
-        QElapsedTimer clock;
-        clock.start();
+        // how soon it ends: bench_link_waits
         EXPECT_FALSE(Link->ReadBlock(0, 0));
-        EXPECT_LT(clock.elapsed(), 700);
         EXPECT_EQ(Peer.Frames().size(), 1);
         EXPECT_EQ(Link->LastResult(), wrAborted);
     }
@@ -357,7 +355,9 @@ TEST_F(LinkComm, AnswerWaitAllowsForTheWireTimeOfALineThatDrainsAtOnce)
         Line->SetBaudRate(c.rate);
         EXPECT_EQ(Link->WriteBlock(1, 0, {}), c.result == wrAcknowledged) << c.rate;
         EXPECT_EQ(Link->LastResult(), c.result) << c.rate;
-        QTest::qWait(300);  // the late answer comes and goes before the next case
+        // the late answer comes and goes before the next case
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Peer.AnswersSent == 1; }, 2000)) << c.rate;
+        QCoreApplication::sendPostedEvents();
     }
 }
 
@@ -365,10 +365,8 @@ TEST_F(LinkComm, APortThatNeverDrainsEndsTheWaitAsAFailedPort)
 {
     // 302 bytes at 9600 bit/s and the margin: 2.3 s, scaled to 23 ms.
     Line->SetDrainDelay(5000);
-    QElapsedTimer clock;
-    clock.start();
+    // how soon it ends: bench_link_waits
     EXPECT_FALSE(Link->WriteBlock(1, 0, {}));
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(Peer.Frames().size(), 1);
     EXPECT_EQ(Link->LastResult(), wrAborted);
     EXPECT_EQ(Link->LineError(), "the port COM2 did not send its data in time");
@@ -462,7 +460,7 @@ TEST_F(LinkComm, OpenFailureShowsTheBoxAndThrows)
     ASSERT_EQ(Prompter.Shown.size(), 1);
     EXPECT_TRUE(Prompter.Shown[0].startsWith("error:Error opening COM3!\nplease select other ports.\n\n"))
         << Prompter.Shown[0].toStdString();
-    EXPECT_TRUE(Prompter.Shown[0].contains("Permission denied.")) << Prompter.Shown[0].toStdString();
+    EXPECT_THAT(Prompter.Shown[0], ContainsText("Permission denied."));
 }
 
 // --- debug log ----------------------------------------------------------------
@@ -564,8 +562,8 @@ TEST_F(LinkComm, ADebugLogThatCannotBeWrittenIsReportedNotThrown)
         EXPECT_NO_THROW(Link->ClosePort());
     }
     EXPECT_FALSE(Link->isActive());
-    EXPECT_TRUE(Link->LogError().contains(Dir.File("DEBUG.LOG"))) << Link->LogError().toStdString();
-    EXPECT_TRUE(Link->LogWarning().contains("No space left on device")) << Link->LogWarning().toStdString();
+    EXPECT_THAT(Link->LogError(), ContainsText(Dir.File("DEBUG.LOG")));
+    EXPECT_THAT(Link->LogWarning(), ContainsText("No space left on device"));
     EXPECT_EQ(Dir.Read("DEBUG.LOG"), "old contents\n");
 
     // Written the next time: the error is gone.

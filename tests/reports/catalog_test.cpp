@@ -120,7 +120,7 @@ TEST_F(Catalog, BadLinesAreSkippedTheRestKeptAndTheOriginalBackedUp)
     EXPECT_EQ(c.Row(1).RecvFile, Dir.File(QStringLiteral("d.hex")));
     EXPECT_EQ(c.SkippedLines(), QList<int>({3, 4}));
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.first().contains(QStringLiteral("line 3, 4"))) << told.first().toStdString();
+    EXPECT_THAT(told.first(), ContainsText(QStringLiteral("line 3, 4")));
     // opened again: nothing more is said
     store.OpenReportCatalog(ciXRpt, [&told](const QString &t) { told << t; });
     EXPECT_EQ(told.size(), 1);
@@ -175,8 +175,8 @@ TEST_F(Catalog, AFirstLineNotAsWrittenKeepsTheFileBeforeARewrite)
         EXPECT_EQ(told.isEmpty(), !k.Unreadable) << told.join('\n').toStdString();
         if (k.Unreadable) {
             ASSERT_FALSE(told.isEmpty());
-            EXPECT_TRUE(told.first().contains(c.Path())) << told.first().toStdString();
-            EXPECT_TRUE(told.first().contains(c.Path() + QStringLiteral(".bak"))) << told.first().toStdString();
+            EXPECT_THAT(told.first(), ContainsText(c.Path()));
+            EXPECT_THAT(told.first(), ContainsText(c.Path() + QStringLiteral(".bak")));
         }
         EXPECT_EQ(Dir.Read(QStringLiteral("Data/XRpt.txt")), k.Bytes);  // nothing written before a change
         c.Append(QStringLiteral("n.hex"));
@@ -195,8 +195,8 @@ TEST_F(Catalog, AHostileFirstLineIsQuotedShort)
     c.Open();
     EXPECT_TRUE(c.HeaderUnreadable());
     EXPECT_LT(c.HeaderMessage().size(), 600);
-    EXPECT_TRUE(c.HeaderMessage().contains(QString(60, QLatin1Char('A')) + QStringLiteral("...")));
-    EXPECT_FALSE(c.HeaderMessage().contains(QString(61, QLatin1Char('A'))));
+    EXPECT_THAT(c.HeaderMessage(), ContainsText(QString(60, QLatin1Char('A')) + QStringLiteral("...")));
+    EXPECT_THAT(c.HeaderMessage(), Not(ContainsText(QString(61, QLatin1Char('A')))));
 }
 
 // RECV_ID is counted in 64 bits: a file written with the largest 32-bit

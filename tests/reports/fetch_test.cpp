@@ -193,14 +193,14 @@ TEST_F(Fetch, DepartmentKeepsWhatWasReadOnFailureAndCashAlwaysCopies)
     EXPECT_FALSE(QFileInfo::exists(dept.Path));
     EXPECT_EQ(HexBytes(ReadFile(dept.Path + QStringLiteral(".~tmp"))), HexBytes(Sim.Reg.StatusBlock()));
     EXPECT_EQ(dept.PartialPath, dept.Path + QStringLiteral(".~tmp"));
-    EXPECT_TRUE(dept.PartialMessage().contains(QStringLiteral("256 bytes"))) << dept.PartialMessage().toStdString();
+    EXPECT_THAT(dept.PartialMessage(), ContainsText(QStringLiteral("256 bytes")));
 
     // the cash page's copy even when the port does not open (then empty)
     Sim.Port->SetOpenError(QStringLiteral("No such device"));
     Dir.Write(QStringLiteral("Temp/Test.hex"), "old");
     const TFetchResult cash = Run(rpCash);
     EXPECT_EQ(cash.Result, erPortNotOpened);
-    EXPECT_TRUE(cash.Failure.contains(QStringLiteral("No such device")));
+    EXPECT_THAT(cash.Failure, ContainsText(QStringLiteral("No such device")));
     EXPECT_TRUE(QFileInfo::exists(Dir.File(QStringLiteral("Temp/Test.hex"))));
     EXPECT_EQ(Dir.Read(QStringLiteral("Temp/Test.hex")), QByteArray());
     EXPECT_EQ(Store.Catalog(ciDrawerRpt).Count(), 0);
@@ -232,8 +232,7 @@ TEST_F(Fetch, ACashCopyThatCannotBeWrittenIsAWarning)
     EXPECT_EQ(Store.Catalog(ciDrawerRpt).Count(), 1);
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().startsWith(QStringLiteral("Warning"))) << told.first().toStdString();
-    EXPECT_TRUE(told.first().contains(QDir::toNativeSeparators(Dir.File(QStringLiteral("Temp/Test.hex")))))
-        << told.first().toStdString();
+    EXPECT_THAT(told.first(), ContainsText(QDir::toNativeSeparators(Dir.File(QStringLiteral("Temp/Test.hex")))));
 }
 
 TEST_F(Fetch, NumberingAcrossFetchAndDelete)

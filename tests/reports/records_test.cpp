@@ -201,8 +201,8 @@ TEST(ReportRecords, UnreadableDigitNamesTheFileAndOffset)
         DecodeXZReport(img.Buffer(), 0);
         ADD_FAILURE() << "no error";
     } catch (const EConvertError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("upXRpt_test.hex"))) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("offset 282"))) << e.Message().toStdString();
+        EXPECT_THAT(e.Message(), ContainsText(QStringLiteral("upXRpt_test.hex")));
+        EXPECT_THAT(e.Message(), ContainsText(QStringLiteral("offset 282")));
     }
     // in the status block too (the report number)
     TImage bad;

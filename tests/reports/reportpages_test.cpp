@@ -135,7 +135,7 @@ TEST_F(ReportPages, ListSortsEditsInPlaceAndShowsOnEnter)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the view commits the edit queued
     EXPECT_EQ(Host.Store().Catalog(ciXRpt).Row(idOfTop - 1).RecvFile, Dir.File(QStringLiteral("c.hex")));
-    EXPECT_TRUE(ReadFile(Host.Store().Catalog(ciXRpt).Path()).contains(Dir.File(QStringLiteral("c.hex")).toLocal8Bit()));
+    EXPECT_THAT(ReadFile(Host.Store().Catalog(ciXRpt).Path()), ContainsText(Dir.File(QStringLiteral("c.hex")).toLocal8Bit()));
 
     // Enter on a row shows it: c.hex does not exist
     list->setFocus();
@@ -226,7 +226,7 @@ TEST_F(ReportPages, ShowFailuresKeepTheDrawing)
     ASSERT_EQ(Host.Shown.size(), 3);
     EXPECT_EQ(Host.Shown.at(0), QStringLiteral("info:Information:File %1 not exists").arg(gone));
     EXPECT_TRUE(Host.Shown.at(1).startsWith(QStringLiteral("error:"))) << Host.Shown.at(1).toStdString();
-    EXPECT_TRUE(Host.Shown.at(1).contains(QStringLiteral("bad.hex"))) << Host.Shown.at(1).toStdString();
+    EXPECT_THAT(Host.Shown.at(1), ContainsText(QStringLiteral("bad.hex")));
     EXPECT_EQ(Host.Shown.at(2), QStringLiteral("error:Report file \"%1\" cannot be read: its status block gives 19 "
                                                "price decimals, where a register has 0 to 9.")
                                     .arg(Dir.File(QStringLiteral("decimals.hex"))));
@@ -235,7 +235,7 @@ TEST_F(ReportPages, ShowFailuresKeepTheDrawing)
     EXPECT_EQ(page->lblFile->text(), label);
     TRecordingCanvas canvas;
     page->PaintTo(canvas);
-    EXPECT_TRUE(canvas.Texts().contains(QStringLiteral("R 000123")));
+    EXPECT_THAT(canvas.Texts(), ContainsText(QStringLiteral("R 000123")));
 }
 
 TEST_F(ReportPages, DeleteRemovesOneRowKeepsTheFileWritesTheCatalogue)
@@ -260,9 +260,9 @@ TEST_F(ReportPages, DeleteRemovesOneRowKeepsTheFileWritesTheCatalogue)
     EXPECT_EQ(Host.Store().Catalog(ciXRpt).Row(1).RecvId, 3);
     EXPECT_TRUE(QFile::exists(second));
     const QByteArray file = ReadFile(Host.Store().Catalog(ciXRpt).Path());
-    EXPECT_FALSE(file.contains("2.hex"));
-    EXPECT_TRUE(file.contains("1.hex"));
-    EXPECT_TRUE(file.contains("3.hex"));
+    EXPECT_THAT(file, Not(ContainsText("2.hex")));
+    EXPECT_THAT(file, ContainsText("1.hex"));
+    EXPECT_THAT(file, ContainsText("3.hex"));
     // an empty catalogue asks nothing
     auto cash = Open<TfrmXPLURpt>();
     cash->btnDeleteClick();

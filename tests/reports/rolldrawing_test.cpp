@@ -116,8 +116,8 @@ TEST_F(RollDrawing, ScreenTakesLanguageTextsPaperTheBuiltInOnes)
     auto page = Shown<TfrmXRpt>(DayImage());
     TRecordingCanvas screen;
     page->PaintTo(screen);
-    EXPECT_TRUE(screen.Texts().contains(QStringLiteral("C RAPORT X")));
-    EXPECT_TRUE(screen.Texts().contains(QStringLiteral("L DAN A")));
+    EXPECT_THAT(screen.Texts(), ContainsText(QStringLiteral("C RAPORT X")));
+    EXPECT_THAT(screen.Texts(), ContainsText(QStringLiteral("L DAN A")));
 
     // paper: margins 18 and 272 scaled by the print scale, tops unscaled
     TRecordingCanvas paper;
@@ -126,8 +126,8 @@ TEST_F(RollDrawing, ScreenTakesLanguageTextsPaperTheBuiltInOnes)
     DrawTillRoll(paper, page->PaperLines(), &job);
     EXPECT_EQ(paper.Ops.mid(0, 4), (QStringList{"fill 10,10 270x1990", "9 24+14 36..544 L 15-03-2024",
                                                 "9 24+14 102..544 R 000123", "9 38+14 36..544 C # NON-FISCAL #"}));
-    EXPECT_TRUE(paper.Texts().contains(QStringLiteral("C REPORT X")));
-    EXPECT_TRUE(paper.Texts().contains(QStringLiteral("L TAX A")));
+    EXPECT_THAT(paper.Texts(), ContainsText(QStringLiteral("C REPORT X")));
+    EXPECT_THAT(paper.Texts(), ContainsText(QStringLiteral("L TAX A")));
     ReportTexts = saved;
 }
 
@@ -176,7 +176,7 @@ TEST_F(RollDrawing, NegativeMoneyKeepsItsSign)
     r.NetSales = -5;
     TRecordingCanvas canvas;
     DrawTillRoll(canvas, TillRollLines(trDaily, r, tvScreen));
-    EXPECT_TRUE(canvas.Texts().contains(QStringLiteral("R *-5.00")));
+    EXPECT_THAT(canvas.Texts(), ContainsText(QStringLiteral("R *-5.00")));
 }
 
 TEST_F(RollDrawing, NothingBeforeTheFirstReport)

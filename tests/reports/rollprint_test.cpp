@@ -101,9 +101,9 @@ TEST_F(RollPrint, DailyReportOnPaperFixedTextsPortrait)
     for (const char *expected : {"15-03-2024", "000123", "# NON-FISCAL #", "REPORT X", "TAX A", "23.00%",
                                  "NOTAX TOT", "NO TAXA", "*100.00", "NOTAX TOT @", "TOTTAX A", "*23.00",
                                  "TAX TOTAL", "NET SL", "*1234.50", "FIS RECEIPT", "0007", "09:05:07"})
-        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("RAPORT"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("NIEFISKALNY"))) << text.toStdString();
+        EXPECT_THAT(text, ContainsText(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_THAT(text, Not(ContainsText(QStringLiteral("RAPORT"))));
+    EXPECT_THAT(text, Not(ContainsText(QStringLiteral("NIEFISKALNY"))));
     const QSizeF size = PdfPageSize(Pdf);
     EXPECT_GT(size.width(), 0);
     EXPECT_LT(size.width(), size.height());
@@ -118,9 +118,8 @@ TEST_F(RollPrint, CashierCountsHaveFourDigitsOnPaper)
     Host.PdfFile = Pdf;
     page.btnPrintClick();
     const QString text = PdfText(Pdf);
-    EXPECT_TRUE(text.contains(QStringLiteral("CLERK REPORT")));
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("#A\\s+\\*200\\.00\\s+0005"))))
-        << text.toStdString();
+    EXPECT_THAT(text, ContainsText(QStringLiteral("CLERK REPORT")));
+    EXPECT_THAT(text, ContainsText(QRegularExpression(QStringLiteral("#A\\s+\\*200\\.00\\s+0005"))));
 }
 
 TEST_F(RollPrint, MissingFilePrintsTheReportShownBefore)
@@ -135,7 +134,7 @@ TEST_F(RollPrint, MissingFilePrintsTheReportShownBefore)
     page.btnPrintClick();
     EXPECT_EQ(Host.Shown,
               QStringList{QStringLiteral("info:Information:File %1 not exists").arg(Dir.File(QStringLiteral("gone.hex")))});
-    EXPECT_TRUE(PdfText(Pdf).contains(QStringLiteral("000123")));
+    EXPECT_THAT(PdfText(Pdf), ContainsText(QStringLiteral("000123")));
 }
 
 TEST_F(RollPrint, NothingWithoutAReportOrWhenCancelled)
@@ -166,7 +165,7 @@ TEST_F(RollPrint, APrintThatFailsSaysSo)
     page.btnPrintClick();
     ASSERT_EQ(Host.Shown.size(), 1);
     EXPECT_TRUE(Host.Shown.first().startsWith(QStringLiteral("error:Cannot print on"))) << Host.Shown.first().toStdString();
-    EXPECT_TRUE(Host.Shown.first().contains(QStringLiteral("no-such-folder/print.pdf")));
+    EXPECT_THAT(Host.Shown.first(), ContainsText(QStringLiteral("no-such-folder/print.pdf")));
 }
 
 // 170 lines: 80 in the first column, the second column beside it from

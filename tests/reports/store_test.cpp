@@ -6,7 +6,6 @@
 #include "reports/reportstore.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -163,14 +162,11 @@ TEST(ReportStore, TheSystemClockWaitsAboutOneSecondWithoutSpinning)
 {
     TTempProgramDir dir;
     TReportStore store(dir.Path());
-    QElapsedTimer wall;
-    wall.start();
     const QString first = store.MakeReportFileName(QStringLiteral("upXRpt"));
     const QString second = store.MakeReportFileName(QStringLiteral("upXRpt"));
     EXPECT_NE(first, second);
-    // each call waits for the next second of the clock: at most about two
-    // seconds for both
-    EXPECT_LT(wall.elapsed(), 2500);
+    // each call waits for the next second of the clock; how long both take
+    // (at most about two seconds): bench_link_waits
 }
 
 TEST(ReportStore, CataloguesByNameAndFile)

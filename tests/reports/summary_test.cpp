@@ -459,7 +459,7 @@ TEST_F(Summary, UnreadableDigitsEndTheCommandAndRestoreTheCursor)
     page->btnShowSelectClick();
     ASSERT_EQ(Host.Shown.size(), 1);
     EXPECT_TRUE(Host.Shown.at(0).startsWith(QStringLiteral("error:"))) << Host.Shown.at(0).toStdString();
-    EXPECT_TRUE(Host.Shown.at(0).contains(QStringLiteral("bad.hex")));
+    EXPECT_THAT(Host.Shown.at(0), ContainsText(QStringLiteral("bad.hex")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(page->dxDBGrid1->selectionModel()->selectedRows().size(), 2);
 }
@@ -477,7 +477,7 @@ TEST_F(Summary, RowsReadBeforeAnUnreadableReportStay)
     page->dxDBGrid1->selectAll();
     page->btnShowSelectClick();
     ASSERT_EQ(Host.Shown.size(), 1);
-    EXPECT_TRUE(Host.Shown.at(0).contains(QStringLiteral("bad.hex")));
+    EXPECT_THAT(Host.Shown.at(0), ContainsText(QStringLiteral("bad.hex")));
     const TSummaryModel &m = *page->dxShowSelect;
     EXPECT_EQ(Column(m, 0), (QStringList{"1", "2"}));
     EXPECT_EQ(page->SummaryView->Proxy->TotalText(m.ColumnOf(sfNoTAXA)), QStringLiteral("$300.00"));

@@ -94,22 +94,22 @@ TEST_F(TillRoll, RowsTitleAndVariants)
     t.sNonFiscal = QStringLiteral("# NIEFISKALNY #");
     const QStringList screen = TillRollText(TillRollLines(trDaily, r, tvScreen, t));
     const QStringList paper = TillRollText(TillRollLines(trDaily, r, tvPaper, t));
-    EXPECT_TRUE(screen.contains(LR("DAN A", "23.00%")));
-    EXPECT_TRUE(screen.contains(C("RAPORT X")));
-    EXPECT_TRUE(paper.contains(LR("TAX A", "23.00%")));
-    EXPECT_TRUE(paper.contains(C("# NON-FISCAL #")));
+    EXPECT_THAT(screen, ContainsText(LR("DAN A", "23.00%")));
+    EXPECT_THAT(screen, ContainsText(C("RAPORT X")));
+    EXPECT_THAT(paper, ContainsText(LR("TAX A", "23.00%")));
+    EXPECT_THAT(paper, ContainsText(C("# NON-FISCAL #")));
 
     // a tax-free index in 1..8 shows the net amount of that index; 0 gives "@"
     r.Status.TaxFreeIndex = 2;
-    EXPECT_TRUE(TillRollText(TillRollLines(trDaily, r, tvPaper)).contains(LR("NOTAX TOT B", "*50.00")));
+    EXPECT_THAT(TillRollText(TillRollLines(trDaily, r, tvPaper)), ContainsText(LR("NOTAX TOT B", "*50.00")));
     r.Status.TaxFreeIndex = 0;
     const QStringList zero = TillRollText(TillRollLines(trDaily, r, tvPaper));
-    EXPECT_TRUE(zero.contains(LR("@", "NOTAX TOT")));
-    EXPECT_TRUE(zero.contains(LR("NOTAX TOT @", "*0.00")));
+    EXPECT_THAT(zero, ContainsText(LR("@", "NOTAX TOT")));
+    EXPECT_THAT(zero, ContainsText(LR("NOTAX TOT @", "*0.00")));
 
     // the user's decimal separator
     SetDecimalSeparator(QLatin1Char(','));
-    EXPECT_TRUE(TillRollText(TillRollLines(trDaily, r, tvPaper)).contains(LR("TAX A", "23,00%")));
+    EXPECT_THAT(TillRollText(TillRollLines(trDaily, r, tvPaper)), ContainsText(LR("TAX A", "23,00%")));
 }
 
 TEST_F(TillRoll, CashierReport)

@@ -240,8 +240,7 @@ TEST_P(ItemCsvPointTest, BadCellsImportNothingAndAreEachNamed)
         Read(stPLU, file);
         ADD_FAILURE() << "no error";
     } catch (const EImportError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("line 3, Unit price: \"abc\" (a number up to 999999.99, with 2 decimals)")))
-            << e.Message().toStdString();
+        EXPECT_THAT(e.Message(), ContainsText(QStringLiteral("line 3, Unit price: \"abc\" (a number up to 999999.99, with 2 decimals)")));
     }
     // a quote never closed is no CSV at all
     EXPECT_THROW(Read(stPLU, "NO.,Name\n1,\"open\n2,x\n"), EAppError);
@@ -250,7 +249,7 @@ TEST_P(ItemCsvPointTest, BadCellsImportNothingAndAreEachNamed)
         Read(stPLU, "NO.,Name\n1,Tea\n2,12\" pizza\n");
         ADD_FAILURE() << "no error";
     } catch (const EAppError &e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("line 3 has a quote out of place"))) << e.Message().toStdString();
+        EXPECT_THAT(e.Message(), ContainsText(QStringLiteral("line 3 has a quote out of place")));
     }
     EXPECT_EQ(Rows(plu), before);
 }

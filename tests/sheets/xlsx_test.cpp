@@ -158,8 +158,8 @@ TEST_F(XlsxTest, MoneyIsStoredAsWrittenAndRatesAsPercentages)
     // stored as written, not as 16 digits print the double
     const QString xml = SheetXml(path, 1);
     for (const char *stored : {"<v>775124.69</v>", "<v>77512.469</v>", "<v>99999999.99</v>", "<v>0.1</v>"})
-        EXPECT_TRUE(xml.contains(QLatin1String(stored))) << stored << " in " << xml.left(1200).toStdString();
-    EXPECT_FALSE(xml.contains(QStringLiteral("99999999.989"))) << xml.left(1200).toStdString();
+        EXPECT_THAT(xml, ContainsText(QLatin1String(stored))) << stored << " in " << xml.left(1200).toStdString();
+    EXPECT_THAT(xml, Not(ContainsText(QStringLiteral("99999999.989")))) << xml.left(1200).toStdString();
     // "VAT A  23.00%": the number 0.23 shown as a percentage
     const QString s = ReportSheetName(rpDaily);
     int rateRow = -1;
@@ -181,7 +181,7 @@ TEST_F(XlsxTest, AFailedWriteNamesTheFileAndLeavesTheOldOne)
         SaveXlsx(path, {ItemTableSheet(stRecy, {plu, dept})});
         ADD_FAILURE() << "no error";
     } catch (const EFileError &e) {
-        EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+        EXPECT_THAT(e.Message(), ContainsText(path));
     }
     EXPECT_EQ(dir.Read(QStringLiteral("keep.xlsx")), QByteArray("old"));
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.xlsx")});

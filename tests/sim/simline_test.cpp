@@ -7,6 +7,7 @@
 #include "sim/simline.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,10 +49,22 @@ struct THost {
         Received.clear();
         Port.SetBaudRate(rate);
         Port.Write(FrameBytes(cmd, addr, data) + QByteArray(1, char(LinkTrailerByte)));
-        (void)QTest::qWaitFor([&] { return Received.size() >= expect; }, waitMs);
         if (expect == 0)
-            QTest::qWait(20);
+            EXPECT_TRUE(Settle(waitMs));
+        else
+            (void)QTest::qWaitFor([&] { return Received.size() >= expect; }, waitMs);
         return Received;
+    }
+
+    // Whether the register answers is decided as a request comes in; an
+    // answer on its way stays pending until it is sent, and its delivery is
+    // a queued event. Once nothing is pending and the queue is flushed,
+    // every answer there will be has arrived.
+    bool Settle(int waitMs = 2000)
+    {
+        const bool settled = QTest::qWaitFor([&] { return Line.Pending() == 0; }, waitMs);
+        QCoreApplication::sendPostedEvents();
+        return settled;
     }
 
     QByteArray Hello(int ordinal = 0, qint32 rate = 9600) { return Exchange(14, 1, HelloData(ordinal), rate, 1); }
@@ -86,10 +99,10 @@ TEST(TSimLineTest, HelloSwitchesTheRateAndTheStatusFrameRepeatsTheHeader)
     EXPECT_EQ(host.Reg.ListenRate(), 9600);
 
     const QString journal = host.Journal();
-    EXPECT_TRUE(journal.contains("host>ECR   19200 bit/s  302 bytes ignored: the register listens at 9600 bit/s")) << qPrintable(journal);
-    EXPECT_TRUE(journal.contains("host>ECR    9600 bit/s  frame cmd 14 addr 1  hello")) << qPrintable(journal);
-    EXPECT_TRUE(journal.contains("ECR>host    9600 bit/s  ack 02  hello from station 1234")) << qPrintable(journal);
-    EXPECT_TRUE(journal.contains("ECR>host  115200 bit/s  frame cmd 0 addr 0  status block")) << qPrintable(journal);
+    EXPECT_THAT(journal, ContainsText("host>ECR   19200 bit/s  302 bytes ignored: the register listens at 9600 bit/s"));
+    EXPECT_THAT(journal, ContainsText("host>ECR    9600 bit/s  frame cmd 14 addr 1  hello"));
+    EXPECT_THAT(journal, ContainsText("ECR>host    9600 bit/s  ack 02  hello from station 1234"));
+    EXPECT_THAT(journal, ContainsText("ECR>host  115200 bit/s  frame cmd 0 addr 0  status block"));
 }
 
 TEST(TSimLineTest, FrameIsFoundAmongStrayBytesAndInOneBytePieces)
@@ -105,12 +118,11 @@ TEST(TSimLineTest, FrameIsFoundAmongStrayBytesAndInOneBytePieces)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !answers.isEmpty(); }, 500));
     EXPECT_EQ(answers, FromHex("02"));
     EXPECT_EQ(host.Line.Frames(), 1);
-    EXPECT_TRUE(host.Journal().contains("9600 bit/s  4 stray bytes ignored\n")) << qPrintable(host.Journal());
-    EXPECT_TRUE(host.Journal().contains("9600 bit/s  40 stray bytes ignored\n")) << qPrintable(host.Journal());
+    EXPECT_THAT(host.Journal(), ContainsText("9600 bit/s  4 stray bytes ignored\n"));
+    EXPECT_THAT(host.Journal(), ContainsText("9600 bit/s  40 stray bytes ignored\n"));
     // the wake-up burst at 4800 is noted as such
     host.Line.HostWrote(QByteArray(64, char(0x66)), 4800);
-    EXPECT_TRUE(host.Journal().contains("4800 bit/s  64 bytes ignored: the register listens at 9600 bit/s (wake-up burst)"))
-        << qPrintable(host.Journal());
+    EXPECT_THAT(host.Journal(), ContainsText("4800 bit/s  64 bytes ignored: the register listens at 9600 bit/s (wake-up burst)"));
 }
 
 TEST(TSimLineTest, RefusalsDropsAndSilence)
@@ -191,10 +203,11 @@ TEST(TSimLineTest, RequestWithBadChecksumIsIgnored)
     QByteArray hello = FrameBytes(14, 1, HelloData(0));
     hello[297] = char(quint8(hello[297]) ^ 0x01);
     host.Port.Write(hello + FromHex("ff"));
-    QTest::qWait(50);
+    EXPECT_EQ(host.Line.Pending(), 0);
+    ASSERT_TRUE(host.Settle());
     EXPECT_EQ(host.Received, QByteArray());
     EXPECT_FALSE(host.Reg.Connected());
-    EXPECT_TRUE(host.Journal().contains("no answer: checksum wrong, frame ignored")) << qPrintable(host.Journal());
+    EXPECT_THAT(host.Journal(), ContainsText("no answer: checksum wrong, frame ignored"));
     // the next, intact frame is answered
     EXPECT_EQ(host.Hello(), FromHex("02"));
 }

@@ -133,11 +133,8 @@ TEST(TSimProgramTest, ServesOnAPseudoTerminalAndSavesItsState)
 
     // SIGUSR1 saves while it runs
     ::kill(pid_t(sim.processId()), SIGUSR1);
-    QElapsedTimer clock;
-    clock.start();
-    while (!dir.Read("state.json").contains("BAKERY") && clock.elapsed() < 5000)
-        QTest::qWait(20);
-    EXPECT_TRUE(dir.Read("state.json").contains("BAKERY"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dir.Read("state.json").contains("BAKERY"); }, 5000));
+    EXPECT_THAT(dir.Read("state.json"), ContainsText("BAKERY"));
     EXPECT_EQ(sim.state(), QProcess::Running);
 
     // SIGTERM ends it and the state is saved
@@ -149,9 +146,9 @@ TEST(TSimProgramTest, ServesOnAPseudoTerminalAndSavesItsState)
     EXPECT_EQ(state.value("status").toObject().value("reportNo").toInt(), 123);
     EXPECT_TRUE(state.value("status").toObject().value("changesReportPending").toBool());
     const QString journal = QString::fromUtf8(dir.Read("line.log"));
-    EXPECT_TRUE(journal.contains("host>ECR   19200 bit/s  302 bytes ignored: the register listens at 9600 bit/s")) << qPrintable(journal);
-    EXPECT_TRUE(journal.contains("ECR>host   38400 bit/s  frame cmd 14 addr 3  PLU 2 read")) << qPrintable(journal);
-    EXPECT_TRUE(journal.contains("simulator stopped by SIGTERM")) << qPrintable(journal);
+    EXPECT_THAT(journal, ContainsText("host>ECR   19200 bit/s  302 bytes ignored: the register listens at 9600 bit/s"));
+    EXPECT_THAT(journal, ContainsText("ECR>host   38400 bit/s  frame cmd 14 addr 3  PLU 2 read"));
+    EXPECT_THAT(journal, ContainsText("simulator stopped by SIGTERM"));
 }
 
 TEST(TSimProgramTest, HelpAndWrongOptions)
@@ -175,7 +172,7 @@ TEST(TSimProgramTest, HelpAndWrongOptions)
         ASSERT_TRUE(sim.waitForFinished(5000)) << qPrintable(c.args.join(' '));
         EXPECT_EQ(sim.exitCode(), c.exitCode) << qPrintable(c.args.join(' '));
         const QString output = QString::fromLocal8Bit(sim.readAllStandardOutput() + sim.readAllStandardError());
-        EXPECT_TRUE(output.contains(QLatin1String(c.says))) << qPrintable(output);
+        EXPECT_THAT(output, ContainsText(QLatin1String(c.says)));
     }
     // a state file that cannot be read ends it with status 1
     TTempProgramDir dir;
@@ -184,7 +181,7 @@ TEST(TSimProgramTest, HelpAndWrongOptions)
     sim.start(kSim, {"--pty", "--state", dir.File("bad.json")});
     ASSERT_TRUE(sim.waitForFinished(5000));
     EXPECT_EQ(sim.exitCode(), 1);
-    EXPECT_TRUE(sim.readAllStandardError().contains("not valid JSON"));
+    EXPECT_THAT(sim.readAllStandardError(), ContainsText("not valid JSON"));
 }
 
 } // namespace

@@ -363,7 +363,7 @@ TEST(TSimStateTest, JsonRoundTripKeepsEveryByte)
     EXPECT_EQ(plus[0].toObject().value("name").toString(), "BREAD");
     EXPECT_DOUBLE_EQ(plus[0].toObject().value("price").toDouble(), 12.5);
     EXPECT_DOUBLE_EQ(plus[0].toObject().value("stock").toDouble(), 15.0);
-    EXPECT_TRUE(plus[1].toObject().contains("image"));
+    EXPECT_THAT(plus[1].toObject(), ContainsText("image"));
     EXPECT_DOUBLE_EQ(json.value("daily").toObject().value("cashInDrawer").toDouble(), 500.0);
     EXPECT_EQ(json.value("daily").toObject().value("clerkACount").toInt(), 513);
 
@@ -424,7 +424,7 @@ TEST(TSimStateTest, HandWrittenFieldsAndErrors)
             bad.Load(dir.File("bad.json"));
             ADD_FAILURE() << "accepted " << c.json;
         } catch (const EAppError &e) {
-            EXPECT_TRUE(e.Message().contains(QLatin1String(c.message))) << qPrintable(e.Message());
+            EXPECT_THAT(e.Message(), ContainsText(QLatin1String(c.message)));
         }
         // a faulty file changes nothing
         EXPECT_EQ(bad.PLU(1).left(4), "KEEP") << c.json;
@@ -449,7 +449,7 @@ TEST(TSimStateTest, SampleStateLoadsAndAddsUp)
     QMap<int, qint64> deptTotals;
     for (const QJsonValue &v : json.value("plu").toArray()) {
         const QJsonObject p = v.toObject();
-        ASSERT_FALSE(p.contains("image")) << p.value("no").toInt();
+        ASSERT_THAT(p, Not(ContainsText("image"))) << p.value("no").toInt();
         EXPECT_EQ(cents(p.value("total")), qRound64(p.value("price").toDouble() * p.value("quantity").toDouble() * 100))
             << "PLU " << p.value("no").toInt();
         deptTotals[p.value("department").toInt()] += cents(p.value("total"));

@@ -239,7 +239,7 @@ TEST(TSimTradingTest, CloseDayStartsTheNextReport)
     sim::Sell(reg, 50, 1);
     const TSimRegister sold = reg;
     const QString said = sim::CloseDay(reg);
-    EXPECT_TRUE(said.contains("report 41 of 2026-12-31")) << qPrintable(said);
+    EXPECT_THAT(said, ContainsText("report 41 of 2026-12-31"));
     EXPECT_EQ(reg.Status.ReportNo, 42);
     EXPECT_EQ(reg.Status.ReportDate, QDate(2027, 1, 1));
     EXPECT_EQ(reg.Status.ReportTime, sold.Status.ReportTime);
@@ -286,7 +286,7 @@ TEST(TSimTradingTest, NothingToSellOrAFullCounter)
         ADD_FAILURE() << "sold past the receipt counter";
     } catch (const EAppError &e) {
         EXPECT_TRUE(e.Message().startsWith("2 of 5 receipts rung up")) << qPrintable(e.Message());
-        EXPECT_TRUE(e.Message().contains("fiscalReceipts")) << qPrintable(e.Message());
+        EXPECT_THAT(e.Message(), ContainsText("fiscalReceipts"));
     }
     const TDay day = DayOf(reg.Daily());
     EXPECT_EQ(day.FiscalReceipts, 9999);
@@ -435,8 +435,8 @@ TEST(TSimTradingTest, ProgramTradesFromOptionsAndTypedLines)
     ASSERT_TRUE(sim.waitForFinished(10000));
     EXPECT_EQ(sim.exitCode(), 0);
     const QString said = QString::fromLocal8Bit(sim.readAllStandardError());
-    EXPECT_TRUE(said.contains("10 receipts rung up")) << qPrintable(said);
-    EXPECT_TRUE(said.contains("sell needs a number of receipts from 1 to 9999, not \"x\"")) << qPrintable(said);
+    EXPECT_THAT(said, ContainsText("10 receipts rung up"));
+    EXPECT_THAT(said, ContainsText("sell needs a number of receipts from 1 to 9999, not \"x\""));
 
     TSimRegister expected = Shop();
     sim::Sell(expected, 10, 3);
@@ -473,7 +473,7 @@ TEST(TSimTradingTest, ProgramTradesFromOptionsAndTypedLines)
         ASSERT_TRUE(p.waitForFinished(10000)) << qPrintable(c.args.join(' '));
         EXPECT_EQ(p.exitCode(), c.exitCode) << qPrintable(c.args.join(' '));
         const QString out = QString::fromLocal8Bit(p.readAllStandardError());
-        EXPECT_TRUE(out.contains(QLatin1String(c.says))) << qPrintable(out);
+        EXPECT_THAT(out, ContainsText(QLatin1String(c.says)));
     }
     EXPECT_EQ(StateOf(dir.File("batch.json")), seven.ToJson());
     EXPECT_FALSE(QFile::exists(dir.File("empty.json")));

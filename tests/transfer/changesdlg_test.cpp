@@ -82,14 +82,13 @@ TEST_F(ListDialog, RemembersTheSizeTheUserGaveIt)
     QSize opened;
     ShowDialog([&](TChangesDlg &dlg) { opened = dlg.size(); });
     // closed unchanged: nothing is written
-    EXPECT_FALSE(Dir.Read(QStringLiteral("SYSTEM.CFG")).contains("[Window]"));
+    EXPECT_THAT(Dir.Read(QStringLiteral("SYSTEM.CFG")), Not(ContainsText("[Window]")));
 
     ShowDialog([](TChangesDlg &dlg) {
         dlg.resize(700, 480);
         QApplication::processEvents();
     });
-    EXPECT_TRUE(Dir.Read(QStringLiteral("SYSTEM.CFG")).contains("ChangesDlg=700x480"))
-        << Dir.Read(QStringLiteral("SYSTEM.CFG")).toStdString();
+    EXPECT_THAT(Dir.Read(QStringLiteral("SYSTEM.CFG")), ContainsText("ChangesDlg=700x480"));
     ShowDialog([](TChangesDlg &dlg) { EXPECT_EQ(dlg.size(), QSize(700, 480)); });
 
     // a size the screen cannot hold is cut to it

@@ -115,9 +115,9 @@ TEST_F(CommDialog, ShowsTheDeviceOfTheChosenPort)
     SetComOverride(3, QStringLiteral("/dev/ttyUSB0"));
     ExecuteWith(Dlg, [](TCommDlg &d) {
         d.PortCB->setCurrentIndex(3);
-        EXPECT_TRUE(d.DeviceLabel->text().contains(QLatin1String("COM3 opens /dev/ttyUSB0")));
+        EXPECT_THAT(d.DeviceLabel->text(), ContainsText(QLatin1String("COM3 opens /dev/ttyUSB0")));
         d.PortCB->setCurrentIndex(1);
-        EXPECT_TRUE(d.DeviceLabel->text().contains(QLatin1String("COM1 opens /dev/ttyS0")));
+        EXPECT_THAT(d.DeviceLabel->text(), ContainsText(QLatin1String("COM1 opens /dev/ttyS0")));
         d.CancelBtn->click();
     });
     ClearComOverrides();
@@ -140,7 +140,7 @@ protected:
         SetComOverride(3, Register.DevicePath());
         SetComOverride(4, Dir.File(QStringLiteral("no-such-tty")));
         Dlg.SetPrompter(&Prompter);
-        Dlg.VornIBusComm1->SetTimeScale(0.05);
+        Dlg.VornIBusComm1->SetTimeScale(0.02);
         Dir.Write(QStringLiteral("SYSTEM.CFG"), Before);
     }
     void TearDown() override { ClearComOverrides(); }

@@ -345,7 +345,7 @@ TEST_F(Download, CellsTheRecordCannotTakeAreRefusedBeforeConnecting)
         EXPECT_EQ(Run(Kinds({c.kind}), 1, 10), erFailed);
         ASSERT_EQ(Sim.Prompter.Shown.size(), 1);
         EXPECT_TRUE(Sim.Prompter.Shown[0].startsWith("error:Nothing was sent")) << Sim.Prompter.Shown[0].toStdString();
-        EXPECT_TRUE(Sim.Prompter.Shown[0].contains(QString::fromUtf8(c.line))) << Sim.Prompter.Shown[0].toStdString();
+        EXPECT_THAT(Sim.Prompter.Shown[0], ContainsText(QString::fromUtf8(c.line)));
         EXPECT_TRUE(InputError);
         EXPECT_EQ(Fault.Kind, c.kind);
         EXPECT_EQ(Fault.Row, c.row);
@@ -659,8 +659,8 @@ TEST_F(DownloadSafety, BackupHoldsWhatTheRegisterHadBefore)
     // the same second again: a new name, the first set stays
     ASSERT_EQ(RunKind(ikPLU, options, 5, 12), erDone);
     EXPECT_EQ(BackupPath, Dir.File("Backup/20261212_183000_2.PLU"));
-    EXPECT_TRUE(Dir.Read("Backup/20261212_183000.PLU").contains("5.00"));
-    EXPECT_TRUE(Dir.Read("Backup/20261212_183000_2.PLU").contains("9.99"));
+    EXPECT_THAT(Dir.Read("Backup/20261212_183000.PLU"), ContainsText("5.00"));
+    EXPECT_THAT(Dir.Read("Backup/20261212_183000_2.PLU"), ContainsText("9.99"));
 }
 
 TEST_F(DownloadSafety, BackupOfDepartmentsAndRecyclingKeepsTheirLines)
@@ -702,7 +702,7 @@ TEST_F(DownloadSafety, UnwritableBackupStopsBeforeTheFirstWrite)
         EXPECT_EQ(BackupPath, "") << kind;
         ASSERT_EQ(Sink.Errors().size(), 1) << kind;
         EXPECT_TRUE(Sink.Errors()[0].startsWith(BackupFailedText)) << Sink.Errors()[0].toStdString();
-        EXPECT_TRUE(Sink.Errors()[0].contains("Backup")) << Sink.Errors()[0].toStdString();
+        EXPECT_THAT(Sink.Errors()[0], ContainsText("Backup"));
     }
     EXPECT_EQ(Sim.Reg.PLU(1).left(6), QByteArray(6, '\0'));  // nothing reached the register
 }

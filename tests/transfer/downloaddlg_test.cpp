@@ -259,7 +259,7 @@ TEST_F(DownloadCommands, PreviewShowsTheChangesAndVerifyReadsBack)
     EXPECT_TRUE(outcome.Verified);
     EXPECT_TRUE(outcome.Differences.IsEmpty());
     EXPECT_TRUE(outcome.BackupPath.startsWith(Dir.File("Backup/"))) << outcome.BackupPath.toStdString();
-    EXPECT_TRUE(outcome.Summary.contains("2 PLUs written, verified; backup: ")) << outcome.Summary.toStdString();
+    EXPECT_THAT(outcome.Summary, ContainsText("2 PLUs written, verified; backup: "));
     EXPECT_EQ(Sim.Reg.PLU(5).left(5), QByteArray("BREAD"));
 }
 

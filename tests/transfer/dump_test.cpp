@@ -177,7 +177,7 @@ TEST_F(MemoryRange, DefaultRangeMatchesTheFixture)
     EXPECT_EQ(log, fixture.readAll());
     EXPECT_EQ(log.count("\r\n"), 128);
     EXPECT_TRUE(log.startsWith("00000000  "));
-    EXPECT_TRUE(log.contains("\r\n000007f0  "));
+    EXPECT_THAT(log, ContainsText("\r\n000007f0  "));
 }
 
 TEST_F(MemoryRange, RamAndAStartPageAbove0xFFFF)
@@ -194,7 +194,7 @@ TEST_F(MemoryRange, RamAndAStartPageAbove0xFFFF)
     EXPECT_EQ(Dir.Read(QStringLiteral("TEMP.BIN")), QByteArray(256, 'A') + QByteArray(256, 'B'));
     const QByteArray log = Dir.Read(QStringLiteral("TEMP.LOG"));
     EXPECT_TRUE(log.startsWith("01000a00  41 41 "));
-    EXPECT_TRUE(log.contains("\r\n01000bf0  42 42 ")) << log.constData();
+    EXPECT_THAT(log, ContainsText("\r\n01000bf0  42 42 "));
 }
 
 TEST_F(MemoryRange, CountZeroWritesEmptyFilesAndSaysGoodbye)

@@ -150,8 +150,7 @@ TEST_F(Exchange, FailedConnectSendsThePlansGoodbyes)
         EXPECT_EQ(Sink.FailedSteps(), QStringList({"Connect...Error!"})) << c.name;
         EXPECT_EQ(Failure, QStringLiteral("Connect...Error!")) << c.name;
         // the register is there, it only refuses: the explanation says so
-        EXPECT_TRUE(Sink.Errors().value(0).contains("answered but did not take the connection"))
-            << Sink.Errors().value(0).toStdString();
+        EXPECT_THAT(Sink.Errors().value(0), ContainsText("answered but did not take the connection"));
         EXPECT_EQ(Sim.Filter.GoodbyeCodes(), QList<int>(c.goodbyes, 1)) << c.name;
         EXPECT_EQ(Sim.Filter.Frames(0, 0).size(), 0) << c.name;
         EXPECT_EQ(runs, 0) << c.name;
@@ -179,7 +178,7 @@ TEST_F(Exchange, SilentRegisterFailsConnectAfterTheHelloAttempts)
     EXPECT_EQ(shown[1], ExplanationIndent + "No answer from the register on " + Port
                             + ": 21 attempts at 9600, 19200, 38400, 57600, 115200 bit/s.");
     for (const char *hint : {"cable", "switched on", "PC mode", "Communication > Detect port"})
-        EXPECT_TRUE(shown[2].contains(QLatin1String(hint))) << hint;
+        EXPECT_THAT(shown[2], ContainsText(QLatin1String(hint))) << hint;
     EXPECT_EQ(Failure, "Connect...Error!");  // the failure itself stays the system's text
     EXPECT_EQ(StatusLine, "Test failed: Connect...Error! No answer from the register on " + Port
                               + ": 21 attempts at 9600, 19200, 38400, 57600, 115200 bit/s.");
@@ -369,7 +368,7 @@ TEST_F(Exchange, APortThatVanishesEndsTheExchangeAtOnceWithoutGoodbyes)
     EXPECT_EQ(Sim.Filter.Frames(14, 6).size(), 0);  // nothing is written to a port that is gone
     EXPECT_EQ(Sim.Filter.Goodbyes().size(), 0);
     ExpectPortClosedAndLogWritten();
-    EXPECT_TRUE(Dir.Read(QStringLiteral("DEBUG.LOG")).contains("the port COM2 was disconnected"));
+    EXPECT_THAT(Dir.Read(QStringLiteral("DEBUG.LOG")), ContainsText("the port COM2 was disconnected"));
 }
 
 TEST_F(Exchange, AnUnwritableDebugLogIsAWarningAfterTheResult)
@@ -412,8 +411,7 @@ TEST_F(Exchange, PortThatDoesNotOpen)
     // the system's own text, then the device and the reason beneath it
     EXPECT_TRUE(Sim.Prompter.Shown.value(0).startsWith(QLatin1String("error:Error opening COM0!\nplease select other ports.\n\n")))
         << Sim.Prompter.Shown.value(0).toStdString();
-    EXPECT_TRUE(Sim.Prompter.Shown.value(0).contains(QLatin1String("No such file or directory")))
-        << Sim.Prompter.Shown.value(0).toStdString();
+    EXPECT_THAT(Sim.Prompter.Shown.value(0), ContainsText(QLatin1String("No such file or directory")));
     EXPECT_EQ(Sink.ShowCount, 0);
     EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
 }

@@ -90,8 +90,8 @@ TEST_F(FleetFile, UnusableFilesAreRefusedWithTheReason)
             Read(c.Text);
             ADD_FAILURE() << "accepted";
         } catch (const EFleetFileError &e) {
-            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.Reason))) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(Dir.File(QStringLiteral("shop.ini")))) << e.Message().toStdString();
+            EXPECT_THAT(e.Message(), ContainsText(QString::fromUtf8(c.Reason)));
+            EXPECT_THAT(e.Message(), ContainsText(Dir.File(QStringLiteral("shop.ini"))));
         }
     }
 }

@@ -312,7 +312,7 @@ TEST_F(ProgramDownloadRealTime, LineSequenceInTheJournal)
             continue;
         if (line.contains(QLatin1String("wake-up burst"))) {
             host << QStringLiteral("burst");
-            EXPECT_TRUE(line.contains(QLatin1String("4800 bit/s  64 bytes"))) << qPrintable(line);
+            EXPECT_THAT(line, ContainsText(QLatin1String("4800 bit/s  64 bytes")));
             bursts << JournalTime(line);
         } else {
             static const QRegularExpression frame(QStringLiteral("frame cmd (\\d+) addr (\\d+)"));

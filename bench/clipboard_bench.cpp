@@ -47,7 +47,7 @@ void BM_PlanPasteOfWholePLUTable(benchmark::State &state)
     const QString text = CellsToTsv(rows);
     for (auto _ : state) {
         const TPastePlan plan = PlanPaste(ParseTsv(text), 0, 0, PLUCount, 8,
-                                          [](int col) { return ColumnRule(igPLU, col + 1); });
+                                          [](int col) { return ColumnRule(igPLU, col + 1, QLatin1Char('.')); });
         if (!plan.Faults.empty())
             state.SkipWithError("the pasted table has bad cells");
         benchmark::DoNotOptimize(plan.Cells.size());

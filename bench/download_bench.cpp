@@ -28,8 +28,8 @@ namespace {
 void BM_DownloadAllChangedPLUsAt115200(benchmark::State &state)
 {
     QTemporaryDir dir;
-    SetProgramDir(dir.path());
-    BaudRateIndex = tbr115200;
+    TRunContext context(dir.path());
+    context.BaudRateIndex = tbr115200;
     TItemTableModel grid(igPLU);
     ResetTable(grid);
     for (int n = 1; n <= PLUCount; ++n)
@@ -47,7 +47,7 @@ void BM_DownloadAllChangedPLUsAt115200(benchmark::State &state)
         TSimRegister reg;  // empty: every PLU of the grid differs
         TSimLine line(reg);
         line.Faults.LineRate = LineRate;
-        TVornIBusComm link(new TPipeSerialService(&line), ProgramContext());
+        TVornIBusComm link(new TPipeSerialService(&line), context);
         TQuietSink sink;
         int endCode = 3;
         TExchange exchange(link, sink, DownloadPlan);

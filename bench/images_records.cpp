@@ -2,6 +2,7 @@
 // report file) into the PLU grid model must take under 20 ms; the reverse,
 // building the write forms of all 3000 rows, is measured beside it.
 
+#include "common/benchcodec.h"
 #include "base/textcodec.h"
 #include "images/plurec.h"
 #include "items/itemtables.h"
@@ -20,7 +21,7 @@ QByteArray RegisterPLUs(bool stockEnabled)
     QByteArray bytes(size * PLUCount, '\0');
     auto *p = reinterpret_cast<quint8 *>(bytes.data());
     for (int no = 1; no <= PLUCount; ++no, p += size) {
-        const TNameBytes name = NameToWire(QStringLiteral("PLU-%1").arg(no));
+        const TNameBytes name = NameToWire(QStringLiteral("PLU-%1").arg(no), BenchCodec());
         CopyBytes(p, name.data(), NameSize);
         p[12] = quint8(no % 8 + 1);
         PutBcd(p + 13, PriceDigits, no * 1000);

@@ -1,5 +1,6 @@
 // Saving and opening a full item file set: 3000 named PLUs, 8 departments
 // and the recycling table. Goal: each under 50 ms.
+#include "common/benchcodec.h"
 #include "base/textcodec.h"
 #include "items/itemfiles.h"
 
@@ -17,10 +18,11 @@ struct TFullSet {
 
     TFullSet()
     {
-        SetDecimalSeparator('.');
+        plu.SetCodec(BenchCodec());
+        dept.SetCodec(BenchCodec());
         ResetTable(plu);
         ResetTable(dept);
-        ResetRecyTable();
+        ResetRecyTable(BenchCodec().DecimalSeparator());
         FillSampleData(plu, dept);
         for (int n = 1; n < plu.RowCount(); ++n)
             plu.SetCell(1, n, QString::fromUtf8("Żółć %1").arg(n));  // code page text

@@ -22,26 +22,23 @@ namespace {
 // changed by change; Restore puts the built-in texts back.
 class TLanguageFixture {
 public:
-    explicit TLanguageFixture(QString (*change)(const QString &)) : FPrevious(ProgramDir())
+    explicit TLanguageFixture(QString (*change)(const QString &))
     {
-        SetProgramDir(FDir.path());
-        TMainForm form;
+        TMainForm form(Context);
         QList<TLanguageKey> keys = LanguageKeys(form);
         for (TLanguageKey &key : keys)
             key.Value = change(key.Value);
-        SaveFileWhole(LanguageFileName(ProgramContext()), LanguageFileText(keys));
+        SaveFileWhole(LanguageFileName(Context), LanguageFileText(keys, Context.Codec));
     }
-    ~TLanguageFixture()
-    {
-        Restore();
-        SetProgramDir(FPrevious);
-    }
+    ~TLanguageFixture() { Restore(); }
     void Restore() const { FTexts.Restore(); }
 
 private:
     QTemporaryDir FDir;
-    QString FPrevious;
     TProgramTextsBackup FTexts;
+
+public:
+    TRunContext Context{FDir.path()};
 };
 
 QString Translated(const QString &text) { return text.isEmpty() ? text : text + QStringLiteral(" \u0105\u0119\u0142"); }
@@ -54,7 +51,7 @@ void ApplyToFreshWindows(benchmark::State &state, QString (*change)(const QStrin
     for (auto _ : state) {
         state.PauseTiming();
         fixture.Restore();
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<TMainForm>(fixture.Context);
         state.ResumeTiming();
         ApplyLanguageFile(*form);
         benchmark::DoNotOptimize(form->windowTitle());

@@ -64,12 +64,12 @@ private:
 void BM_PLUReportAt115200(benchmark::State &state)
 {
     QTemporaryDir dir;
-    SetProgramDir(dir.path());
-    BaudRateIndex = tbr115200;
+    TRunContext context(dir.path());
+    context.BaudRateIndex = tbr115200;
     TSimRegister reg;
     TSimLine line(reg);
     line.Faults.LineRate = LineRate;
-    TVornIBusComm link(new TPipeSerialService(&line), ProgramContext());
+    TVornIBusComm link(new TPipeSerialService(&line), context);
     TStepClock sink;
     sink.Step = ReportProgressText(rkPLU);
 

@@ -1,5 +1,6 @@
 // CSV export and import of a full PLU table (3000 named PLUs, every cell
 // set) and its XLSX export. Goal: export and import each under 50 ms.
+#include "common/benchcodec.h"
 #include "base/textcodec.h"
 #include "items/itemfiles.h"
 #include "sheets/itemsheets.h"
@@ -14,18 +15,20 @@ namespace {
 struct TFullTable {
     TItemTableModel plu{igPLU};
     TItemTableModel dept{igDepartment};
-    TItemTables tables{plu, dept};
+    TItemTables tables{plu, dept, {}};
     QTemporaryDir dir;
     QString csv = dir.filePath(QStringLiteral("PLU.csv"));
 
     TFullTable()
     {
-        SetDecimalSeparator('.');
+        plu.SetCodec(BenchCodec());
+        dept.SetCodec(BenchCodec());
+        const QChar sep = BenchCodec().DecimalSeparator();
         std::vector<QStringList> rows;
         for (int n = 1; n <= PLUCount; ++n)
             rows.push_back({QString::fromUtf8("Żółć; \"%1\"").arg(n), QString::number(n % 8 + 1),
-                            FormatFixed(n * 1.25, 2), QString::number(5900000000000LL + n), QString::number(n % 2),
-                            FormatFixed(n * -1.5, 3), FormatFixed(n % 999 + 0.5, 3), FormatFixed(n * 12.5, 2)});
+                            FormatFixed(n * 1.25, 2, sep), QString::number(5900000000000LL + n), QString::number(n % 2),
+                            FormatFixed(n * -1.5, 3, sep), FormatFixed(n % 999 + 0.5, 3, sep), FormatFixed(n * 12.5, 2, sep)});
         plu.SetRows(1, rows);
         ExportItemCsv(stPLU, tables, csv);
     }

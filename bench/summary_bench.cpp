@@ -3,6 +3,7 @@
 // 100 ms), and 100 full PLU reports summed item by item into the grid's
 // rows (goal under 1 s). The files are read from disk in each run.
 
+#include "common/benchcodec.h"
 #include "common/benchsupport.h"
 #include "reports/reportsummary.h"
 #include "reports/summaryproxy.h"
@@ -67,7 +68,7 @@ void BM_Sum100PLUReports(benchmark::State &state)
     const QList<TSelectedReport> selection = WriteReports(dir, 100, bytes);
     for (auto _ : state) {
         QString label;
-        const std::optional<TItemSums> sums = SumItemReports(rpPLU, selection, label);
+        const std::optional<TItemSums> sums = SumItemReports(rpPLU, selection, label, BenchCodec());
         if (!sums || sums->PLUs[2999].Quantity != 100.0) {
             state.SkipWithError("not summed");
             break;

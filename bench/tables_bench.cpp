@@ -1,5 +1,6 @@
 // Item tables and start-up: ResetTable and FillSampleData of the PLU table,
 // and the main window from creation until it is shown and idle.
+#include "base/runcontext.h"
 #include "app/mainform.h"
 #include "common/showwindow.h"
 #include "items/itemtables.h"
@@ -37,7 +38,8 @@ BENCHMARK(BM_FillSampleData)->Unit(benchmark::kMillisecond);
 // attached and visible.
 void BM_FillSampleDataOnShownWindow(benchmark::State &state)
 {
-    TMainForm form;
+    static TRunContext context;
+    TMainForm form(context);
     form.resize(1280, 800);
     form.show();
     QCoreApplication::processEvents();

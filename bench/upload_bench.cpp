@@ -74,7 +74,7 @@ private:
 struct TUploadSetup {
     explicit TUploadSetup(qint32 lineRate) : Line(Register), Timed(Line), Link(new TPipeSerialService(&Timed), Context)
     {
-        BaudRateIndex = tbr115200;
+        Context.BaudRateIndex = tbr115200;
         FillRegister(Register);
         Line.Faults.LineRate = lineRate;
     }

@@ -36,8 +36,6 @@ struct TAnswer {
 
 TAnswer ReadAnswer(const uint8_t *data, size_t size)
 {
-    SetDecimalSeparator('.');
-    SetCodePage(QStringLiteral("windows-1250"));
     TAnswer a;
     a.Decimals = size > 0 ? data[0] % (MaxReportDecimals + 1) : 2;
     a.Stock = size > 1 && (data[1] & 1) != 0;
@@ -76,6 +74,7 @@ int FuzzAnswerPLU(const uint8_t *data, size_t size)
 {
     const TAnswer a = ReadAnswer(data, size);
     static TItemTableModel grid(igPLU);
+    grid.SetCodec(FuzzCodec());
     const int count = PLUsPerRequest(a.Stock);
     const qint32 first = 1;
     PLUAnswerToGrid(a.Block.data(), first, count, grid, a.Decimals, a.Stock);
@@ -104,11 +103,12 @@ int FuzzAnswerDept(const uint8_t *data, size_t size)
 {
     const TAnswer a = ReadAnswer(data, size);
     static TItemTableModel grid(igDepartment);
+    grid.SetCodec(FuzzCodec());
     std::vector<QStringList> rows;
     for (int d = 1; d <= DeptmentCount; ++d) {
         const TDeptRec rec = DecodeDept(a.Block.data() + DeptReadSize * (d - 1), d);
         FUZZ_CHECK(rec.No == d);
-        rows.push_back(DeptRecToTexts(rec, a.Decimals));
+        rows.push_back(DeptRecToTexts(rec, a.Decimals, FuzzCodec()));
         FUZZ_CHECK(rows.back().size() == grid.ColCount() - 1);
     }
     grid.SetRows(1, std::move(rows));
@@ -137,9 +137,9 @@ int FuzzAnswerRecy(const uint8_t *data, size_t size)
 {
     const TAnswer a = ReadAnswer(data, size);
     TRecyTable table;
-    DecodeRecyMemory(a.Rest.left(RecyMemorySize), table, a.Decimals);
+    DecodeRecyMemory(a.Rest.left(RecyMemorySize), table, a.Decimals, FuzzCodec());
     for (int i = 0; i < RecyCount; ++i)
         FUZZ_CHECK(table[size_t(i)].PLUNo == QString::number(i + 1));
-    FUZZ_CHECK(RecyWriteImage(table, a.Decimals).size() == RecyImageSize);
+    FUZZ_CHECK(RecyWriteImage(table, a.Decimals, QLatin1Char('.')).size() == RecyImageSize);
     return 0;
 }

@@ -32,13 +32,12 @@ bool SameRows(const QList<TCatalogRow> &a, const QList<TCatalogRow> &b)
 
 int FuzzCatalogue(const uint8_t *data, size_t size)
 {
-    SetCodePage(QStringLiteral("windows-1250"));
     static const QString path = FuzzScratchFile(QStringLiteral("XRpt.txt"));
     static const QString again = FuzzScratchFile(QStringLiteral("XRpt-again.txt"));
     static const QString folder = QFileInfo(path).path();
     WriteFuzzFile(path, FuzzBytes(data, size));
 
-    TReportCatalog catalog(QStringLiteral("XRPT"), path, folder);
+    TReportCatalog catalog(QStringLiteral("XRPT"), path, folder, FuzzCodec());
     catalog.Open();
     FUZZ_CHECK(catalog.IsOpen());
     for (const TCatalogRow &row : catalog.Rows())
@@ -51,7 +50,7 @@ int FuzzCatalogue(const uint8_t *data, size_t size)
         return 0;  // a path that can be stored neither whole nor relative
     }
     WriteFuzzFile(again, bytes);
-    TReportCatalog reread(QStringLiteral("XRPT"), again, folder);
+    TReportCatalog reread(QStringLiteral("XRPT"), again, folder, FuzzCodec());
     reread.Open();
     FUZZ_CHECK(!reread.HeaderUnreadable());
     FUZZ_CHECK(reread.SkippedLines().isEmpty());

@@ -23,7 +23,6 @@ constexpr int PasteRows = 12;  // a small grid: the cut at its edge is met often
 
 int FuzzClipboard(const uint8_t *data, size_t size)
 {
-    SetDecimalSeparator('.');
     if (size < 2)
         return 0;
     const TItemGridKind kind = (data[0] & 1) ? igDepartment : igPLU;
@@ -37,7 +36,7 @@ int FuzzClipboard(const uint8_t *data, size_t size)
     if (!(rows.size() == 1 && rows.front().size() == 1))  // one cell is copied as its bare text
         FUZZ_CHECK(ParseTsv(CellsToTsv(rows)) == rows);
 
-    const auto rules = [kind](int col) { return ColumnRule(kind, col); };
+    const auto rules = [kind](int col) { return ColumnRule(kind, col, QLatin1Char('.')); };
     const TPastePlan plan = PlanPaste(rows, atRow, atCol, PasteRows, colCount, rules);
     size_t fields = 0;
     for (const QStringList &row : rows)

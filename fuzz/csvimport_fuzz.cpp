@@ -32,7 +32,7 @@ void CheckRoundTrip(const TCsvText &text)
     if (rows.isEmpty())
         return;
     const QStringList titles = rows.takeFirst();
-    const TCsvText again = ParseCsv(CsvBytes(titles, rows, text.Separator), QStringLiteral("again.csv"));
+    const TCsvText again = ParseCsv(CsvBytes(titles, rows, text.Separator), QStringLiteral("again.csv"), FuzzCodec());
     FUZZ_CHECK(again.Separator == text.Separator);
     FUZZ_CHECK(again.Records.size() == rows.size() + 1);
     FUZZ_CHECK(again.Records.first().Fields == titles);
@@ -44,17 +44,17 @@ void CheckRoundTrip(const TCsvText &text)
 
 int FuzzCsvImport(const uint8_t *data, size_t size)
 {
-    SetDecimalSeparator('.');
-    SetCodePage(QStringLiteral("windows-1250"));
     const QByteArray bytes = FuzzBytes(data, size, MaxCsvInput);
 
     try {
-        CheckRoundTrip(ParseCsv(bytes, QStringLiteral("FUZZ.csv")));
+        CheckRoundTrip(ParseCsv(bytes, QStringLiteral("FUZZ.csv"), FuzzCodec()));
     } catch (const EAppError &) {
     }
 
     static TItemTableModel plu(igPLU), dept(igDepartment);
-    const TItemTables tables{plu, dept};
+    plu.SetCodec(FuzzCodec());
+    dept.SetCodec(FuzzCodec());
+    const TItemTables tables{plu, dept, {}};
     for (const TSheetTable table : {stPLU, stDept, stRecy}) {
         try {
             const TImportedRows imported = ReadItemCsv(table, tables, bytes, QStringLiteral("FUZZ.csv"));

@@ -6,6 +6,10 @@
 
 #include "fuzztargets.h"
 
+#include "base/runcontext.h"
+
+#include <QFileInfo>
+
 #include "transfer/fleetfile.h"
 
 #include <QDir>
@@ -18,7 +22,8 @@ int FuzzFleetFile(const uint8_t *data, size_t size)
 
     QList<TFleetRegister> registers;
     try {
-        registers = ReadFleetFile(path);
+        static const TRunContext context(QFileInfo(path).path());
+        registers = ReadFleetFile(path, context);
     } catch (const EFleetFileError &e) {
         FUZZ_CHECK(e.Message().contains(path));
         return 0;

@@ -44,6 +44,12 @@ void FuzzCheckFailed(const char *condition, const char *file, int line)
     throw EFuzzCheck(std::string(file) + ":" + std::to_string(line) + ": check failed: " + condition);
 }
 
+const TTextCodec &FuzzCodec()
+{
+    static const TTextCodec codec(QStringLiteral("windows-1250"), QLatin1Char('.'));
+    return codec;
+}
+
 QString FuzzScratchFile(const QString &name)
 {
     // In memory where there is a tmpfs: the bodies write files all the time.

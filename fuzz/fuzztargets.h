@@ -7,6 +7,7 @@
 //
 // Each target keeps its seeds in fuzz/corpus/<name>/.
 
+#include "base/textcodec.h"
 #include <QByteArray>
 #include <QString>
 
@@ -70,6 +71,10 @@ inline QByteArray FuzzBytes(const uint8_t *data, size_t size, size_t cap = SIZE_
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size < cap ? size : cap));
 }
+
+// The text the bodies read and write: windows-1250, '.' as the separator, so
+// that a result does not depend on the locale.
+const TTextCodec &FuzzCodec();
 
 // A path in a scratch folder that lives as long as the process.
 QString FuzzScratchFile(const QString &name);

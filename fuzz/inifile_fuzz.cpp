@@ -26,12 +26,12 @@ using TValues = QMap<QString, QString>;  // "section\nkey" -> value
 
 // Every value of the known sections whose key names survive the code page
 // (a name with bytes the code page lacks cannot be asked for by name).
-TValues ReadAll(const TIniFile &ini)
+TValues ReadAll(const TIniFile &ini, const TTextCodec &codec)
 {
     TValues values;
     for (const QString &section : kSections) {
         for (const QString &key : ini.ReadSection(section)) {
-            if (FromAnsi(ToAnsi(key)) != key)
+            if (codec.FromAnsi(codec.ToAnsi(key)) != key)
                 continue;
             const QString value = ini.ReadString(section, key, kMissing);
             FUZZ_CHECK(value != kMissing);
@@ -45,33 +45,34 @@ TValues ReadAll(const TIniFile &ini)
 
 int FuzzIniFile(const uint8_t *data, size_t size)
 {
-    SetDecimalSeparator('.');
     static const QString folder = QFileInfo(FuzzScratchFile(QStringLiteral("SYSTEM.CFG"))).path();
-    SetProgramDir(folder);
-    const QString path = ProgramFile(QStringLiteral("SYSTEM.CFG"));
+    TRunContext context(folder);
+    context.Codec = FuzzCodec();
+    const QString path = context.ProgramFile(QStringLiteral("SYSTEM.CFG"));
     WriteFuzzFile(path, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 
     // The readers of the programs.
-    LoadStartSettings();
-    ReadCommSettings();
+    ReadCompanyName(context);
+    ReadFirstProgramBlock(context);
+    context.ReadCommSettings();
     for (int n = 1; n <= 4; ++n)
-        ResolvePortDevice(ComPortName(n));
-    ApplyPlatformSettings();
-    SetCodePage(QStringLiteral("windows-1250"));
-    TIniFile ini = SettingsFile();
-    ReadParaSettings(ini);
+        context.ResolvePortDevice(ComPortName(n));
+    context.ApplyPlatformSettings();
+    context.Codec.SetCodePage(QStringLiteral("windows-1250"));
+    TIniFile ini = context.SettingsFile();
+    ReadParaSettings(ini, context.Codec.DecimalSeparator());
     ini.SectionExists(QStringLiteral("Comm"));
     ini.ReadBool(QStringLiteral("Comm"), QStringLiteral("Port"), false);
 
     // One write keeps everything else.
-    TValues expected = ReadAll(ini);
+    TValues expected = ReadAll(ini, context.Codec);
     const QString value = QString::number(size);
     expected.insert(QStringLiteral("comm\nport"), value);
     ini.BeginUpdate();
     ini.WriteString(QStringLiteral("Comm"), QStringLiteral("Port"), value);
     FUZZ_CHECK(ini.ReadInteger(QStringLiteral("Comm"), QStringLiteral("Port"), -1) == int(size));
-    FUZZ_CHECK(ReadAll(ini) == expected);
+    FUZZ_CHECK(ReadAll(ini, context.Codec) == expected);
     ini.EndUpdate();
-    FUZZ_CHECK(ReadAll(SettingsFile()) == expected);
+    FUZZ_CHECK(ReadAll(context.SettingsFile(), context.Codec) == expected);
     return 0;
 }

@@ -29,27 +29,27 @@ TSetBytes ReadSet(const TSetBytes &files)
     static const QString deptPath = CompanionName(pluPath, QStringLiteral(".DEP"));
     static const QString recyPath = CompanionName(pluPath, QStringLiteral(".RCY"));
     static TItemTableModel plu(igPLU), dept(igDepartment);
+    plu.SetCodec(FuzzCodec());
+    dept.SetCodec(FuzzCodec());
     static int pluRowsUsed = 0;
 
     ResetRows(plu, 1, pluRowsUsed);
     ResetTable(dept);
-    ResetRecyTable();
+    ResetRecyTable(FuzzCodec().DecimalSeparator());
     WriteFuzzFile(pluPath, files.PLU);
     WriteFuzzFile(deptPath, files.Dept);
     WriteFuzzFile(recyPath, files.Recy);
     pluRowsUsed = LinesAtMost(files.PLU);
     ReadGridFile(plu, pluPath);
     ReadGridFile(dept, deptPath);
-    ReadRecyFile(recyPath);
-    return {GridFileBytes(plu), GridFileBytes(dept), RecyFileBytes()};
+    ReadRecyFile(recyPath, FuzzCodec());
+    return {GridFileBytes(plu), GridFileBytes(dept), RecyFileBytes(FuzzCodec())};
 }
 
 } // namespace
 
 int FuzzItemFiles(const uint8_t *data, size_t size)
 {
-    SetDecimalSeparator('.');
-    SetCodePage(QStringLiteral("windows-1250"));
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
 
     const TSetBytes first = ReadSet({input, input, input});

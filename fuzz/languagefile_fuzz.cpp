@@ -18,15 +18,14 @@ constexpr qsizetype MaxTextLength = 2047;  // what TLanguageFile gives at most
 
 int FuzzLanguageFile(const uint8_t *data, size_t size)
 {
-    SetCodePage(QStringLiteral("windows-1250"));
     static const QString path = FuzzScratchFile(QStringLiteral("qv27k-manager.LNG"));
     const QByteArray bytes = FuzzBytes(data, size);
     WriteFuzzFile(path, bytes);
 
-    const QList<TLanguageKey> keys = ParseLanguageFileText(bytes);
+    const QList<TLanguageKey> keys = ParseLanguageFileText(bytes, FuzzCodec());
     const QString missing = QStringLiteral("\x01missing");
     {
-        const TLanguageFile file(path);
+        const TLanguageFile file(path, FuzzCodec());
         for (const TLanguageKey &key : keys) {
             const QString value = file.Read(key.Section, key.Key, missing);
             FUZZ_CHECK(value.size() <= MaxTextLength);
@@ -39,6 +38,6 @@ int FuzzLanguageFile(const uint8_t *data, size_t size)
         FUZZ_CHECK(text.size() <= MaxTextLength);
     }
 
-    FUZZ_CHECK(ParseLanguageFileText(LanguageFileText(keys)) == keys);
+    FUZZ_CHECK(ParseLanguageFileText(LanguageFileText(keys, FuzzCodec()), FuzzCodec()) == keys);
     return 0;
 }

@@ -26,7 +26,7 @@ namespace {
 void CheckItemReport(TReportPage page, const TReportBuffer &buf, const TEcrStatus &status)
 {
     const QStringList titles = ItemReportTitles(page);
-    const QList<QStringList> rows = ItemReportRows(page, buf, status);
+    const QList<QStringList> rows = ItemReportRows(page, buf, status, FuzzCodec());
     if (page == rpDepartment)
         FUZZ_CHECK(rows.size() == DeptmentCount);
     else if (page == rpRecycling)
@@ -35,9 +35,9 @@ void CheckItemReport(TReportPage page, const TReportBuffer &buf, const TEcrStatu
         FUZZ_CHECK(rows.size() <= PLUCount);
     for (const QStringList &row : rows)
         FUZZ_CHECK(row.size() == titles.size());
-    ItemReportSheet(page, rows);
+    ItemReportSheet(page, rows, QLatin1Char('.'));
 
-    const TCsvText csv = ParseCsv(CsvBytes(titles, rows, ','), QStringLiteral("report.csv"));
+    const TCsvText csv = ParseCsv(CsvBytes(titles, rows, ','), QStringLiteral("report.csv"), FuzzCodec());
     FUZZ_CHECK(csv.Records.size() == rows.size() + 1);
     FUZZ_CHECK(csv.Records.first().Fields == titles);
     for (qsizetype i = 0; i < rows.size(); ++i)
@@ -48,17 +48,15 @@ void CheckTillRoll(TReportPage page, const TReportBuffer &buf)
 {
     const TXZRptRec rec = DecodeXZReport(buf, 0);
     for (const TTillVariant variant : {tvScreen, tvPaper}) {
-        const QList<TTillLine> lines = TillRollLines(TillReportOf(page), rec, variant);
+        const QList<TTillLine> lines = TillRollLines(TillReportOf(page), rec, variant, QLatin1Char('.'));
         FUZZ_CHECK(!lines.isEmpty());
         FUZZ_CHECK(TillRollText(lines).size() == lines.size());
     }
-    TillRollSheet(TillReportOf(page), rec);
+    TillRollSheet(TillReportOf(page), rec, QLatin1Char('.'));
 }
 
 int FuzzReport(TReportPage page, const uint8_t *data, size_t size)
 {
-    SetDecimalSeparator('.');
-    SetCodePage(QStringLiteral("windows-1250"));
     const TReportBuffer buf{FuzzBytes(data, size), QStringLiteral("FUZZ.hex")};
     try {
         const TEcrStatus status = DecodeEcrStatus(buf, 0);

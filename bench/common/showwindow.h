@@ -3,6 +3,7 @@
 // and the event queue is empty; prepare runs untimed before each round.
 
 #include "app/mainform.h"
+#include "base/runcontext.h"
 
 #include <QCoreApplication>
 
@@ -18,7 +19,8 @@ inline void TimeMainWindowShownAndIdle(benchmark::State &state, const std::funct
             prepare();
             state.ResumeTiming();
         }
-        TMainForm form;
+        static TRunContext context;
+        TMainForm form(context);
         form.resize(1280, 800);
         form.show();
         QCoreApplication::processEvents();

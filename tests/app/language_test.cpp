@@ -76,23 +76,18 @@ QByteArray ReadWhole(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Keeps the program-wide texts and the code page of a test apart from the
-// next test.
+// Keeps the program-wide texts of a test apart from the next test; the code
+// page and separator are the test's own context's.
 class LanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
-    void TearDown() override
-    {
-        FTexts.Restore();
-        SetCodePage(FCodePage);
-        ResetDecimalSeparator();
-    }
+    void SetUp() override { Dir.Context.Codec.SetDecimalSeparator(QLatin1Char('.')); }
+    void TearDown() override { FTexts.Restore(); }
 
     void WriteLanguage(const QByteArray &bytes) { Dir.Write(QStringLiteral("qv27k-manager.LNG"), bytes); }
 
     std::unique_ptr<TMainForm> ShowForm()
     {
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<TMainForm>(Dir.Context);
         form->resize(1200, 800);
         form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -103,7 +98,6 @@ protected:
 
 private:
     const TProgramTextsBackup FTexts;
-    const QString FCodePage = CodePage();
 };
 
 // ------------------------------------------------------------------ the reader
@@ -112,7 +106,7 @@ TEST_F(LanguageTest, ReaderGivesDefaultsForWhatIsMissingAndEmptyForEmptyValues)
 {
     WriteLanguage("[String]\r\nsCfm=\r\nSINFO=Informacja\r\nDownload=\"Wysy\xb3" "anie \"\r\n"
                   "Upload=  Odbi\xf3r  \r\nsInfo2=\"\"\r\n[Long]\r\nText=" + QByteArray(3000, 'x') + "\r\n");
-    const TLanguageFile file(LanguageFileName(Dir.Context));
+    const TLanguageFile file(LanguageFileName(Dir.Context), Dir.Context.Codec);
     struct Case {
         const char *Section, *Key;
         QString Expected;
@@ -130,14 +124,14 @@ TEST_F(LanguageTest, ReaderGivesDefaultsForWhatIsMissingAndEmptyForEmptyValues)
         EXPECT_EQ(file.Read(QLatin1String(c.Section), QLatin1String(c.Key), QStringLiteral("def")), c.Expected)
             << c.Section << "/" << c.Key;
 
-    const TLanguageFile missing(Dir.File(QStringLiteral("none.LNG")));
+    const TLanguageFile missing(Dir.File(QStringLiteral("none.LNG")), Dir.Context.Codec);
     EXPECT_EQ(missing.Read(QStringLiteral("String"), QStringLiteral("sCfm"), QStringLiteral("def")), "def");
 }
 
 TEST_F(LanguageTest, ArraysAndStringKeysTakeTheFilesValuesWithTheirOwnAsDefault)
 {
     WriteLanguage("[Titles]\r\n1=Jeden\r\n2=\r\n7=beyond the last index\r\n[String]\r\nsInfo=Informacja\r\n");
-    const TLanguageFile file(LanguageFileName(Dir.Context));
+    const TLanguageFile file(LanguageFileName(Dir.Context), Dir.Context.Codec);
     QStringList titles = {QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"),
                           QStringLiteral("three")};
     ReadTextArray(file, QStringLiteral("Titles"), titles, 3);
@@ -155,13 +149,13 @@ TEST_F(LanguageTest, FileTextRoundTripsAndIsWindowsIniText)
                                       {"MainForm", "N3.Caption", "-"},
                                       {"String", "Download", "Download "},
                                       {"String", "sCfm", ""}};
-    const QByteArray text = LanguageFileText(keys);
+    const QByteArray text = LanguageFileText(keys, Dir.Context.Codec);
     EXPECT_EQ(text, QByteArray("[MainForm]\r\nCaption=Mened\xbf" "er\r\nN3.Caption=-\r\n\r\n"
                                "[String]\r\nDownload=\"Download \"\r\nsCfm=\r\n"));
-    EXPECT_EQ(ParseLanguageFileText(text), keys);
+    EXPECT_EQ(ParseLanguageFileText(text, Dir.Context.Codec), keys);
     // and the reader reads back what was written
     WriteLanguage(text);
-    const TLanguageFile file(LanguageFileName(Dir.Context));
+    const TLanguageFile file(LanguageFileName(Dir.Context), Dir.Context.Codec);
     for (const TLanguageKey &key : keys)
         EXPECT_EQ(file.Read(key.Section, key.Key, QStringLiteral("def")), key.Value) << key.Key.toStdString();
 }
@@ -170,7 +164,7 @@ TEST_F(LanguageTest, FileTextRoundTripsAndIsWindowsIniText)
 
 TEST_F(LanguageTest, WithoutAFileEveryBuiltInTextStays)
 {
-    auto form = std::make_unique<TMainForm>();
+    auto form = std::make_unique<TMainForm>(Dir.Context);
     const QList<TLanguageKey> builtIn = LanguageKeys(*form);
     form->resize(1200, 800);
     form->show();
@@ -193,7 +187,7 @@ TEST_F(LanguageTest, AnOlderFileKeepsTheTextsItLacksAndEmptiesThoseItGivesEmpty)
     EXPECT_EQ(StepTexts.Download, "Download ");
 
     WriteLanguage("[cxGrid]\r\n20100=\r\n");
-    auto second = std::make_unique<TMainForm>();
+    auto second = std::make_unique<TMainForm>(Dir.Context);
     ApplyLanguageFile(*second);
     EXPECT_EQ(ReportTexts.UploadAllDone, "");
 }
@@ -268,7 +262,7 @@ TEST_F(LanguageTest, ControlsWithoutTextAndProgramSetTextsAreNotLookedUp)
 
 TEST_F(LanguageTest, AWindows1250FileShowsPolishLetters)
 {
-    SetCodePage(QStringLiteral("windows-1250"));
+    Dir.Context.Codec.SetCodePage(QStringLiteral("windows-1250"));
     const QString file = QStringLiteral(
         "[MainForm]\r\nFileMenu.Caption=&Plik\r\nNewItem.Caption=&Nowy zbi\u00f3r\r\n"
         "TestBtn.Hint=Sprawd\u017a po\u0142\u0105czenie\r\n"
@@ -289,7 +283,7 @@ TEST_F(LanguageTest, AWindows1250FileShowsPolishLetters)
     TXZRptRec report;
     report.FiscalReceipts = 7;
     TRecordingCanvas canvas;
-    DrawTillRoll(canvas, TillRollLines(trDaily, report, tvScreen));
+    DrawTillRoll(canvas, TillRollLines(trDaily, report, tvScreen, Dir.Context.Codec.DecimalSeparator()));
     const QStringList drawn = canvas.Texts();
     for (const QString &words : {QStringLiteral("RAPORT DOBOWY \u017b"),
                                  QStringLiteral("PARAGONY FISKALNE \u0104\u0106\u0118\u0141\u0143\u00d3\u015a\u0179\u017b")})
@@ -300,7 +294,7 @@ TEST_F(LanguageTest, AWindows1250FileShowsPolishLetters)
 TEST_F(LanguageTest, TheFileIsReadInTheConfiguredCodePage)
 {
     Dir.Write(QStringLiteral("SYSTEM.CFG"), "[Platform]\r\nCodePage=windows-1251\r\n");
-    ApplyPlatformSettings();
+    Dir.Context.ApplyPlatformSettings();
     QStringEncoder encoder("windows-1251");
     WriteLanguage(encoder.encode(QStringLiteral("[MainForm]\r\nCaption=\u041c\u0435\u043d\u0435\u0434\u0436\u0435\u0440\r\n")));
     auto form = ShowForm();
@@ -349,10 +343,10 @@ bool SameInPolish(const QString &text)
 // built-in text has been forgotten (names and numbers aside).
 TEST_F(LanguageTest, ThePolishFileLeavesNoTextInEnglish)
 {
-    SetCodePage(QStringLiteral("windows-1250"));
-    TMainForm form;
+    Dir.Context.Codec.SetCodePage(QStringLiteral("windows-1250"));
+    TMainForm form(Dir.Context);
     QHash<QString, QString> polish;
-    for (const TLanguageKey &key : ParseLanguageFileText(ReadWhole(LangDir() + "qv27k-manager.pl.LNG")))
+    for (const TLanguageKey &key : ParseLanguageFileText(ReadWhole(LangDir() + "qv27k-manager.pl.LNG"), Dir.Context.Codec))
         polish.insert(Id(key), key.Value);
     for (const TLanguageKey &key : LanguageKeys(form)) {
         if (SameInPolish(key.Value))
@@ -419,16 +413,16 @@ QList<QRegularExpression> EnglishPatterns(const QList<TLanguageKey> &keys)
 // that is still its English built-in text.
 TEST_F(LanguageTest, ThePolishManagerShowsNoEnglishText)
 {
-    SetCodePage(QStringLiteral("windows-1250"));
+    Dir.Context.Codec.SetCodePage(QStringLiteral("windows-1250"));
     QList<TLanguageKey> english;
     {
-        TMainForm builtIn;
+        TMainForm builtIn(Dir.Context);
         english = LanguageKeys(builtIn);
     }
     const QList<QRegularExpression> patterns = EnglishPatterns(english);
     WriteLanguage(ReadWhole(LangDir() + "qv27k-manager.pl.LNG"));
     // Qt's own buttons (Cancel) in Polish, as the manager starts
-    const std::unique_ptr<QTranslator> qtTexts(InstallQtTranslations(TLanguageFile(Dir.File(QStringLiteral("qv27k-manager.LNG")))));
+    const std::unique_ptr<QTranslator> qtTexts(InstallQtTranslations(TLanguageFile(Dir.File(QStringLiteral("qv27k-manager.LNG")), Dir.Context.Codec)));
     ASSERT_TRUE(qtTexts) << "Qt's Polish translations (qt6-translations-l10n) are not installed";
     auto form = ShowForm();
 
@@ -436,19 +430,19 @@ TEST_F(LanguageTest, ThePolishManagerShowsNoEnglishText)
     SaveTables(*form->PLUTable, *form->DeptmentTable, Dir.File(QStringLiteral("SKLEP.PLU")));
     ASSERT_TRUE(form->FileCommands->OpenFile(Dir.File(QStringLiteral("SKLEP.PLU"))));
 
-    TChangesDlg preview(form.get());
+    TChangesDlg preview(form->Context(), form.get());
     TChangeList changes;
     changes.Changes = {{ikPLU, 12, PLUTitles.value(3), QStringLiteral("2.50"), QStringLiteral("2.60")}};
     changes.ChangedItems = 1;
     changes.UnchangedItems = 2;
     preview.SetChanges(TransferTexts.PreviewTitle.arg(QStringLiteral("PLU 1-3")), changes, changes.PreviewCount());
-    TChangesDlg verify(form.get());
+    TChangesDlg verify(form->Context(), form.get());
     verify.SetChanges(TransferTexts.VerifyTitle, changes, changes.VerifyCount());
     TFleetRunner runner({{QStringLiteral("Kasa1"), QStringLiteral("COM2"), QStringLiteral("/dev/ttyS1"), Dir.File(QStringLiteral("k1"))}},
                         QStringLiteral("qv27k"), {}, {QStringLiteral("test")});
-    TFleetDlg fleet(runner, form.get());
+    TFleetDlg fleet(runner, form->Context(), form.get());
     TSheetTableDlg table(form.get(), SheetTexts.ExportTitle);
-    TCodePageDlg codePage({{QStringLiteral("PLU"), 1, PLUTitles.value(1), QStringLiteral("\u65e5"), {U'\u65e5'}}}, form.get());
+    TCodePageDlg codePage({{QStringLiteral("PLU"), 1, PLUTitles.value(1), QStringLiteral("\u65e5"), {U'\u65e5'}}}, form->Context(), form.get());
 
     const QList<QWidget *> windows = {form.get(), form->DownloadDlg, &preview, &verify, &fleet, &table, &codePage};
     for (QWidget *window : windows)
@@ -463,16 +457,16 @@ TEST_F(LanguageTest, ThePolishManagerShowsNoEnglishText)
 
 TEST_F(LanguageTest, EveryControlWithATextCanBeReached)
 {
-    TMainForm form;
+    TMainForm form(Dir.Context);
     for (QWidget *window : LanguageWindows(form))
         EXPECT_EQ(UnnamedTextControls(window), QStringList()) << window->objectName().toStdString();
 }
 
 TEST_F(LanguageTest, TheEnglishFileRepeatsEveryBuiltInText)
 {
-    TMainForm form;
+    TMainForm form(Dir.Context);
     const QList<TLanguageKey> program = LanguageKeys(form);
-    const QList<TLanguageKey> file = ParseLanguageFileText(ReadWhole(LangDir() + "qv27k-manager.LNG"));
+    const QList<TLanguageKey> file = ParseLanguageFileText(ReadWhole(LangDir() + "qv27k-manager.LNG"), Dir.Context.Codec);
     ASSERT_FALSE(file.isEmpty());
     ExpectSameKeys(file, program, QStringLiteral("English"));
     // the same texts in the same order (tools/make-language.sh writes it)
@@ -481,7 +475,7 @@ TEST_F(LanguageTest, TheEnglishFileRepeatsEveryBuiltInText)
 
 TEST_F(LanguageTest, TheEnglishFileGivesTheBuiltInAppearance)
 {
-    auto builtIn = std::make_unique<TMainForm>();
+    auto builtIn = std::make_unique<TMainForm>(Dir.Context);
     const QList<TLanguageKey> expected = LanguageKeys(*builtIn);
     builtIn.reset();
     WriteLanguage(ReadWhole(LangDir() + "qv27k-manager.LNG"));
@@ -503,10 +497,10 @@ TEST_F(LanguageTest, ThePolishFileCoversEveryKeyInWindows1250)
     for (const QChar letter : QStringLiteral("\u0105\u0119\u0142\u0144\u00f3\u015b\u017a\u017c"))
         EXPECT_THAT(text, ContainsText(letter)) << QString(letter).toStdString();
 
-    SetCodePage(QStringLiteral("windows-1250"));
-    TMainForm form;
+    Dir.Context.Codec.SetCodePage(QStringLiteral("windows-1250"));
+    TMainForm form(Dir.Context);
     const QList<TLanguageKey> program = LanguageKeys(form);
-    const QList<TLanguageKey> polish = ParseLanguageFileText(bytes);
+    const QList<TLanguageKey> polish = ParseLanguageFileText(bytes, Dir.Context.Codec);
     ExpectSameKeys(polish, program, QStringLiteral("Polish"));
     // a text the program puts a word after ("Download " + "PLU") keeps its
     // blank; a separator stays one

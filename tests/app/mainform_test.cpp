@@ -28,17 +28,12 @@ namespace {
 
 class MainFormTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetDecimalSeparator('.'); }
-    void TearDown() override
-    {
-        EditionCode = 2;
-        ResetDecimalSeparator();
-        PLUTitles[5] = QStringLiteral("Flag");
-    }
+    void SetUp() override { dir.Context.Codec.SetDecimalSeparator('.'); }
+    void TearDown() override { PLUTitles[5] = QStringLiteral("Flag"); }
 
     std::unique_ptr<TMainForm> ShowForm()
     {
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<TMainForm>(dir.Context);
         form->resize(1200, 800);
         form->show();
         form->activateWindow();
@@ -60,8 +55,8 @@ TEST_F(MainFormTest, StartsWithTitleDefaultsAndClosedReportPanel)
     EXPECT_FALSE(form->pnlOwn->IsOpen());
     EXPECT_EQ(form->LabelEffect1->text(), "Report");
     EXPECT_GE(form->HSplitter->sizes().value(1), 400);
-    EXPECT_EQ(PortNumber, 2);
-    EXPECT_EQ(BaudRateIndex, 0);
+    EXPECT_EQ(form->Context().PortNumber, 2);
+    EXPECT_EQ(form->Context().BaudRateIndex, 0);
     // Closed, the grids have the whole item area but the panel's bar; open,
     // the panel covers them; closed again, the grids have it all back.
     const int area = form->VSplitter->height();
@@ -91,7 +86,7 @@ TEST_F(MainFormTest, ReportFolderThatCannotBeMadeIsToldAtStart)
 
 TEST_F(MainFormTest, MenuSeparatorsAreNamedButShowNoText)
 {
-    TMainForm form;
+    TMainForm form(dir.Context);
     for (const char *name : {"N1", "N2", "N3", "N4", "N5", "N10", "N15"}) {
         const QAction *separator = form.findChild<QAction *>(name);
         ASSERT_NE(separator, nullptr) << name;
@@ -102,7 +97,7 @@ TEST_F(MainFormTest, MenuSeparatorsAreNamedButShowNoText)
 
 TEST_F(MainFormTest, EveryCommandHasItsName)
 {
-    TMainForm form;
+    TMainForm form(dir.Context);
     const char *names[] = {
         "NewItem", "N3", "OpenItem", "SaveItem", "SaveasItem", "N5", "RecyItem", "ParameterItem",
         "N15", "FontItem", "N10", "ExitItem", "mnuPLURpt", "mnuDeptRpt", "mnuRecyRpt",
@@ -131,13 +126,11 @@ TEST_F(MainFormTest, EveryCommandHasItsName)
 
 TEST_F(MainFormTest, EditionDecidesTheParameterCommand)
 {
-    for (unsigned char edition : {2, 1}) {
-        EditionCode = edition;
-        auto form = ShowForm();
-        EXPECT_EQ(form->ParameterItem->isVisible(), edition == 1);
-        EXPECT_EQ(form->PreferencesBtn->isVisible(), edition == 1);
-        EXPECT_FALSE(form->ReportBtn->isVisible());
-    }
+    // the manager is built as edition 2: no Parameter command
+    auto form = ShowForm();
+    EXPECT_FALSE(form->ParameterItem->isVisible());
+    EXPECT_FALSE(form->PreferencesBtn->isVisible());
+    EXPECT_FALSE(form->ReportBtn->isVisible());
 }
 
 TEST_F(MainFormTest, HiddenKeysIgnoreShiftAndDifferFromMenuShortcuts)
@@ -250,11 +243,11 @@ TEST_F(MainFormTest, NarrowWindowKeepsThePLUGridWideAndTheSplitIsRemembered)
     DragSplitter(*form->HSplitter, 60);
     const int chosen = form->HSplitter->sizes().value(1);
     EXPECT_LT(chosen, wide + form->HSplitter->handleWidth() - 50);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadRememberedSize("DepartmentWidth", 0) == chosen; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadRememberedSize(dir.Context, "DepartmentWidth", 0) == chosen; }, 3000));
     DragSplitter(*form->HSplitter, -1000);
     EXPECT_LE(form->HSplitter->sizes().value(1), 1200 * 2 / 5);
     const int widest = form->HSplitter->sizes().value(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadRememberedSize("DepartmentWidth", 0) == widest; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadRememberedSize(dir.Context, "DepartmentWidth", 0) == widest; }, 3000));
     form.reset();
     form = ShowForm();
     EXPECT_EQ(form->HSplitter->sizes().value(1), widest);
@@ -271,10 +264,9 @@ TEST_F(MainFormTest, LanguageFileIsNamedAfterTheExecutable)
         {"/opt/shop/shop.manager", "shop.LNG"},
     };
     for (const auto &c : cases) {
-        NameLanguageFileAfter(c.Executable);
+        NameLanguageFileAfter(dir.Context, c.Executable);
         EXPECT_EQ(LanguageFileName(dir.Context), dir.File(c.File)) << c.Executable;
     }
-    NameLanguageFileAfter("qv27k-manager");
 }
 
 TEST(FillColumnWidths, GrowsInProportionAndEndsAtTheEdge)
@@ -334,15 +326,13 @@ TEST(HeaderCellTest, AlignmentAndWidths)
 TEST_F(MainFormTest, AboutBoxShowsTheOwnerLine)
 {
     dir.Write("SYSTEM.CFG", "[Version]\nCompanyName=Corner Shop Ltd\n");
-    LoadStartSettings();
-    TMainForm form;
+    TMainForm form(dir.Context);
     EXPECT_EQ(form.AboutBox->Label3D1->text(), "Corner Shop Ltd");
     EXPECT_EQ(form.AboutBox->NameLabel->text(), "QV27K PLU manager");
     EXPECT_EQ(form.AboutBox->windowTitle(), "About...");
 #ifndef Q_OS_WIN
     EXPECT_THAT(form.AboutBox->ServiceKeysLabel->text(), ContainsText("Ctrl+Alt+Shift+F3"));
 #endif
-    CompanyName.clear();
 }
 
 } // namespace

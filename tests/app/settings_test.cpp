@@ -103,18 +103,15 @@ TEST(TIniFileTest, EightBitTextUsesTheCodePage)
 TEST(SettingsTest, DefaultsWithoutSettingsFile)
 {
     TTempProgramDir dir;
-    PortNumber = 0;
-    BaudRateIndex = 3;
-    ReadCommSettings();
-    EXPECT_EQ(PortNumber, 2);
-    EXPECT_EQ(ComPortName(PortNumber), "COM2");
-    EXPECT_EQ(BaudRateIndex, 0);
-    CompanyName = "stale";
-    FirstProgramBlock = 0;
-    LoadStartSettings();
-    EXPECT_EQ(CompanyName, QString());
-    EXPECT_EQ(FirstProgramBlock, 16);
-    EXPECT_EQ(EditionCode, 2);
+    TRunContext &context = dir.Context;
+    context.PortNumber = 0;
+    context.BaudRateIndex = 3;
+    context.ReadCommSettings();
+    EXPECT_EQ(context.PortNumber, 2);
+    EXPECT_EQ(ComPortName(context.PortNumber), "COM2");
+    EXPECT_EQ(context.BaudRateIndex, 0);
+    EXPECT_EQ(ReadCompanyName(context), QString());
+    EXPECT_EQ(ReadFirstProgramBlock(context), 16);
 }
 
 TEST(SettingsTest, ReadsTheSettingsFileOfTheProgramFolder)
@@ -122,19 +119,19 @@ TEST(SettingsTest, ReadsTheSettingsFileOfTheProgramFolder)
     TTempProgramDir dir;
     dir.Write("SYSTEM.CFG", "[comm]\nport=4\nbaudrate=2\n[Address]\nUpdate=32\n"
                             "[Version]\nCompanyName=Corner Shop\n");
-    ReadCommSettings();
-    EXPECT_EQ(PortNumber, 4);
-    EXPECT_EQ(BaudRateIndex, 2);
-    LoadStartSettings();
-    EXPECT_EQ(CompanyName, "Corner Shop");
-    EXPECT_EQ(FirstProgramBlock, 32);
+    TRunContext &context = dir.Context;
+    context.ReadCommSettings();
+    EXPECT_EQ(context.PortNumber, 4);
+    EXPECT_EQ(context.BaudRateIndex, 2);
+    EXPECT_EQ(ReadCompanyName(context), "Corner Shop");
+    EXPECT_EQ(ReadFirstProgramBlock(context), 32);
 }
 
 TEST(SettingsTest, UnusableSettingsAreNamedOnceWithWhatIsUsed)
 {
     TTempProgramDir dir;
-    TakeSettingWarnings();
-    SetCodePage(QStringLiteral("windows-1250"));
+    TRunContext &context = dir.Context;
+    context.TakeSettingWarnings();
     struct TCase {
         const char *Text;
         int Rate;
@@ -155,55 +152,57 @@ TEST(SettingsTest, UnusableSettingsAreNamedOnceWithWhatIsUsed)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Text);
         dir.Write("SYSTEM.CFG", c.Text);
-        SetCodePage(QStringLiteral("windows-1250"));
-        ReadCommSettings();
-        ApplyPlatformSettings();
-        EXPECT_EQ(BaudRateIndex, c.Rate);
-        EXPECT_EQ(CodePage(), QString::fromLatin1(c.CodePage));
-        EXPECT_EQ(TakeSettingWarnings(), c.Warnings);
+        context.Codec.SetCodePage(QStringLiteral("windows-1250"));
+        context.ReadCommSettings();
+        context.ApplyPlatformSettings();
+        EXPECT_EQ(context.BaudRateIndex, c.Rate);
+        EXPECT_EQ(context.Codec.CodePage(), QString::fromLatin1(c.CodePage));
+        EXPECT_EQ(context.TakeSettingWarnings(), c.Warnings);
         // read again (the manager's port dialog does): no second warning
-        ReadCommSettings();
-        ApplyPlatformSettings();
-        EXPECT_TRUE(TakeSettingWarnings().isEmpty());
+        context.ReadCommSettings();
+        context.ApplyPlatformSettings();
+        EXPECT_TRUE(context.TakeSettingWarnings().isEmpty());
     }
     EXPECT_EQ(SettingPlace({"Comm", "BaudRate", "99", "0"}), QStringLiteral("SYSTEM.CFG [Comm] BaudRate=99"));
-    SetCodePage(QStringLiteral("windows-1250"));
 }
 
 TEST(SettingsTest, ComNamesResolveToDevices)
 {
     TTempProgramDir dir;
-    ClearComOverrides();
+    TRunContext &context = dir.Context;
 #ifndef Q_OS_WIN
-    EXPECT_EQ(ResolvePortDevice("COM1"), "/dev/ttyS0");
+    EXPECT_EQ(context.ResolvePortDevice("COM1"), "/dev/ttyS0");
     dir.Write("SYSTEM.CFG", "[Platform]\nCOM2=/dev/ttyUSB0\n");
-    EXPECT_EQ(ResolvePortDevice("COM2"), "/dev/ttyUSB0");
-    SetComOverride(2, "/dev/pts/7");
-    EXPECT_EQ(ResolvePortDevice("COM2"), "/dev/pts/7");
-    EXPECT_EQ(ResolvePortDevice("COM3"), "/dev/ttyS2");
-    ClearComOverrides();
+    EXPECT_EQ(context.ResolvePortDevice("COM2"), "/dev/ttyUSB0");
+    context.SetComOverride(2, "/dev/pts/7");
+    EXPECT_EQ(context.ResolvePortDevice("COM2"), "/dev/pts/7");
+    EXPECT_EQ(context.ResolvePortDevice("COM3"), "/dev/ttyS2");
+    context.ClearComOverrides();
+    EXPECT_EQ(context.ResolvePortDevice("COM2"), "/dev/ttyUSB0");
 #endif
-    EXPECT_EQ(ResolvePortDevice("/dev/ttyACM0"), "/dev/ttyACM0");
+    EXPECT_EQ(context.ResolvePortDevice("/dev/ttyACM0"), "/dev/ttyACM0");
 }
 
 TEST(TextCodecTest, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
-    EXPECT_EQ(ToAnsi(QString::fromUtf8("Чай ą")), QByteArray("??? \xB9"));
-    EXPECT_EQ(FromAnsi(QByteArray("\xB9\xE6")), QString::fromUtf8("ąć"));
+    const TTextCodec codec;
+    EXPECT_EQ(codec.ToAnsi(QString::fromUtf8("Чай ą")), QByteArray("??? \xB9"));
+    EXPECT_EQ(codec.FromAnsi(QByteArray("\xB9\xE6")), QString::fromUtf8("ąć"));
 }
 
 TEST(TextCodecTest, DecimalSeparatorIsSwitchable)
 {
-    SetDecimalSeparator(',');
-    EXPECT_EQ(FormatFixed(12.5, 2), "12,50");
-    SetDecimalSeparator('.');
-    EXPECT_EQ(FormatFixed(12.5, 3), "12.500");
-    ResetDecimalSeparator();
+    TTextCodec codec;
+    codec.SetDecimalSeparator(',');
+    EXPECT_EQ(codec.FormatFixed(12.5, 2), "12,50");
+    codec.SetDecimalSeparator('.');
+    EXPECT_EQ(codec.FormatFixed(12.5, 3), "12.500");
 }
 
 TEST(TextCodecTest, FormatUnitsWritesTheIntegerWithItsDecimals)
 {
-    SetDecimalSeparator('.');
+    TTextCodec codec;
+    codec.SetDecimalSeparator('.');
     const struct {
         qint64 units;
         int decimals;
@@ -216,10 +215,9 @@ TEST(TextCodecTest, FormatUnitsWritesTheIntegerWithItsDecimals)
         {std::numeric_limits<qint64>::max(), 0, "9223372036854775807"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FormatUnits(c.units, c.decimals), c.text) << c.units << " " << c.decimals;
-    SetDecimalSeparator(',');
-    EXPECT_EQ(FormatUnits(-1250, 3), "-1,250");
-    ResetDecimalSeparator();
+        EXPECT_EQ(codec.FormatUnits(c.units, c.decimals), c.text) << c.units << " " << c.decimals;
+    codec.SetDecimalSeparator(',');
+    EXPECT_EQ(codec.FormatUnits(-1250, 3), "-1,250");
 }
 
 } // namespace

@@ -47,7 +47,7 @@ protected:
         });
     }
     TTempProgramDir Dir;
-    TSimLink Sim;
+    TSimLink Sim{Dir.Context};
     TRecordingSink Sink;
     TItemTableModel PLU{igPLU};
     TItemTableModel Dept{igDepartment};
@@ -60,7 +60,7 @@ TEST_F(FleetDownload, EveryRegisterOfTheFleetGetsTheTables)
     TShopProcess shop(2, fleet);
     ASSERT_EQ(shop.Devices().size(), 2);
 
-    TDownloadDlg dlg(nullptr, &Sim.Prompter);
+    TDownloadDlg dlg(Dir.Context, nullptr, &Sim.Prompter);
     ChooseFleet(dlg, fleet);
     // The fleet dialog, once every register has ended.
     QStringList rows;
@@ -103,7 +103,7 @@ TEST_F(FleetDownload, EveryRegisterOfTheFleetGetsTheTables)
 
 TEST_F(FleetDownload, AnUnusableFleetFileKeepsTheDialogOpen)
 {
-    TDownloadDlg dlg(nullptr, &Sim.Prompter);
+    TDownloadDlg dlg(Dir.Context, nullptr, &Sim.Prompter);
     const QString none = Dir.File(QStringLiteral("none.ini"));
     QTimer::singleShot(0, &dlg, [&] {
         dlg.CheckListBox1->item(ikDepartment)->setCheckState(Qt::Checked);

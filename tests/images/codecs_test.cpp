@@ -21,8 +21,9 @@ QByteArray Bcd(int digits, qint64 value)
 
 class CodecsTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetDecimalSeparator('.'); }
-    void TearDown() override { ResetDecimalSeparator(); }
+    // Numbers with a point, names in windows-1250, whatever the locale.
+    const QChar Sep = QLatin1Char('.');
+    const TTextCodec Codec{QStringLiteral("windows-1250"), Sep};
 };
 
 // ---------------------------------------------------------------------------
@@ -155,21 +156,21 @@ TEST_F(CodecsTest, FloatOrDefaultForms)
         {"-", -9}, {".", -9}, {"1e", -9}, {"inf", -9}, {"nan", -9}, {"1e99999", -9},
         {"0x10", -9}, {"1 000", -9}};
     for (const auto &c : cases)
-        EXPECT_EQ(FloatOrDefault(c.text, -9), c.value) << c.text;
+        EXPECT_EQ(FloatOrDefault(c.text, -9, Sep), c.value) << c.text;
 }
 
-TEST_F(CodecsTest, DecimalSeparatorOfTheSystem)
+TEST_F(CodecsTest, DecimalSeparatorOfTheCodec)
 {
-    SetDecimalSeparator(',');
-    EXPECT_EQ(FloatOrDefault("12,50", 0), 12.5L);
-    EXPECT_EQ(FloatOrDefault("12.50", 0), 0.0L);
-    EXPECT_EQ(PriceFromText("12,50", 2), 1250);
-    EXPECT_EQ(PriceToText(1250, 2), "12,50");
-    EXPECT_EQ(QuantityToText(12.5), "12,500");
-    EXPECT_EQ(RateToText(850), "08,50");
-    SetDecimalSeparator('.');
-    EXPECT_EQ(FloatOrDefault("12,50", 0), 0.0L);
-    EXPECT_EQ(PriceFromText("12,50", 2), 0);
+    const QChar comma = QLatin1Char(',');
+    const TTextCodec commaCodec(QStringLiteral("windows-1250"), comma);
+    EXPECT_EQ(FloatOrDefault("12,50", 0, comma), 12.5L);
+    EXPECT_EQ(FloatOrDefault("12.50", 0, comma), 0.0L);
+    EXPECT_EQ(PriceFromText("12,50", 2, commaCodec), 1250);
+    EXPECT_EQ(PriceToText(1250, 2, commaCodec), "12,50");
+    EXPECT_EQ(QuantityToText(12.5, commaCodec), "12,500");
+    EXPECT_EQ(RateToText(850, comma), "08,50");
+    EXPECT_EQ(FloatOrDefault("12,50", 0, Sep), 0.0L);
+    EXPECT_EQ(PriceFromText("12,50", 2, Codec), 0);
 }
 
 TEST_F(CodecsTest, IntegerTexts)
@@ -192,11 +193,11 @@ TEST_F(CodecsTest, IntegerTexts)
 TEST_F(CodecsTest, StrictConversionsRaise)
 {
     EXPECT_EQ(StrToIntStrict("5"), 5);
-    EXPECT_EQ(StrToFloatStrict("12.50"), 12.5L);
+    EXPECT_EQ(StrToFloatStrict("12.50", Sep), 12.5L);
     for (const char *bad : {"", "x", "1.5", "99999999999"})
         EXPECT_THROW(StrToIntStrict(bad), EConvertError) << bad;
     for (const char *bad : {"", "x", "12,50", "1..2"})
-        EXPECT_THROW(StrToFloatStrict(bad), EConvertError) << bad;
+        EXPECT_THROW(StrToFloatStrict(bad, Sep), EConvertError) << bad;
     try {
         StrToIntStrict("abc");
         FAIL();
@@ -207,10 +208,10 @@ TEST_F(CodecsTest, StrictConversionsRaise)
 
 TEST_F(CodecsTest, Formats)
 {
-    EXPECT_EQ(FormatFloat(12.5L, 2), "12.50");
-    EXPECT_EQ(FormatFloat(-1.5L, 3), "-1.500");
-    EXPECT_EQ(FormatFloatWidth(-5.0L, 2, 9), "    -5.00");
-    EXPECT_EQ(FormatFloatWidth(1000000.0L, 2, 9), "1000000.00");  // wider than 9
+    EXPECT_EQ(FormatFloat(12.5L, 2, Codec), "12.50");
+    EXPECT_EQ(FormatFloat(-1.5L, 3, Codec), "-1.500");
+    EXPECT_EQ(FormatFloatWidth(-5.0L, 2, 9, Codec), "    -5.00");
+    EXPECT_EQ(FormatFloatWidth(1000000.0L, 2, 9, Codec), "1000000.00");  // wider than 9
     EXPECT_EQ(FormatZeroPadded(7, 4), "0007");
     EXPECT_EQ(FormatZeroPadded(12345, 4), "12345");
     EXPECT_EQ(FormatZeroPadded(0, 13), "0000000000000");
@@ -236,25 +237,25 @@ TEST_F(CodecsTest, PriceExamples)
         {"-5", 2, -500, "FF 00 00 00", "-5.00"},
     };
     for (const auto &c : cases) {
-        const qint32 price = PriceFromText(c.text, c.decimals);
+        const qint32 price = PriceFromText(c.text, c.decimals, Codec);
         EXPECT_EQ(price, c.price) << c.text;
         quint8 wire[PriceSize];
         PriceToWire(price, wire);
         EXPECT_EQ(Hex(Wire(wire, PriceSize)), Hex(FromHex(c.bytes))) << c.text;
-        EXPECT_EQ(PriceToText(price, c.decimals), c.shown) << c.text;
+        EXPECT_EQ(PriceToText(price, c.decimals, Codec), c.shown) << c.text;
     }
-    EXPECT_EQ(PriceToText(1250, 2), "12.50");
-    EXPECT_EQ(PriceToText9(-500, 2), "    -5.00");
-    EXPECT_EQ(PriceToText9(100000000, 2), "1000000.0");  // the first nine characters
+    EXPECT_EQ(PriceToText(1250, 2, Codec), "12.50");
+    EXPECT_EQ(PriceToText9(-500, 2, Codec), "    -5.00");
+    EXPECT_EQ(PriceToText9(100000000, 2, Codec), "1000000.0");  // the first nine characters
     // a marked price reads back negative, so that it writes the marker again
     for (const char *marked : {"FF 00 00 00", "FF 12 34 56"}) {
         const qint32 price = PriceFromWire(Bytes(FromHex(marked)));
         EXPECT_EQ(price, MarkedPrice) << marked;
         quint8 wire[PriceSize];
-        PriceToWire(PriceFromText(PriceToText(price, 2), 2), wire);
+        PriceToWire(PriceFromText(PriceToText(price, 2, Codec), 2, Codec), wire);
         EXPECT_EQ(Hex(Wire(wire, PriceSize)), "ff 00 00 00") << marked;
     }
-    EXPECT_EQ(PriceToText(MarkedPrice, 2), "-0.01");
+    EXPECT_EQ(PriceToText(MarkedPrice, 2, Codec), "-0.01");
     EXPECT_EQ(PriceFromWire(Bytes(FromHex("99 99 99 99"))), 99999999);
 }
 
@@ -265,19 +266,19 @@ TEST_F(CodecsTest, PriceAndQuantityTextsMatchTheFloatingPointWriting)
     for (qint32 n = -100050; n <= 100050; n += 37) {
         for (int decimals = 0; decimals <= 2; ++decimals) {
             const double value = double(n) / std::pow(10.0, decimals);
-            EXPECT_EQ(PriceToText(n, decimals), QString::asprintf("%.2f", value)) << n << " " << decimals;
+            EXPECT_EQ(PriceToText(n, decimals, Codec), QString::asprintf("%.2f", value)) << n << " " << decimals;
         }
         const double quantity = double(n) / 1000.0;
-        EXPECT_EQ(QuantityToText(quantity), QString::asprintf("%.3f", quantity)) << n;
+        EXPECT_EQ(QuantityToText(quantity, Codec), QString::asprintf("%.3f", quantity)) << n;
     }
-    EXPECT_EQ(QuantityToText(-0.0), FormatFixed(-0.0, 3));
-    EXPECT_EQ(QuantityToText(1.0005), QString::asprintf("%.3f", 1.0005));  // not whole thousandths
+    EXPECT_EQ(QuantityToText(-0.0, Codec), FormatFixed(-0.0, 3, Sep));
+    EXPECT_EQ(QuantityToText(1.0005, Codec), QString::asprintf("%.3f", 1.0005));  // not whole thousandths
 }
 
 TEST_F(CodecsTest, TotalsKeepTheirLow32Bits)
 {
     EXPECT_EQ(TotalFromWire(Bytes(FromHex("00 00 01 23 45"))), 12345);
-    EXPECT_EQ(PriceToText(TotalFromWire(Bytes(FromHex("00 00 01 23 45"))), 2), "123.45");
+    EXPECT_EQ(PriceToText(TotalFromWire(Bytes(FromHex("00 00 01 23 45"))), 2, Codec), "123.45");
     EXPECT_EQ(TotalFromWire(Bytes(FromHex("21 47 48 36 47"))), 2147483647);
     // 2147483648 and 9999999999 wrap: 2^31 -> -2^31, 9999999999 - 2 * 2^32
     EXPECT_EQ(TotalFromWire(Bytes(FromHex("21 47 48 36 48"))), -2147483647 - 1);
@@ -287,7 +288,7 @@ TEST_F(CodecsTest, TotalsKeepTheirLow32Bits)
 TEST_F(CodecsTest, QuantityAndStock)
 {
     EXPECT_EQ(QuantityFromWire(Bytes(FromHex("00 01 25 00"))), 12.5);
-    EXPECT_EQ(QuantityToText(QuantityFromWire(Bytes(FromHex("00 01 25 00")))), "12.500");
+    EXPECT_EQ(QuantityToText(QuantityFromWire(Bytes(FromHex("00 01 25 00"))), Codec), "12.500");
 
     const struct { double stock; const char *bytes; double back; } cases[] = {
         {-1.5, "80 00 15 00", -1.5},
@@ -308,7 +309,7 @@ TEST_F(CodecsTest, QuantityAndStock)
         EXPECT_EQ(Hex(Wire(wire, StockSize)), Hex(FromHex(c.bytes))) << c.stock;
         EXPECT_EQ(StockFromWire(wire), c.back) << c.stock;
     }
-    EXPECT_EQ(QuantityToText(StockFromWire(Bytes(FromHex("80 00 15 00")))), "-1.500");
+    EXPECT_EQ(QuantityToText(StockFromWire(Bytes(FromHex("80 00 15 00"))), Codec), "-1.500");
 }
 
 TEST_F(CodecsTest, RatesCountersAndIndices)
@@ -317,13 +318,13 @@ TEST_F(CodecsTest, RatesCountersAndIndices)
         {"23.00", 2300, "23 00"}, {"8.50", 850, "08 50"}, {"99.99", 9999, "99 99"},
         {"05.00", 500, "05 00"}, {"12.34", 1234, "12 34"}, {"  .  ", 0, "00 00"}};
     for (const auto &r : rates) {
-        EXPECT_EQ(RateFromText(r.text), r.value) << r.text;
+        EXPECT_EQ(RateFromText(r.text, Sep), r.value) << r.text;
         quint8 wire[RateSize];
-        RateToWire(r.text, wire);
+        RateToWire(r.text, wire, Sep);
         EXPECT_EQ(Hex(Wire(wire, RateSize)), Hex(FromHex(r.bytes))) << r.text;
     }
-    EXPECT_EQ(RateToText(850), "08.50");
-    EXPECT_EQ(RateToText(2300), "23.00");
+    EXPECT_EQ(RateToText(850, Sep), "08.50");
+    EXPECT_EQ(RateToText(2300, Sep), "23.00");
 
     const struct { qint32 value; const char *bytes; } counters[] = {
         {17, "17 00"}, {1, "01 00"}, {5, "05 00"}, {1234, "34 12"}, {9999, "99 99"}};
@@ -352,21 +353,20 @@ TEST_F(CodecsTest, RatesCountersAndIndices)
 TEST_F(CodecsTest, Names)
 {
     const auto text = [](const TNameBytes &n) { return QString::fromLatin1(Wire(n.data(), NameSize)); };
-    EXPECT_EQ(text(NameToWire("Milk")), "Milk        ");
-    EXPECT_EQ(text(NameToWire("")), "            ");
-    EXPECT_EQ(text(NameToWire("ABCDEFGHIJKLMNOP")), "ABCDEFGHIJKL");  // first 12 only
+    EXPECT_EQ(text(NameToWire("Milk", Codec)), "Milk        ");
+    EXPECT_EQ(text(NameToWire("", Codec)), "            ");
+    EXPECT_EQ(text(NameToWire("ABCDEFGHIJKLMNOP", Codec)), "ABCDEFGHIJKL");  // first 12 only
 
-    EXPECT_EQ(NameFromWire(Bytes(QByteArray(12, '\0'))), "");
-    EXPECT_EQ(NameFromWire(Bytes(QByteArray("  Bread\0\0\0\0\0", 12))), "Bread");
-    EXPECT_EQ(NameFromWire(Bytes(QByteArray("\tTwo words\x1f ", 12))), "Two words");
-    EXPECT_EQ(NameFromWire(Bytes(QByteArray("ABCDEFGHIJKLMN", 12))), "ABCDEFGHIJKL");
+    EXPECT_EQ(NameFromWire(Bytes(QByteArray(12, '\0')), Codec), "");
+    EXPECT_EQ(NameFromWire(Bytes(QByteArray("  Bread\0\0\0\0\0", 12)), Codec), "Bread");
+    EXPECT_EQ(NameFromWire(Bytes(QByteArray("\tTwo words\x1f ", 12)), Codec), "Two words");
+    EXPECT_EQ(NameFromWire(Bytes(QByteArray("ABCDEFGHIJKLMN", 12)), Codec), "ABCDEFGHIJKL");
 
     // 8-bit text in the code page (windows-1250 here): Polish letters
-    SetCodePage("windows-1250");
     const QString polish = QString::fromUtf8("Żółć");
-    const TNameBytes wire = NameToWire(polish);
+    const TNameBytes wire = NameToWire(polish, Codec);
     EXPECT_EQ(Hex(Wire(wire.data(), 4)), "af f3 b3 e6");
-    EXPECT_EQ(NameFromWire(wire.data()), polish);
+    EXPECT_EQ(NameFromWire(wire.data(), Codec), polish);
 }
 
 } // namespace

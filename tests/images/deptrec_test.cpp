@@ -20,10 +20,9 @@ class DeptRecTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator('.');
+        grid.SetCodec(Codec);
         ResetTable(grid);
     }
-    void TearDown() override { ResetDecimalSeparator(); }
 
     QByteArray Encode(const TDeptRec &rec, bool withIndex)
     {
@@ -37,11 +36,13 @@ protected:
     {
         quint8 out[DeptChangeTextSize + 1];
         out[DeptChangeTextSize] = 0xEE;
-        DeptChangeText(newRec, oldRec, counter, out, 2);
+        DeptChangeText(newRec, oldRec, counter, out, 2, Codec);
         EXPECT_EQ(out[DeptChangeTextSize], 0xEE) << "wrote beyond 120 bytes";
         return Wire(out, DeptChangeTextSize);
     }
 
+    // Numbers with a point, names in windows-1250, whatever the locale.
+    const TTextCodec Codec{QStringLiteral("windows-1250"), QLatin1Char('.')};
     TItemTableModel grid{igDepartment};
 };
 
@@ -100,7 +101,7 @@ TEST_F(DeptRecTest, ReadFormToGrid)
     // the table answer: department d at byte 28 (d - 1)
     QByteArray table(256, '\0');
     table.replace(28 * 7, 28, RegisterDept3);
-    EXPECT_EQ(NameFromWire(DecodeDept(Bytes(table) + 28 * 7, 8).Name.data()), "Fruit");
+    EXPECT_EQ(NameFromWire(DecodeDept(Bytes(table) + 28 * 7, 8).Name.data(), Codec), "Fruit");
 }
 
 TEST_F(DeptRecTest, SameDeptRec)
@@ -158,7 +159,7 @@ TEST_F(DeptRecTest, WriteBlockByteForByte)
 
     quint8 block[DeptBlockSize];
     std::fill(block, block + DeptBlockSize, 0xCC);  // the block is zero-filled first
-    DeptWriteBlock(newRec, oldRec, counter, block, 2);
+    DeptWriteBlock(newRec, oldRec, counter, block, 2, Codec);
     EXPECT_EQ(Hex(Wire(block, DeptBlockSize)), Hex(expected));
 
     // a register name starting with a zero byte shows as spaces; the header
@@ -177,12 +178,12 @@ class RecyImageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator('.');
         for (TRecy &r : table)
             r = TRecy{"", "0.00", "0", 0, 0, 0, 0};
     }
-    void TearDown() override { ResetDecimalSeparator(); }
 
+    // Numbers with a point, whatever the locale.
+    const TTextCodec Codec{QStringLiteral("windows-1250"), QLatin1Char('.')};
     TRecyTable table;
 };
 
@@ -201,7 +202,7 @@ TEST_F(RecyImageTest, WriteImage)
     // slot 50, the last one
     table[7] = {"50", "0.125", "0", 0, 0, 0, 0};
 
-    const QByteArray image = RecyWriteImage(table, 2);
+    const QByteArray image = RecyWriteImage(table, 2, Codec.DecimalSeparator());
     ASSERT_EQ(image.size(), 1150);
 
     QByteArray expected(1150, '\0');
@@ -227,7 +228,7 @@ TEST_F(RecyImageTest, MemoryRead)
     // bytes beyond the 50 entries carry nothing
     memory.replace(1600, 192, QByteArray(192, char(0x99)));
 
-    DecodeRecyMemory(memory, table, 2);
+    DecodeRecyMemory(memory, table, 2, Codec);
     EXPECT_EQ(table[0].PLUNo, "1");
     EXPECT_EQ(table[0].BCode, "0");
     EXPECT_EQ(table[0].PkgPrice, "1.50");
@@ -246,18 +247,18 @@ TEST_F(RecyImageTest, MemoryRead)
 
     // a marked negative price reads back negative and is written marked again
     memory.replace(32 * 10 + 19, 4, FromHex("FF 00 00 00"));
-    DecodeRecyMemory(memory, table, 2);
+    DecodeRecyMemory(memory, table, 2, Codec);
     EXPECT_EQ(table[10].PkgPrice, "-0.01");
-    EXPECT_EQ(Hex(RecyWriteImage(table, 2).mid(23 * 10 + 19, 4)), "ff 00 00 00");
-    EXPECT_EQ(Hex(RecyWriteImage(table, 2).mid(0, 23)),
+    EXPECT_EQ(Hex(RecyWriteImage(table, 2, Codec.DecimalSeparator()).mid(23 * 10 + 19, 4)), "ff 00 00 00");
+    EXPECT_EQ(Hex(RecyWriteImage(table, 2, Codec.DecimalSeparator()).mid(0, 23)),
               Hex(QByteArray(19, '\0') + FromHex("00 00 01 50")));
 
     // price scale 1000: 150 -> 0.15
-    DecodeRecyMemory(memory, table, 3);
+    DecodeRecyMemory(memory, table, 3, Codec);
     EXPECT_EQ(table[0].PkgPrice, "0.15");
 
     // a short buffer (a cut report file) reads as zero where it ends
-    DecodeRecyMemory(memory.left(40), table, 2);
+    DecodeRecyMemory(memory.left(40), table, 2, Codec);
     EXPECT_EQ(table[0].SoldQty, 12);
     EXPECT_EQ(table[1].PkgPrice, "0.00");
 }

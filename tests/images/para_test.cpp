@@ -39,15 +39,6 @@ const QByteArray kSample =
     "VAT4=00.00\r\n"
     "Tax-free=2\r\n";
 
-QByteArray Block(const TParaSettings &s, int *used = nullptr)
-{
-    QByteArray block(256, '\x5A');  // built zero-filled whatever it held
-    const int n = BuildParameterBlock(s, reinterpret_cast<quint8 *>(block.data()));
-    if (used)
-        *used = n;
-    return block;
-}
-
 // The sample's block, written out field by field.
 QByteArray SampleBlock()
 {
@@ -68,15 +59,29 @@ QByteArray SampleBlock()
 
 class ParaTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
-    void TearDown() override { ResetDecimalSeparator(); }
+    void SetUp() override { Dir.Context.Codec.SetDecimalSeparator(QLatin1Char('.')); }
+
+    // The block in the context's code page and separator.
+    QByteArray Block(const TParaSettings &s, int *used = nullptr) const
+    {
+        QByteArray block(256, '\x5A');  // built zero-filled whatever it held
+        const int n = BuildParameterBlock(s, reinterpret_cast<quint8 *>(block.data()), Dir.Context.Codec);
+        if (used)
+            *used = n;
+        return block;
+    }
+    TParaSettings ReadSettings() const
+    {
+        return ReadParaSettings(Dir.Context.SettingsFile(), Dir.Context.Codec.DecimalSeparator());
+    }
+
     TTempProgramDir Dir;
 };
 
 TEST_F(ParaTest, SampleSettingsGiveTheBlockFieldByField)
 {
     Dir.Write("SYSTEM.CFG", kSample);
-    const TParaSettings s = ReadParaSettings(TIniFile(Dir.File("SYSTEM.CFG")));
+    const TParaSettings s = ReadSettings();
     int used = 0;
     const QByteArray block = Block(s, &used);
     EXPECT_EQ(used, ParameterBlockSize);
@@ -86,7 +91,7 @@ TEST_F(ParaTest, SampleSettingsGiveTheBlockFieldByField)
 
 TEST_F(ParaTest, MissingFileGivesTheDefaults)
 {
-    const TParaSettings s = ReadParaSettings(TIniFile(Dir.File("SYSTEM.CFG")));
+    const TParaSettings s = ReadSettings();
     EXPECT_EQ(s.DecRate, "00.00");
     EXPECT_EQ(s.Vat[8], "00.00");
     EXPECT_EQ(s.PrintDensity, 1);
@@ -142,7 +147,7 @@ TEST_F(ParaTest, RateTextsTravelAsHundredths)
         {'.', "  .  ", "00 00"}, {'.', "12,34", "00 00"}, {',', "12.34", "00 00"}, {'.', "", "00 00"},
     };
     for (const Case &c : cases) {
-        SetDecimalSeparator(QLatin1Char(c.separator));
+        Dir.Context.Codec.SetDecimalSeparator(QLatin1Char(c.separator));
         TParaSettings s;
         s.DecRate = QString::fromLatin1(c.text);
         s.IncRate = QString::fromLatin1(c.text);
@@ -168,11 +173,11 @@ TEST_F(ParaTest, TextFieldsAreCutOrEndedByZeroBytes)
 
 // --- the dialog -------------------------------------------------------------
 
-TEST_F(ParaTest, DialogStartsWithBlankRatesInTheSystemsSeparator)
+TEST_F(ParaTest, DialogStartsWithBlankRatesInTheContextsSeparator)
 {
     for (char separator : {'.', ','}) {
-        SetDecimalSeparator(QLatin1Char(separator));
-        TParaDlg dlg;
+        Dir.Context.Codec.SetDecimalSeparator(QLatin1Char(separator));
+        TParaDlg dlg(Dir.Context);
         EXPECT_EQ(dlg.DecRateME->displayText(), QStringLiteral("  %1  ").arg(separator));
         EXPECT_EQ(dlg.VATME[8]->displayText(), QStringLiteral("  %1  ").arg(separator));
         // typing fills the digits around the separator
@@ -189,7 +194,7 @@ TEST_F(ParaTest, DialogStartsWithBlankRatesInTheSystemsSeparator)
 TEST_F(ParaTest, LoadSettingsFillsTheControls)
 {
     Dir.Write("SYSTEM.CFG", kSample);
-    TParaDlg dlg;
+    TParaDlg dlg(Dir.Context);
     dlg.LoadSettings(Dir.File("SYSTEM.CFG"));
     EXPECT_EQ(dlg.ClerkNameEd[0]->text(), "ANNA");
     EXPECT_EQ(dlg.ClerkNameEd[1]->text(), "BOLEKKOWAL");  // at most 10 characters
@@ -215,7 +220,7 @@ TEST_F(ParaTest, LoadSettingsFillsTheControls)
 TEST_F(ParaTest, SaveSettingsWritesEveryKeyAndKeepsTheRest)
 {
     Dir.Write("SYSTEM.CFG", kSample);
-    TParaDlg dlg;
+    TParaDlg dlg(Dir.Context);
     dlg.LoadSettings(Dir.File("SYSTEM.CFG"));
     dlg.HeaderEd[2]->setText("Zapraszamy");
     dlg.PrnDenSE->setValue(9);
@@ -239,7 +244,7 @@ TEST_F(ParaTest, SaveSettingsWritesEveryKeyAndKeepsTheRest)
 TEST_F(ParaTest, HandEditedTaxFreeOutsideTheListChoosesNoRate)
 {
     Dir.Write("SYSTEM.CFG", "[Default]\r\nTax-free=12\r\n");
-    TParaDlg dlg;
+    TParaDlg dlg(Dir.Context);
     dlg.LoadSettings(Dir.File("SYSTEM.CFG"));
     EXPECT_EQ(dlg.TaxFreeCB->currentIndex(), -1);
     for (QLineEdit *edit : dlg.VATME)
@@ -248,7 +253,7 @@ TEST_F(ParaTest, HandEditedTaxFreeOutsideTheListChoosesNoRate)
 
 TEST_F(ParaTest, SpinEditsChangeOnlyThroughTheirArrows)
 {
-    TParaDlg dlg;
+    TParaDlg dlg(Dir.Context);
     dlg.show();
     dlg.BCodeSE[0]->setFocus();
     QTest::keyClicks(dlg.BCodeSE[0], "27");
@@ -269,7 +274,7 @@ TEST_F(ParaTest, ExecuteSavesHoweverTheDialogCloses)
     const Case cases[] = {{"download", true}, {"save", false}, {"escape", false}};
     for (const Case &c : cases) {
         Dir.Write("SYSTEM.CFG", "[Comm]\r\nPort=1\r\n");
-        TParaDlg dlg;
+        TParaDlg dlg(Dir.Context);
         QTimer::singleShot(0, &dlg, [&] {
             dlg.ClerkNameEd[0]->setText(QString::fromLatin1(c.how));
             if (QByteArray(c.how) == "download")

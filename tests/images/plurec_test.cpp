@@ -22,11 +22,9 @@ class PLURecTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator('.');
-        SetCodePage("windows-1250");
+        grid.SetCodec(Codec);
         ResetTable(grid);
     }
-    void TearDown() override { ResetDecimalSeparator(); }
 
     QByteArray Encode(const TPLURec &rec, bool withIndex, bool stock)
     {
@@ -40,11 +38,13 @@ protected:
     {
         quint8 out[PLUChangeTextSize + 1];
         out[PLUChangeTextSize] = 0xEE;
-        PLUChangeText(newRec, oldRec, out, decimals);
+        PLUChangeText(newRec, oldRec, out, decimals, Codec);
         EXPECT_EQ(out[PLUChangeTextSize], 0xEE) << "wrote beyond 98 bytes";
         return Wire(out, PLUChangeTextSize);
     }
 
+    // Numbers with a point, names in windows-1250, whatever the locale.
+    const TTextCodec Codec{QStringLiteral("windows-1250"), QLatin1Char('.')};
     TItemTableModel grid{igPLU};
 };
 
@@ -84,11 +84,11 @@ TEST_F(PLURecTest, DefaultAndOddRows)
     EXPECT_EQ(odd.Stock, 0.0);
 
     // the other separator
-    SetDecimalSeparator(',');
+    grid.SetCodec(TTextCodec(QStringLiteral("windows-1250"), QLatin1Char(',')));
     grid.SetRow(3, {"Y", "1", "12,50", "0", "0", "2,250"});
     EXPECT_EQ(GridToPLURec(grid, 3, 2).Price, 1250);
     EXPECT_EQ(GridToPLURec(grid, 3, 2).Stock, 2.25);
-    EXPECT_EQ(PLURecToTexts(GridToPLURec(grid, 3, 2), 2).at(2), "12,50");
+    EXPECT_EQ(PLURecToTexts(GridToPLURec(grid, 3, 2), 2, grid.Codec()).at(2), "12,50");
 }
 
 TEST_F(PLURecTest, NegativePrice)
@@ -127,8 +127,8 @@ TEST_F(PLURecTest, ChangeRecordByteForByte)
 
     // the same inside a changed-PLU write block, as its second entry
     quint8 block[256] = {};
-    PutPLUChangeEntry(block, 0, newRec, oldRec, 2);
-    PutPLUChangeEntry(block, 1, newRec, oldRec, 2);
+    PutPLUChangeEntry(block, 0, newRec, oldRec, 2, Codec);
+    PutPLUChangeEntry(block, 1, newRec, oldRec, 2, Codec);
     const QByteArray entry = FromHex("06 00") + QByteArray("Milk 1L     ", 12)
                              + FromHex("03 00 00 13 99 05 90 12 34 12 34 57 01") + expected;
     ASSERT_EQ(entry.size(), 125);
@@ -147,7 +147,7 @@ TEST_F(PLURecTest, ChangeRecordFields)
     oldRec.Name[1] = 'Z';
     oldRec.Barcode = 42;
     TPLURec newRec = oldRec;
-    newRec.Name = NameToWire("Bread");
+    newRec.Name = NameToWire("Bread", Codec);
     newRec.Price = 100000000;  // 1000000.00 needs ten characters: nine are kept
     const QByteArray text = ChangeText(newRec, oldRec);
     EXPECT_EQ(text.left(24), "PC0012---ZMIANA---0001--");
@@ -185,7 +185,7 @@ TEST_F(PLURecTest, NameEndingInZeroBytesComparesAsChanged)
     EXPECT_TRUE(SamePLURec(rec, DecodePLU(Bytes(spaces), 7, false)));
     EXPECT_FALSE(SamePLURec(rec, DecodePLU(Bytes(zeros), 7, false)));
     // the grid shows both the same way
-    EXPECT_EQ(PLURecToTexts(DecodePLU(Bytes(zeros), 7, false), 2).at(0), "Milk");
+    EXPECT_EQ(PLURecToTexts(DecodePLU(Bytes(zeros), 7, false), 2, grid.Codec()).at(0), "Milk");
 }
 
 TEST_F(PLURecTest, SameIgnoresStockAndCounters)
@@ -257,9 +257,9 @@ TEST_F(PLURecTest, Barcodes)
     grid.SetRow(2, {"B", "1", "1.00", "000123", "0"});
     const QByteArray wire = Encode(GridToPLURec(grid, 2, 2), false, false)
                             + FromHex("00 00 00 00 00 00 00 00 00");
-    EXPECT_EQ(PLURecToTexts(DecodePLU(Bytes(wire), 2, false), 2).at(3), "123");
+    EXPECT_EQ(PLURecToTexts(DecodePLU(Bytes(wire), 2, false), 2, grid.Codec()).at(3), "123");
     const QByteArray zero = QByteArray(12, ' ') + QByteArray(22, '\0');
-    EXPECT_EQ(PLURecToTexts(DecodePLU(Bytes(zero), 3, false), 2).at(3), "0");
+    EXPECT_EQ(PLURecToTexts(DecodePLU(Bytes(zero), 3, false), 2, grid.Codec()).at(3), "0");
 }
 
 TEST_F(PLURecTest, Blocks)

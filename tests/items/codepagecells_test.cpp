@@ -11,18 +11,15 @@ class CodePageCellsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator('.');
-        SetCodePage(QStringLiteral("windows-1250"));
+        plu.SetCodec(Codec);
+        dept.SetCodec(Codec);
         ResetTable(plu);
         ResetTable(dept);
-        ResetRecyTable();
+        ResetRecyTable(Codec.DecimalSeparator());
     }
-    void TearDown() override
-    {
-        ResetDecimalSeparator();
-        SetCodePage(QStringLiteral("windows-1250"));
-        ResetRecyTable();
-    }
+    void TearDown() override { ResetRecyTable(Codec.DecimalSeparator()); }
+
+    const TTextCodec Codec{QStringLiteral("windows-1250"), QLatin1Char('.')};
     TItemTableModel plu{igPLU};
     TItemTableModel dept{igDepartment};
 };
@@ -41,13 +38,13 @@ TEST_F(CodePageCellsTest, WhatACodePageHolds)
         {"windows-1250", U'\U0001F600', false}, {"windows-1252", U'\u00e9', true}, {"windows-1252", U'\u0142', false},
     };
     for (const auto &c : cases) {
-        SetCodePage(QString::fromLatin1(c.codePage));
-        EXPECT_EQ(CodePageHolds(c.ch), c.holds) << c.codePage << " U+" << std::hex << uint(c.ch);
+        TTextCodec codec;
+        ASSERT_TRUE(codec.SetCodePage(QString::fromLatin1(c.codePage))) << c.codePage;
+        EXPECT_EQ(codec.Holds(c.ch), c.holds) << c.codePage << " U+" << std::hex << uint(c.ch);
     }
-    SetCodePage(QStringLiteral("windows-1250"));
-    EXPECT_EQ(CharsOutsideCodePage(QStringLiteral("\u03a9mega \u03a9 \u0416 \u0142")),
+    EXPECT_EQ(Codec.CharsOutside(QStringLiteral("\u03a9mega \u03a9 \u0416 \u0142")),
               QList<char32_t>({U'\u03a9', U'\u0416'}));
-    EXPECT_TRUE(CharsOutsideCodePage(QStringLiteral("\u017b\u00f3\u0142w 2.50")).isEmpty());
+    EXPECT_TRUE(Codec.CharsOutside(QStringLiteral("\u017b\u00f3\u0142w 2.50")).isEmpty());
 }
 
 TEST_F(CodePageCellsTest, EveryTableOfTheSetIsListed)
@@ -72,10 +69,12 @@ TEST_F(CodePageCellsTest, EveryTableOfTheSetIsListed)
               QStringList({QStringLiteral("PLU 3, Name: \"\u03a9mega\" - \u03a9 (U+03A9)"),
                            QStringLiteral("PLU 3000, Name: \"\u0416\u0416\" - \u0416 (U+0416)"),
                            QStringLiteral("... and 2 more")}));
-    EXPECT_THAT(CodePageWarningHeading(), ContainsText("windows-1250"));
+    EXPECT_THAT(CodePageWarningHeading(plu.Codec()), ContainsText("windows-1250"));
 
     // the same set under a code page that holds them all lists nothing
-    SetCodePage(QStringLiteral("UTF-8"));
+    const TTextCodec utf8(QStringLiteral("UTF-8"), QLatin1Char('.'));
+    plu.SetCodec(utf8);
+    dept.SetCodec(utf8);
     EXPECT_TRUE(CodePageSetCells(plu, dept, RecyTable).isEmpty());
 }
 

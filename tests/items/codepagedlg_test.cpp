@@ -3,6 +3,8 @@
 #include "base/textcodec.h"
 #include "items/codepagedlg.h"
 
+#include "common/testsupport.h"
+
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,7 +21,7 @@ const QList<TCodePageCell> Cells = {{"PLU", 3, "Name", QStringLiteral("\u03a9meg
                                     {"Department", 8, "Name", QStringLiteral("\u2603"), {U'\u2603'}}};
 
 // Runs the dialog; keys are typed once it is the active window.
-bool Answer(const std::function<void(TCodePageDlg &)> &keys)
+bool Answer(const TRunContext &context, const std::function<void(TCodePageDlg &)> &keys)
 {
     QTimer::singleShot(0, [keys] {
         auto *dlg = qobject_cast<TCodePageDlg *>(QApplication::activeModalWidget());
@@ -27,15 +29,16 @@ bool Answer(const std::function<void(TCodePageDlg &)> &keys)
         EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
         keys(*dlg);
     });
-    return ConfirmCodePageCells(nullptr, Cells);
+    return ConfirmCodePageCells(nullptr, Cells, context);
 }
 
 TEST(CodePageDlg, ListsTheCellsAndAnswersFromTheKeyboard)
 {
-    SetCodePage("windows-1250");
-    EXPECT_TRUE(ConfirmCodePageCells(nullptr, {}));  // nothing to ask
+    TTempProgramDir dir;  // the dialog's size is remembered in its settings
+    ASSERT_TRUE(dir.Context.Codec.SetCodePage("windows-1250"));
+    EXPECT_TRUE(ConfirmCodePageCells(nullptr, {}, dir.Context));  // nothing to ask
     bool shown = false;
-    EXPECT_FALSE(Answer([&](TCodePageDlg &dlg) {
+    EXPECT_FALSE(Answer(dir.Context, [&](TCodePageDlg &dlg) {
         shown = true;
         EXPECT_EQ(dlg.CellList->toPlainText(),
                   QStringLiteral("PLU 3, Name: \"\u03a9mega\" - \u03a9 (U+03A9)\n"
@@ -44,9 +47,9 @@ TEST(CodePageDlg, ListsTheCellsAndAnswersFromTheKeyboard)
         QTest::keyClick(&dlg, Qt::Key_Return);  // the default goes back
     }));
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(Answer([](TCodePageDlg &dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }));
-    EXPECT_TRUE(Answer([](TCodePageDlg &dlg) { QTest::keyClick(&dlg, Qt::Key_G, Qt::AltModifier); }));
-    EXPECT_TRUE(Answer([](TCodePageDlg &dlg) {
+    EXPECT_FALSE(Answer(dir.Context, [](TCodePageDlg &dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }));
+    EXPECT_TRUE(Answer(dir.Context, [](TCodePageDlg &dlg) { QTest::keyClick(&dlg, Qt::Key_G, Qt::AltModifier); }));
+    EXPECT_TRUE(Answer(dir.Context, [](TCodePageDlg &dlg) {
         dlg.GoOnBtn->setFocus();
         QTest::keyClick(dlg.GoOnBtn, Qt::Key_Space);
     }));

@@ -57,10 +57,11 @@ TEST(GridClipboard, RangeTextsReadsTheRectangle)
 
 class PasteTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetDecimalSeparator('.'); }
-    void TearDown() override { ResetDecimalSeparator(); }
+    // Numbers with a point, whatever the locale.
+    static constexpr QChar Sep = QLatin1Char('.');
     // The PLU grid's columns in model coordinates (Name is 0).
-    static TColumnRule Plu(int col) { return ColumnRule(igPLU, col + 1); }
+    static TColumnRule Plu(int col) { return ColumnRule(igPLU, col + 1, Sep); }
+    static TColumnRule Recy(int col) { return RecyColumnRule(col, Sep); }
 };
 
 TEST_F(PasteTest, GoodCellsTakeTheirNormalForm)
@@ -115,7 +116,7 @@ TEST_F(PasteTest, AnyBadCellRefusesTheWholePasteAndEachIsNamed)
 TEST_F(PasteTest, TheBlockIsCutAtTheTableEdge)
 {
     // department grid: 8 rows, 7 columns; pasted at the last row, column 5
-    const auto dept = [](int col) { return ColumnRule(igDepartment, col + 1); };
+    const auto dept = [](int col) { return ColumnRule(igDepartment, col + 1, Sep); };
     const TPastePlan plan = PlanPaste({{"1", "2", "3"}, {"4", "5", "6"}}, 7, 5, DeptmentCount, 7, dept);
     EXPECT_TRUE(plan.Faults.empty());
     ASSERT_EQ(plan.Cells.size(), 2u);
@@ -131,14 +132,13 @@ TEST_F(PasteTest, TheBlockIsCutAtTheTableEdge)
 TEST_F(PasteTest, RecyclingTotalsTakeTheirShownFormButQuantitiesOnlyDigits)
 {
     // what a copy of a recycling row gives pastes back into that grid
-    const TPastePlan plan = PlanPaste({{"3", "0.50", "123", "12", "6.00", "3", "1.50"}}, 0, 0, RecyCount, 7,
-                                      RecyColumnRule);
+    const TPastePlan plan = PlanPaste({{"3", "0.50", "123", "12", "6.00", "3", "1.50"}}, 0, 0, RecyCount, 7, Recy);
     EXPECT_TRUE(plan.Faults.empty());
     EXPECT_EQ(plan.Cells.size(), 7u);
-    EXPECT_EQ(PasteRefusal(RecyColumnRule(3), "1.5"), "'.' is not taken");
-    EXPECT_EQ(PasteRefusal(RecyColumnRule(0), "51"), "not valid");
+    EXPECT_EQ(PasteRefusal(Recy(3), "1.5"), "'.' is not taken");
+    EXPECT_EQ(PasteRefusal(Recy(0), "51"), "not valid");
     // typing still takes no separator in a total
-    EXPECT_FALSE(CharAllowed(RecyColumnRule(4), "12", '.', false));
+    EXPECT_FALSE(CharAllowed(Recy(4), "12", '.', false));
 }
 
 } // namespace

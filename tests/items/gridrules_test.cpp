@@ -29,8 +29,8 @@ struct TCheckCase {
 // '.' in a test text stands for the decimal separator under test.
 class GridRulesTest : public ::testing::TestWithParam<QChar> {
 protected:
-    void SetUp() override { SetDecimalSeparator(GetParam()); }
-    void TearDown() override { ResetDecimalSeparator(); }
+    // A table's codec with the separator under test.
+    TTextCodec Codec() const { return TTextCodec(QStringLiteral("windows-1250"), GetParam()); }
     QString L(const char *text) const
     {
         return QString::fromUtf8(text).replace(QChar('.'), GetParam());
@@ -42,8 +42,9 @@ template <size_t N> void GridRulesTest::ExpectChecks(const TCheckCase (&cases)[N
 {
     const char *names[] = {"PLU", "dept", "recycling"};
     for (const TCheckCase &c : cases) {
-        const TColumnRule rule = c.Grid == gRecy ? RecyColumnRule(c.Col)
-                                                 : ColumnRule(c.Grid == gPLU ? igPLU : igDepartment, c.Col);
+        const TColumnRule rule =
+            c.Grid == gRecy ? RecyColumnRule(c.Col, GetParam())
+                            : ColumnRule(c.Grid == gPLU ? igPLU : igDepartment, c.Col, GetParam());
         const std::optional<QString> normal = CheckCellText(rule, L(c.Text));
         const std::string where = QString("%1 col %2 \"%3\"")
                                       .arg(names[c.Grid]).arg(c.Col).arg(c.Text).toStdString();
@@ -58,16 +59,16 @@ template <size_t N> void GridRulesTest::ExpectChecks(const TCheckCase (&cases)[N
 
 TEST_P(GridRulesTest, TypingNumbersAndIntegers)
 {
-    const TColumnRule unitPrice = ColumnRule(igPLU, 3);
+    const TColumnRule unitPrice = ColumnRule(igPLU, 3, GetParam());
     EXPECT_EQ(Typed(unitPrice, "", L("1.2.3")), L("1.23"));
     EXPECT_EQ(Typed(unitPrice, "", "--5-"), "-5");
     EXPECT_EQ(Typed(unitPrice, "5-", "-"), "5-");  // a minus anywhere counts
     EXPECT_EQ(Typed(unitPrice, "", "12a3 "), "123");
     // the other separator is not a number key
     EXPECT_EQ(Typed(unitPrice, "", GetParam() == QChar('.') ? "1,5" : "1.5"), "15");
-    EXPECT_EQ(Typed(ColumnRule(igPLU, 4), "", L("12-3.4")), "1234");
-    EXPECT_EQ(Typed(ColumnRule(igDepartment, 3), "", "9"), "9");
-    EXPECT_EQ(Typed(ColumnRule(igDepartment, 3), "9", "1"), "9");  // length 1
+    EXPECT_EQ(Typed(ColumnRule(igPLU, 4, GetParam()), "", L("12-3.4")), "1234");
+    EXPECT_EQ(Typed(ColumnRule(igDepartment, 3, GetParam()), "", "9"), "9");
+    EXPECT_EQ(Typed(ColumnRule(igDepartment, 3, GetParam()), "9", "1"), "9");  // length 1
     EXPECT_TRUE(IsDigitKey('0'));
     EXPECT_TRUE(IsDigitKey('9'));
     EXPECT_FALSE(IsDigitKey('a'));
@@ -76,7 +77,7 @@ TEST_P(GridRulesTest, TypingNumbersAndIntegers)
 
 TEST_P(GridRulesTest, MaximumLengthAndSelection)
 {
-    const TColumnRule name = ColumnRule(igPLU, 1);
+    const TColumnRule name = ColumnRule(igPLU, 1, GetParam());
     const QString twelve = "ABCDEFGHIJKL";
     EXPECT_FALSE(CharAllowed(name, twelve, 'M', false));
     EXPECT_TRUE(CharAllowed(name, twelve, 'M', true));
@@ -84,7 +85,7 @@ TEST_P(GridRulesTest, MaximumLengthAndSelection)
     EXPECT_TRUE(CharAllowed(name, twelve, QChar(8), false));  // Backspace passes
     EXPECT_TRUE(CharAllowed(name, twelve, QChar(13), false));
     // a 7-character Quantity is full
-    EXPECT_FALSE(CharAllowed(ColumnRule(igPLU, 7), L("999.999"), '9', false));
+    EXPECT_FALSE(CharAllowed(ColumnRule(igPLU, 7, GetParam()), L("999.999"), '9', false));
     EXPECT_EQ(Typed(name, "", QString::fromUtf8("Żółw łąka ęś ćń")), QString::fromUtf8("Żółw łąka ęś"));
 }
 
@@ -147,18 +148,20 @@ TEST_P(GridRulesTest, RulesAgreeWithTheTables)
 {
     for (TItemGridKind kind : {igPLU, igDepartment}) {
         TItemTableModel grid(kind);
+        grid.SetCodec(Codec());
         for (int col = 1; col < grid.ColCount(); ++col) {
-            EXPECT_EQ(ColumnRule(kind, col).MaxLength, grid.MaxLength(col)) << kind << col;
-            EXPECT_EQ(ColumnRule(kind, col).Default, grid.DefaultText(col)) << kind << col;
+            EXPECT_EQ(ColumnRule(kind, col, GetParam()).MaxLength, grid.MaxLength(col)) << kind << col;
+            EXPECT_EQ(ColumnRule(kind, col, GetParam()).Default, grid.DefaultText(col)) << kind << col;
         }
     }
-    EXPECT_EQ(ColumnRule(igPLU, 6).MaxLength, 10);  // room for "-79999.999"
-    EXPECT_EQ(Typed(ColumnRule(igPLU, 6), "", L("-79999.9999")), L("-79999.999"));
+    EXPECT_EQ(ColumnRule(igPLU, 6, GetParam()).MaxLength, 10);  // room for "-79999.999"
+    EXPECT_EQ(Typed(ColumnRule(igPLU, 6, GetParam()), "", L("-79999.9999")), L("-79999.999"));
 }
 
 TEST_P(GridRulesTest, CheckCellRewritesTheGrid)
 {
     TItemTableModel plu(igPLU);
+    plu.SetCodec(Codec());
     ResetTable(plu);
     plu.SetCell(3, 5, "5");
     EXPECT_TRUE(CheckCell(plu, 3, 5));
@@ -195,21 +198,21 @@ TEST_P(GridRulesTest, RecyclingColumns)
     };
     ExpectChecks(cases);
     // key filters: a number for the package price, digits elsewhere
-    EXPECT_EQ(Typed(RecyColumnRule(1), "", L("-1.5")), L("-1.5"));
-    EXPECT_EQ(Typed(RecyColumnRule(4), "", L("12.50")), "1250");
-    EXPECT_EQ(Typed(RecyColumnRule(0), "", "123"), "12");
+    EXPECT_EQ(Typed(RecyColumnRule(1, GetParam()), "", L("-1.5")), L("-1.5"));
+    EXPECT_EQ(Typed(RecyColumnRule(4, GetParam()), "", L("12.50")), "1250");
+    EXPECT_EQ(Typed(RecyColumnRule(0, GetParam()), "", "123"), "12");
 }
 
 TEST_P(GridRulesTest, ParsingNumbers)
 {
-    EXPECT_EQ(ParseNumber(L("12.5")), 12.5);
-    EXPECT_EQ(ParseNumber(L(" -.5")), -0.5);
-    EXPECT_EQ(ParseNumber(L("5.")), 5.0);
-    EXPECT_EQ(ParseNumber("1e3"), 1000.0);
-    EXPECT_FALSE(ParseNumber("").has_value());
-    EXPECT_FALSE(ParseNumber("1,000.5").has_value());
-    EXPECT_FALSE(ParseNumber("inf").has_value());
-    EXPECT_FALSE(ParseNumber("1e999").has_value());
+    EXPECT_EQ(ParseNumber(L("12.5"), GetParam()), 12.5);
+    EXPECT_EQ(ParseNumber(L(" -.5"), GetParam()), -0.5);
+    EXPECT_EQ(ParseNumber(L("5."), GetParam()), 5.0);
+    EXPECT_EQ(ParseNumber("1e3", GetParam()), 1000.0);
+    EXPECT_FALSE(ParseNumber("", GetParam()).has_value());
+    EXPECT_FALSE(ParseNumber("1,000.5", GetParam()).has_value());
+    EXPECT_FALSE(ParseNumber("inf", GetParam()).has_value());
+    EXPECT_FALSE(ParseNumber("1e999", GetParam()).has_value());
     EXPECT_EQ(ParseInteger("-42"), -42);
     EXPECT_FALSE(ParseInteger("99999999999999999999").has_value());
     EXPECT_EQ(Int32OrZero("2147483648"), 0);
@@ -225,23 +228,22 @@ INSTANTIATE_TEST_SUITE_P(Separators, GridRulesTest, ::testing::Values(QChar('.')
 
 TEST(RuleHint, SaysWhatEachKindOfCellAccepts)
 {
-    SetDecimalSeparator(QLatin1Char(','));
+    const QChar comma = QLatin1Char(',');
     const struct {
         TColumnRule Rule;
         const char *Hint;
     } cases[] = {
-        {ColumnRule(igPLU, 2), "1 to 8"},
-        {ColumnRule(igDepartment, 3), "1 to 9"},
-        {ColumnRule(igPLU, 1), "up to 12 characters"},
-        {ColumnRule(igPLU, 4), "a whole number of up to 13 digits"},
-        {ColumnRule(igPLU, 3), "a number up to 999999,99, with 2 decimals"},
-        {ColumnRule(igPLU, 6), "a number from -79999,999 to 79999,999, with 3 decimals"},
-        {RecyColumnRule(1), "a number with 2 decimals"},
-        {RecyColumnRule(3), "up to 4 digits"},
+        {ColumnRule(igPLU, 2, comma), "1 to 8"},
+        {ColumnRule(igDepartment, 3, comma), "1 to 9"},
+        {ColumnRule(igPLU, 1, comma), "up to 12 characters"},
+        {ColumnRule(igPLU, 4, comma), "a whole number of up to 13 digits"},
+        {ColumnRule(igPLU, 3, comma), "a number up to 999999,99, with 2 decimals"},
+        {ColumnRule(igPLU, 6, comma), "a number from -79999,999 to 79999,999, with 3 decimals"},
+        {RecyColumnRule(1, comma), "a number with 2 decimals"},
+        {RecyColumnRule(3, comma), "up to 4 digits"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RuleHint(c.Rule), c.Hint);
-    ResetDecimalSeparator();
 }
 
 TEST(EnterTarget, MovesRightAndWraps)

@@ -28,14 +28,15 @@ class ItemFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator('.');
-        SetCodePage("windows-1250");
+        SetCodecs(TTextCodec(QStringLiteral("windows-1250"), QLatin1Char('.')));
         NewTables(plu, dept);
     }
-    void TearDown() override
+    void TearDown() override { NewTables(plu, dept); }
+    // The code page and separator of the set's files.
+    void SetCodecs(const TTextCodec &codec)
     {
-        ResetDecimalSeparator();
-        NewTables(plu, dept);
+        plu.SetCodec(codec);
+        dept.SetCodec(codec);
     }
     QString File(const QString &name) const { return dir.File(name); }
 
@@ -97,7 +98,7 @@ TEST_F(ItemFilesTest, WrittenSetIsByteExact)
 
 TEST_F(ItemFilesTest, CommaSeparatorAndUnmappableText)
 {
-    SetDecimalSeparator(',');
+    SetCodecs(TTextCodec(QStringLiteral("windows-1250"), QLatin1Char(',')));
     NewTables(plu, dept);
     // a character the code page lacks must not become the 0x1A end mark
     plu.SetRow(1, {QString::fromUtf8("Чай"), "1", "2,50", "0", "0", "0,000", "0,000", "0,00"});
@@ -173,7 +174,7 @@ TEST_F(ItemFilesTest, ReadingTheRecyclingFile)
         rcy += QByteArray::number(n) + "\t" + QByteArray::number(n) + ".50\t77" + QByteArray::number(n)
                + "\t" + QByteArray::number(n * 2) + "\t1.25\tx\t2\r\n";
     dir.Write("r.RCY", rcy);
-    ReadRecyFile(File("r.RCY"));
+    ReadRecyFile(File("r.RCY"), plu.Codec());
     EXPECT_EQ(RecyTable[0].PLUNo, "1");
     EXPECT_EQ(RecyTable[0].PkgPrice, "1.50");
     EXPECT_EQ(RecyTable[0].BCode, "771");
@@ -185,18 +186,18 @@ TEST_F(ItemFilesTest, ReadingTheRecyclingFile)
     EXPECT_EQ(RecyTable[49].SoldQty, 100);
     // the lines that filled the rows, for messages that name a cell: the
     // two short lines fill none
-    const std::array<int, RecyCount> lines = RecyFileLines(File("r.RCY"));
+    const std::array<int, RecyCount> lines = RecyFileLines(File("r.RCY"), plu.Codec());
     EXPECT_EQ(lines[0], 3);
     EXPECT_EQ(lines[49], 52);
-    EXPECT_EQ(RecyFileLines(File("missing.RCY"))[0], 0);
+    EXPECT_EQ(RecyFileLines(File("missing.RCY"), plu.Codec())[0], 0);
 
     // 3 to 6 fields leave the counters as they are
     dir.Write("s.RCY", "9\t9.00\t99\t5\r\n");
-    ReadRecyFile(File("s.RCY"));
+    ReadRecyFile(File("s.RCY"), plu.Codec());
     EXPECT_EQ(RecyTable[0].PLUNo, "9");
     EXPECT_EQ(RecyTable[0].SoldQty, 2);
     EXPECT_EQ(RecyTable[1].PLUNo, "2");
-    ReadRecyFile(File("missing.RCY"));
+    ReadRecyFile(File("missing.RCY"), plu.Codec());
     EXPECT_EQ(RecyTable[0].PLUNo, "9");
 }
 

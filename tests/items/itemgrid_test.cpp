@@ -2,6 +2,7 @@
 // mode, the key filter, the checks when a cell is left, Enter, Delete and the
 // modified flag.
 #include "base/textcodec.h"
+#include "common/testsupport.h"
 #include "items/filecommands.h"
 #include "items/itemgrid.h"
 #include "items/tablehistory.h"
@@ -26,7 +27,9 @@ class ItemGridTest : public ::testing::TestWithParam<QChar> {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator(GetParam());
+        Dir.Context.Codec = TTextCodec(QStringLiteral("windows-1250"), GetParam());
+        pluTable.SetCodec(Dir.Context.Codec);
+        deptTable.SetCodec(Dir.Context.Codec);
         ResetTable(pluTable);
         ResetTable(deptTable);
         pluGrid->SetTable(&pluTable);
@@ -35,7 +38,7 @@ protected:
         layout->addWidget(pluGrid);
         layout->addWidget(deptGrid);
         layout->addWidget(other);
-        commands = new TItemFileCommands(&form, pluGrid, deptGrid);
+        commands = new TItemFileCommands(Dir.Context, &form, pluGrid, deptGrid);
         form.resize(1200, 600);
         form.show();
         form.activateWindow();
@@ -46,7 +49,6 @@ protected:
     void TearDown() override
     {
         TablesModified = false;
-        ResetDecimalSeparator();
     }
     // '.' in a test text stands for the separator under test.
     QString L(const char *text) const
@@ -99,6 +101,8 @@ protected:
         return grid->visualRect(grid->model()->index(row - 1, col - 1)).center();
     }
 
+    // The run's settings (the remembered folder), code page and separator.
+    TTempProgramDir Dir;
     QWidget form;
     TItemTableModel pluTable{igPLU};
     TItemTableModel deptTable{igDepartment};
@@ -420,7 +424,7 @@ TEST_P(ItemGridTest, RecyclingEditorChangesMarkTheSet)
     QTimer::singleShot(0, [this] { commands->RecyForm->OKBtn->click(); });
     commands->RecyItemClick();
     EXPECT_FALSE(TablesModified);
-    ResetRecyTable();
+    ResetRecyTable(GetParam());
 }
 
 TEST_P(ItemGridTest, CopyGivesTheSelectedRangeAsTabSeparatedText)
@@ -537,7 +541,7 @@ TEST_P(ItemGridTest, EveryKindOfChangeUndoesAndRedoes)
     commands->RedoClick();
     EXPECT_EQ(RecyTable[1].PLUNo, "9");
     EXPECT_TRUE(TablesModified);
-    ResetRecyTable();
+    ResetRecyTable(GetParam());
     // the table changed behind the step (an upload): its undo leaves it be
     commands->UndoClick();
     EXPECT_EQ(RecyTable[1].PLUNo, "");
@@ -660,12 +664,15 @@ TEST_P(ItemGridTest, AnImportIsOneStep)
     commands->RedoClick();
     EXPECT_EQ(pluTable.Cell(1, 2), "A");
     EXPECT_EQ(RecyTable[4].PLUNo, "5");
-    ResetRecyTable();
+    ResetRecyTable(GetParam());
 }
 
 TEST_P(ItemGridTest, SaveListsCharactersTheCodePageLacks)
 {
-    SetCodePage("windows-1250");
+    TTextCodec codec = pluTable.Codec();
+    ASSERT_TRUE(codec.SetCodePage("windows-1250"));
+    pluTable.SetCodec(codec);
+    deptTable.SetCodec(codec);
     QTemporaryDir dir;
     const QString path = dir.filePath("set.PLU");
     commands->GetSaveFileName = [&path] { return path; };

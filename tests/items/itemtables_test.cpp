@@ -11,12 +11,15 @@ class ItemTablesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator('.');
+        plu.SetCodec(Codec);
+        dept.SetCodec(Codec);
         ResetTable(plu);
         ResetTable(dept);
-        ResetRecyTable();
+        ResetRecyTable(Codec.DecimalSeparator());
     }
-    void TearDown() override { ResetDecimalSeparator(); }
+
+    // Numbers with a point, whatever the locale.
+    const TTextCodec Codec{QStringLiteral("windows-1250"), QLatin1Char('.')};
 
     TItemTableModel plu{igPLU};
     TItemTableModel dept{igDepartment};
@@ -45,9 +48,9 @@ TEST_F(ItemTablesTest, DefaultsOfEveryColumn)
     EXPECT_EQ(plu.headerData(2999, Qt::Vertical).toString(), "3000");
 }
 
-TEST_F(ItemTablesTest, DefaultsFollowTheLocaleSeparator)
+TEST_F(ItemTablesTest, DefaultsFollowTheTablesSeparator)
 {
-    SetDecimalSeparator(',');
+    plu.SetCodec(TTextCodec(QStringLiteral("windows-1250"), QLatin1Char(',')));
     ResetTable(plu);
     EXPECT_EQ(plu.Cell(3, 1), "0,00");
     EXPECT_EQ(plu.Cell(6, 1), "0,000");

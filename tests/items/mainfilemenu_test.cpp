@@ -22,7 +22,6 @@ class MainFileMenu : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator('.');
         form.resize(1200, 800);
         form.show();
         form.activateWindow();
@@ -31,10 +30,16 @@ protected:
     void TearDown() override
     {
         TablesModified = false;
-        ResetDecimalSeparator();
+    }
+    // The context with numbers written with a point, whatever the locale:
+    // the window takes the separator when it is made.
+    static TRunContext &WithPoint(TRunContext &context)
+    {
+        context.Codec.SetDecimalSeparator(QLatin1Char('.'));
+        return context;
     }
     TTempProgramDir dir;
-    TMainForm form;
+    TMainForm form{WithPoint(dir.Context)};
 };
 
 TEST_F(MainFileMenu, CommandsAreWiredAndExitAsks)
@@ -206,11 +211,11 @@ TEST_F(MainFileMenu, FileDialogsStartInTheFolderLastUsed)
     // the folder of a Save as and of an Open is kept for the next dialog
     form.FileCommands->GetSaveFileName = [&set] { return set; };
     ASSERT_TRUE(form.FileCommands->SaveasItemClick());
-    EXPECT_EQ(ReadRememberedFolder("Item"), shop);
+    EXPECT_EQ(ReadRememberedFolder(dir.Context, "Item"), shop);
     QFile::copy(set, dir.File("tea.PLU"));
     form.FileCommands->GetOpenFileName = [this] { return dir.File("tea.PLU"); };
     form.OpenItem->trigger();
-    EXPECT_EQ(ReadRememberedFolder("Item"), QFileInfo(dir.File("tea.PLU")).absolutePath());
+    EXPECT_EQ(ReadRememberedFolder(dir.Context, "Item"), QFileInfo(dir.File("tea.PLU")).absolutePath());
 }
 
 } // namespace

@@ -16,12 +16,7 @@ namespace {
 
 class RecyFormTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetDecimalSeparator('.'); }
-    void TearDown() override
-    {
-        ResetRecyTable();
-        ResetDecimalSeparator();
-    }
+    void TearDown() override { ResetRecyTable(Sep); }
 
     // Runs EditRecycling; actions run once the dialog is shown and active.
     bool Edit(const std::function<void()> &actions)
@@ -48,7 +43,9 @@ protected:
     static void Key(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
     QString Cell(int col, int row) const { return form.RecyModel->Cell(col, row); }
 
-    TRecyForm form;
+    // Numbers with a point, whatever the locale.
+    static constexpr QChar Sep = QLatin1Char('.');
+    TRecyForm form{Sep};
 };
 
 TEST_F(RecyFormTest, CreationResetsTheTableAndShowsIt)

@@ -13,10 +13,9 @@ class TableChangeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator('.');
+        plu.SetCodec(TTextCodec(QStringLiteral("windows-1250"), QLatin1Char('.')));
         ResetTable(plu);
     }
-    void TearDown() override { ResetDecimalSeparator(); }
     TItemTableModel plu{igPLU};
 };
 

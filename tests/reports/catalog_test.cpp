@@ -30,8 +30,8 @@ protected:
 
 TEST_F(Catalog, FileFormatByteForByte)
 {
-    SetCodePage(QStringLiteral("windows-1250"));
-    TReportCatalog c(QStringLiteral("XRPT"), Path());
+    const TTextCodec codec(QStringLiteral("windows-1250"));
+    TReportCatalog c(QStringLiteral("XRPT"), Path(), {}, codec);
     c.Open();
     EXPECT_EQ(c.Append(QStringLiteral("/shop/duFile/20240315/upXRpt_240315_210005.hex")), 1);
     EXPECT_EQ(c.Append(QStringLiteral("/sklep/\u017Babka/upXRpt_240316_210107.hex")), 2);
@@ -40,7 +40,7 @@ TEST_F(Catalog, FileFormatByteForByte)
               HexBytes(Header + "1\t1\t/shop/duFile/20240315/upXRpt_240315_210005.hex\t\t\t\r\n"
                        "2\t1\t/sklep/\xAF" "abka/upXRpt_240316_210107.hex\t\t\t\r\n"));
     // and it reads back as written
-    TReportCatalog again(QStringLiteral("XRPT"), Path());
+    TReportCatalog again(QStringLiteral("XRPT"), Path(), {}, codec);
     again.Open();
     ASSERT_EQ(again.Count(), 2);
     EXPECT_EQ(again.Row(1).RecvFile, QStringLiteral("/sklep/\u017Babka/upXRpt_240316_210107.hex"));

@@ -35,15 +35,15 @@ QByteArray DataOf(const TLinkPayload &p) { return QByteArray(reinterpret_cast<co
 class Fetch : public ::testing::Test {
 protected:
     TTempProgramDir Dir;
-    TSimLink Sim;
+    TSimLink Sim{Dir.Context};
     TRecordingSink Sink;
     QDateTime Now = QDateTime(QDate(2024, 3, 15), QTime(21, 0, 0));
     TReportStore Store{Dir.Path(), TReportClock{[this] { return Now; }, [this](int ms) { Now = Now.addMSecs(ms); }}};
 
     void SetUp() override
     {
-        PortNumber = 2;
-        BaudRateIndex = 0;
+        Dir.Context.PortNumber = 2;
+        Dir.Context.BaudRateIndex = 0;
         Store.CreateWorkFolders();
         TSimStatus &s = Sim.Reg.Status;
         s.Decimals = 2;

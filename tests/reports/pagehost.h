@@ -19,14 +19,12 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-// Readable failures: texts as texts.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
 
 class TTestReportHost : public TReportHost {
 public:
-    explicit TTestReportHost(const QString &programDir) : FStore(programDir) { FStore.CreateWorkFolders(); }
+    // The store works in the context's program folder with its codec (the
+    // context must outlive the host).
+    explicit TTestReportHost(const TRunContext &context) : FStore(context) { FStore.CreateWorkFolders(); }
 
     QStringList Shown;             // "info:CAPTION:TEXT", "error:TEXT", "confirm:CAPTION:TEXT"
     bool Answer = true;            // of Confirm
@@ -145,20 +143,16 @@ inline QList<TTillLine> NumberedLines(int n)
     return lines;
 }
 
-// A program folder, a host around it, the decimal point and a fresh
-// recycling table for each test; AddRow puts a report file (or none)
-// in a page's catalogue and makes it the current row.
+// A program folder, a host around it, the decimal point in the folder's
+// context and a fresh recycling table for each test; AddRow puts a report
+// file (or none) in a page's catalogue and makes it the current row.
 class TReportPageTest : public ::testing::Test {
 protected:
     TTempProgramDir Dir;
-    TTestReportHost Host{Dir.Path()};
+    TTestReportHost Host{Dir.Context};
 
-    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
-    void TearDown() override
-    {
-        ResetDecimalSeparator();
-        ResetRecyTable();
-    }
+    void SetUp() override { Dir.Context.Codec.SetDecimalSeparator(QLatin1Char('.')); }
+    void TearDown() override { ResetRecyTable(TTextCodec::LocaleSeparator()); }
 
     QString AddRow(TReportForm &page, const QString &name, const QByteArray *bytes = nullptr)
     {

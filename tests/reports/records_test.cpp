@@ -247,7 +247,7 @@ TEST(ReportRecords, ItemReportBodies)
     // recycling entry 0 at 256: sold 12 of 1.50
     QByteArray recy(RecyReportSize, '\0');
     recy.replace(256 + 12, 15, FromHex("00 00 00 00 00 01 23 00 00 01 50 00 12 00 03"));
-    const TRecyTable table = DecodeRecyReport(TReportBuffer{recy, QString()}, s);
+    const TRecyTable table = DecodeRecyReport(TReportBuffer{recy, QString()}, s, TTextCodec());
     EXPECT_EQ(table[0].BCode, QStringLiteral("123"));
     EXPECT_EQ(table[0].SoldQty, 12);
     EXPECT_DOUBLE_EQ(table[0].SoldTotal, 18.0);

@@ -271,9 +271,9 @@ TEST_F(ReportPages, DeleteRemovesOneRowKeepsTheFileWritesTheCatalogue)
 
 TEST_F(ReportPages, UploadFetchesAndMakesTheNewRowCurrent)
 {
-    PortNumber = 2;
-    BaudRateIndex = 0;
-    TSimLink sim;
+    Dir.Context.PortNumber = 2;
+    Dir.Context.BaudRateIndex = 0;
+    TSimLink sim{Dir.Context};
     TRecordingSink sink;
     Host.OnUpload = [&](TReportPage p) { return FetchReport(Host.Store(), *sim.Link, sink, p); };
     auto page = Open<TfrmXRpt>();
@@ -443,8 +443,8 @@ TEST_F(ReportPages, RecyclingReportGoesIntoTheRecyclingTableUndoably)
     const QByteArray report = RecyclingReport();
     const QString path = Dir.File(QStringLiteral("recy.hex"));
     Dir.Write(QStringLiteral("recy.hex"), report);
-    TReportStore(ProgramContext()).OpenReportCatalog(ciRecyRpt).Append(path);
-    TMainForm form;
+    TReportStore(Dir.Context).OpenReportCatalog(ciRecyRpt).Append(path);
+    TMainForm form(Dir.Context);
     form.FileCommands->History->Reset();
     TablesModified = false;
     const TRecyTable before = RecyTable;
@@ -476,8 +476,8 @@ TEST_F(ReportPages, MenuCommandsInTheReportPanel)
 {
     const QString path = Dir.File(QStringLiteral("day.hex"));
     ASSERT_TRUE(DayImage().Write(path));
-    TReportStore(ProgramContext()).OpenReportCatalog(ciXRpt).Append(path);
-    TMainForm form;
+    TReportStore(Dir.Context).OpenReportCatalog(ciXRpt).Append(path);
+    TMainForm form(Dir.Context);
     form.resize(1200, 800);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -28,10 +28,9 @@ const QString Hyphens(42, QLatin1Char('-'));
 class RollDrawing : public ::testing::Test {
 protected:
     TTempProgramDir Dir;
-    TTestReportHost Host{Dir.Path()};
+    TTestReportHost Host{Dir.Context};
 
-    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
-    void TearDown() override { ResetDecimalSeparator(); }
+    void SetUp() override { Dir.Context.Codec.SetDecimalSeparator(QLatin1Char('.')); }
 
     // The page with the image shown from its catalogue.
     template <class Page>
@@ -175,7 +174,7 @@ TEST_F(RollDrawing, NegativeMoneyKeepsItsSign)
     TXZRptRec r;
     r.NetSales = -5;
     TRecordingCanvas canvas;
-    DrawTillRoll(canvas, TillRollLines(trDaily, r, tvScreen));
+    DrawTillRoll(canvas, TillRollLines(trDaily, r, tvScreen, QLatin1Char('.')));
     EXPECT_THAT(canvas.Texts(), ContainsText(QStringLiteral("R *-5.00")));
 }
 

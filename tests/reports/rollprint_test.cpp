@@ -60,11 +60,10 @@ QSizeF PdfPageSize(const QString &pdf)
 class RollPrint : public ::testing::Test {
 protected:
     TTempProgramDir Dir;
-    TTestReportHost Host{Dir.Path()};
+    TTestReportHost Host{Dir.Context};
     QString Pdf = Dir.File(QStringLiteral("print.pdf"));
 
-    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
-    void TearDown() override { ResetDecimalSeparator(); }
+    void SetUp() override { Dir.Context.Codec.SetDecimalSeparator(QLatin1Char('.')); }
 
     // Adds a catalogue row for the file (written when img is given) and
     // makes it current.

@@ -50,13 +50,13 @@ TXZRptRec Day()
 
 class TillRoll : public ::testing::Test {
 protected:
-    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
-    void TearDown() override { ResetDecimalSeparator(); }
+    // The separator the amounts are written with.
+    QChar Separator = QLatin1Char('.');
 };
 
 TEST_F(TillRoll, DailyReportOnPaper)
 {
-    const QStringList text = TillRollText(TillRollLines(trDaily, Day(), tvPaper));
+    const QStringList text = TillRollText(TillRollLines(trDaily, Day(), tvPaper, Separator));
     // the line of letter i is there when index i + 1 is in use: A (2 in
     // use) and H (9, the tax-free index); B is not (3 is off)
     const QStringList expected = {
@@ -75,7 +75,7 @@ TEST_F(TillRoll, DailyReportOnPaper)
 TEST_F(TillRoll, RowsTitleAndVariants)
 {
     TXZRptRec r = Day();
-    const QList<TTillLine> lines = TillRollLines(trDaily, r, tvScreen);
+    const QList<TTillLine> lines = TillRollLines(trDaily, r, tvScreen, Separator);
     EXPECT_EQ(lines.first().Row, 1);
     EXPECT_EQ(lines.last().Row, 18);
     int titles = 0;
@@ -92,8 +92,8 @@ TEST_F(TillRoll, RowsTitleAndVariants)
     t.sTax = QStringLiteral("DAN");
     t.sXRpt = QStringLiteral("RAPORT X");
     t.sNonFiscal = QStringLiteral("# NIEFISKALNY #");
-    const QStringList screen = TillRollText(TillRollLines(trDaily, r, tvScreen, t));
-    const QStringList paper = TillRollText(TillRollLines(trDaily, r, tvPaper, t));
+    const QStringList screen = TillRollText(TillRollLines(trDaily, r, tvScreen, Separator, t));
+    const QStringList paper = TillRollText(TillRollLines(trDaily, r, tvPaper, Separator, t));
     EXPECT_THAT(screen, ContainsText(LR("DAN A", "23.00%")));
     EXPECT_THAT(screen, ContainsText(C("RAPORT X")));
     EXPECT_THAT(paper, ContainsText(LR("TAX A", "23.00%")));
@@ -101,15 +101,15 @@ TEST_F(TillRoll, RowsTitleAndVariants)
 
     // a tax-free index in 1..8 shows the net amount of that index; 0 gives "@"
     r.Status.TaxFreeIndex = 2;
-    EXPECT_THAT(TillRollText(TillRollLines(trDaily, r, tvPaper)), ContainsText(LR("NOTAX TOT B", "*50.00")));
+    EXPECT_THAT(TillRollText(TillRollLines(trDaily, r, tvPaper, Separator)), ContainsText(LR("NOTAX TOT B", "*50.00")));
     r.Status.TaxFreeIndex = 0;
-    const QStringList zero = TillRollText(TillRollLines(trDaily, r, tvPaper));
+    const QStringList zero = TillRollText(TillRollLines(trDaily, r, tvPaper, Separator));
     EXPECT_THAT(zero, ContainsText(LR("@", "NOTAX TOT")));
     EXPECT_THAT(zero, ContainsText(LR("NOTAX TOT @", "*0.00")));
 
     // the user's decimal separator
-    SetDecimalSeparator(QLatin1Char(','));
-    EXPECT_THAT(TillRollText(TillRollLines(trDaily, r, tvPaper)), ContainsText(LR("TAX A", "23,00%")));
+    Separator = QLatin1Char(',');
+    EXPECT_THAT(TillRollText(TillRollLines(trDaily, r, tvPaper, Separator)), ContainsText(LR("TAX A", "23,00%")));
 }
 
 TEST_F(TillRoll, CashierReport)
@@ -118,20 +118,20 @@ TEST_F(TillRoll, CashierReport)
     const QStringList expectedHead = {LR("15-03-2024", "000123"), C("# NON-FISCAL #"), "", "", C("CLERK REPORT"),
                                       Hyphens};
     const QStringList expectedFoot = {"", C("# NON-FISCAL #"), "", LR("A", "21:00:05")};
-    const QStringList screen = TillRollText(TillRollLines(trCashier, r, tvScreen));
+    const QStringList screen = TillRollText(TillRollLines(trCashier, r, tvScreen, Separator));
     const QStringList body{LR("#A", "*200.00"), LR("", "5"), LR("#B", "*-5.00"), LR("", "12"),
                            LR("#C", "*0.00"),   LR("", "0"), LR("#D", "*0.00"),  LR("", "0")};
     EXPECT_EQ(screen, expectedHead + body + expectedFoot);
     // four-digit counts on paper
-    const QStringList paper = TillRollText(TillRollLines(trCashier, r, tvPaper));
+    const QStringList paper = TillRollText(TillRollLines(trCashier, r, tvPaper, Separator));
     EXPECT_EQ(paper.mid(6, 8), (QStringList{LR("#A", "*200.00"), LR("", "0005"), LR("#B", "*-5.00"), LR("", "0012"),
                                             LR("#C", "*0.00"), LR("", "0000"), LR("#D", "*0.00"), LR("", "0000")}));
-    EXPECT_EQ(TillRollLines(trCashier, r, tvPaper).last().Row, 18);
+    EXPECT_EQ(TillRollLines(trCashier, r, tvPaper, Separator).last().Row, 18);
 }
 
 TEST_F(TillRoll, CashReport)
 {
-    const QList<TTillLine> lines = TillRollLines(trCash, Day(), tvScreen);
+    const QList<TTillLine> lines = TillRollLines(trCash, Day(), tvScreen, Separator);
     EXPECT_EQ(TillRollText(lines),
               (QStringList{LR("15-03-2024", "000123"), C("# NON-FISCAL #"), "", "", C("CASH IN DRAWER REPORT"), "",
                            LR("CSH ID", "*0.00"), "", C("# NON-FISCAL #"), "", LR("A", "21:00:05")}));
@@ -141,9 +141,9 @@ TEST_F(TillRoll, CashReport)
 
 TEST_F(TillRoll, Money)
 {
-    EXPECT_EQ(TillMoney(1234.5), QStringLiteral("*1234.50"));
-    EXPECT_EQ(TillMoney(-5), QStringLiteral("*-5.00"));
-    EXPECT_EQ(TillMoney(0), QStringLiteral("*0.00"));
+    EXPECT_EQ(TillMoney(1234.5, Separator), QStringLiteral("*1234.50"));
+    EXPECT_EQ(TillMoney(-5, Separator), QStringLiteral("*-5.00"));
+    EXPECT_EQ(TillMoney(0, Separator), QStringLiteral("*0.00"));
     EXPECT_EQ(TillLetter(1), QStringLiteral("A"));
     EXPECT_EQ(TillLetter(0), QStringLiteral("@"));
 }

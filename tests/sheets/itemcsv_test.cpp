@@ -5,6 +5,7 @@
 #include "sheets/sheetprint.h"
 
 #include "base/errors.h"
+#include "base/languagefile.h"
 #include "base/textcodec.h"
 #include "common/testsupport.h"
 #include "items/itemfiles.h"
@@ -19,19 +20,21 @@ class ItemCsvTest : public ::testing::TestWithParam<char> {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator(QChar(GetParam()));
-        SetCodePage(QStringLiteral("windows-1250"));
+        const TTextCodec codec(QStringLiteral("windows-1250"), QChar(GetParam()));
+        plu.SetCodec(codec);
+        dept.SetCodec(codec);
         NewTables(plu, dept);
         TablesModified = false;
     }
     void TearDown() override
     {
-        ResetDecimalSeparator();
         NewTables(plu, dept);
         TablesModified = false;
     }
     // A number text with the separator of the test.
     static QString N(const char *text) { return QString::fromLatin1(text).replace(QLatin1Char('.'), QChar(GetParam())); }
+    // A number written with the separator of the test.
+    static QString F(double value, int decimals) { return FormatFixed(value, decimals, QChar(GetParam())); }
 
     // Every PLU, department and recycling row filled with valid cells in
     // their normal form, names holding the characters CSV has to quote.
@@ -43,22 +46,22 @@ protected:
                            : n % 7 == 0 ? QStringLiteral(" Čaj ž %1 ").arg(n % 1000)
                                         : QStringLiteral("PLU %1").arg(n);
             rows.push_back({name.left(12), QString::number(n % 8 + 1),
-                            FormatFixed(n % 11 == 0 ? -n * 1.25 : n * 1.25, 2),
+                            F(n % 11 == 0 ? -n * 1.25 : n * 1.25, 2),
                             QString::number(1000000000000LL + n * 7), QString::number(n % 2),
-                            FormatFixed((n % 3 == 0 ? -1 : 1) * n * 1.001, 3), FormatFixed(n % 1000 + 0.125, 3),
-                            FormatFixed(n * 33.33, 2)});
+                            F((n % 3 == 0 ? -1 : 1) * n * 1.001, 3), F(n % 1000 + 0.125, 3),
+                            F(n * 33.33, 2)});
         }
         plu.SetRows(1, rows);
         rows.clear();
         for (int n = 1; n <= DeptmentCount; ++n)
             rows.push_back({QStringLiteral("Dept \"%1\"").arg(n), QString::number(n % 8),
                             n == 3 ? QString() : QString::number(n), QString::number(n % 2),
-                            FormatFixed(n * 10.5, 2), FormatFixed(n * 0.5, 3), FormatFixed(n * 99.99, 2)});
+                            F(n * 10.5, 2), F(n * 0.5, 3), F(n * 99.99, 2)});
         dept.SetRows(1, rows);
         for (int n = 1; n <= RecyCount; ++n) {
             TRecy &r = RecyTable[size_t(n - 1)];
             r.PLUNo = n % 4 == 0 ? QString() : QString::number(n);
-            r.PkgPrice = FormatFixed(n * 0.25 - 3, 2);
+            r.PkgPrice = F(n * 0.25 - 3, 2);
             r.BCode = QString::number(5900000000000LL + n);
             r.SoldQty = n * 3;
             r.SoldTotal = n * 1.5;
@@ -77,8 +80,8 @@ protected:
     {
         std::vector<QStringList> rows;
         for (const TRecy &r : RecyTable)
-            rows.push_back({r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty), FormatFixed(r.SoldTotal, 2),
-                            QString::number(r.RtnQty), FormatFixed(r.RtnTotal, 2)});
+            rows.push_back({r.PLUNo, r.PkgPrice, r.BCode, QString::number(r.SoldQty), F(r.SoldTotal, 2),
+                            QString::number(r.RtnQty), F(r.RtnTotal, 2)});
         return rows;
     }
     TImportedRows Read(TSheetTable table, const QByteArray &bytes)
@@ -99,7 +102,7 @@ protected:
     TTempProgramDir dir;
     TItemTableModel plu{igPLU};
     TItemTableModel dept{igDepartment};
-    TItemTables tables{plu, dept};
+    TItemTables tables{plu, dept, LanguageFileName(dir.Context)};
 };
 
 TEST_P(ItemCsvTest, WholeTablesComeBackAsTheyWere)
@@ -180,7 +183,7 @@ TEST_P(ItemCsvPointTest, EncodingsAndSeparatorsAreFound)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const TCsvText text = ParseCsv(c.Bytes, QStringLiteral("in.csv"));
+        const TCsvText text = ParseCsv(c.Bytes, QStringLiteral("in.csv"), plu.Codec());
         EXPECT_EQ(text.Encoding, c.Encoding);
         EXPECT_EQ(text.Separator, c.Separator);
         NewTables(plu, dept);
@@ -284,13 +287,13 @@ TEST_P(ItemCsvPointTest, FormulaTextsAreMarkedAndReadBackAsTheyWere)
         const QString text = QString::fromUtf8(c.Text);
         const QByteArray bytes = CsvBytes({QStringLiteral("T"), QStringLiteral("U")}, {{text, QStringLiteral("x")}}, ',');
         EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBFT,U\r\n") + c.Written + ",x\r\n") << c.Text;
-        const TCsvText read = ParseCsv(bytes, QStringLiteral("t.csv"));
+        const TCsvText read = ParseCsv(bytes, QStringLiteral("t.csv"), plu.Codec());
         ASSERT_EQ(read.Records.size(), 2) << c.Text;
         EXPECT_EQ(read.Records.at(1).Fields.value(0), text) << c.Text;
     }
     // a ' that the writer would not have put there is the file's own
     for (const char *own : {"'abc", "'-5", "'"})
-        EXPECT_EQ(ParseCsv(QByteArray(own) + ",x\r\n", QStringLiteral("t.csv")).Records.at(0).Fields.value(0),
+        EXPECT_EQ(ParseCsv(QByteArray(own) + ",x\r\n", QStringLiteral("t.csv"), plu.Codec()).Records.at(0).Fields.value(0),
                   QString::fromLatin1(own));
 }
 

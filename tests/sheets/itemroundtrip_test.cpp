@@ -5,6 +5,7 @@
 // user could not type come back with a note; a file with a truly bad cell
 // changes nothing.
 #include "base/errors.h"
+#include "base/languagefile.h"
 #include "base/textcodec.h"
 #include "common/testsupport.h"
 #include "images/codecs.h"
@@ -98,13 +99,13 @@ void UploadDepartments(TItemTableModel &dept)
             PutBcd(rec + 19, 8, w.Quantity);
             PutBcd(rec + 23, 10, w.Total);
         }
-        rows.push_back(DeptRecToTexts(DecodeDept(rec, d), Decimals));
+        rows.push_back(DeptRecToTexts(DecodeDept(rec, d), Decimals, dept.Codec()));
     }
     dept.SetRows(1, rows);
 }
 
 // The recycling memory: entry 1 with the largest price and counters.
-void UploadRecycling()
+void UploadRecycling(const TTextCodec &codec)
 {
     QByteArray memory(RecyMemorySize, '\0');
     auto *e = reinterpret_cast<quint8 *>(memory.data());
@@ -116,20 +117,20 @@ void UploadRecycling()
     PutBcd(e + 12, 13, 17);
     PutBcd(e + 19, 8, 125);
     PutBcd(e + 23, 4, 3);
-    DecodeRecyMemory(memory, RecyTable, Decimals);
+    DecodeRecyMemory(memory, RecyTable, Decimals, codec);
 }
 
 class ItemRoundTripTest : public ::testing::TestWithParam<char> {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator(QChar(GetParam()));
-        SetCodePage(QStringLiteral("windows-1250"));
+        const TTextCodec codec(QStringLiteral("windows-1250"), QChar(GetParam()));
+        plu.SetCodec(codec);
+        dept.SetCodec(codec);
         NewTables(plu, dept);
     }
     void TearDown() override
     {
-        ResetDecimalSeparator();
         NewTables(plu, dept);
         TablesModified = false;
     }
@@ -144,7 +145,7 @@ protected:
     TTempProgramDir dir;
     TItemTableModel plu{igPLU};
     TItemTableModel dept{igDepartment};
-    TItemTables tables{plu, dept};
+    TItemTables tables{plu, dept, LanguageFileName(dir.Context)};
 };
 
 TEST_P(ItemRoundTripTest, HeldTablesComeBackByteForByte)
@@ -166,7 +167,7 @@ TEST_P(ItemRoundTripTest, HeldTablesComeBackByteForByte)
                          {"", 0, 0, 0, 0, {}, 0, 0}},
                         false);
              UploadDepartments(d);
-             UploadRecycling();
+             UploadRecycling(d.Codec());
          },
          QStringLiteral("Flag")},
         {"stock-mode upload",
@@ -205,7 +206,7 @@ TEST_P(ItemRoundTripTest, HeldTablesComeBackByteForByte)
 
 TEST_P(ItemRoundTripTest, UntypableValuesComeWithNotesBadCellsChangeNothing)
 {
-    const QString price = FormatFixed(1650000, 2);  // a price past the grid, as a marker byte uploads it
+    const QString price = FormatFixed(1650000, 2, QChar(GetParam()));  // a price past the grid, as a marker byte uploads it
     const QChar sep = GetParam() == ',' ? QLatin1Char(';') : QLatin1Char(',');
     const auto csv = [&](const QList<QStringList> &lines) {
         QByteArray bytes;

@@ -33,7 +33,6 @@ class SheetDlgTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator(QLatin1Char('.'));
         commands = form.SheetCommands;
         ASSERT_NE(commands, nullptr);
         commands->ChooseTableFile = [this](bool import, TSheetTable &table, QString &path) {
@@ -55,11 +54,16 @@ protected:
     void TearDown() override
     {
         TablesModified = false;
-        ResetDecimalSeparator();
+    }
+    // The folder's context, numbers written with a point whatever the locale.
+    static TRunContext &PointContext(TTempProgramDir &d)
+    {
+        d.Context.Codec.SetDecimalSeparator(QLatin1Char('.'));
+        return d.Context;
     }
 
     TTempProgramDir dir;
-    TMainForm form;
+    TMainForm form{PointContext(dir)};
     TSheetCommands *commands = nullptr;
     TSheetTable nextTable = stPLU;
     QString nextPath;

@@ -25,14 +25,17 @@ class XlsxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDecimalSeparator(QLatin1Char(','));  // numbers are read with the user's separator
+        // numbers are read with the user's separator
+        const TTextCodec codec(QStringLiteral("windows-1250"), sep);
+        plu.SetCodec(codec);
+        dept.SetCodec(codec);
         NewTables(plu, dept);
     }
     void TearDown() override
     {
-        ResetDecimalSeparator();
         NewTables(plu, dept);
     }
+    const QChar sep = QLatin1Char(',');
     TTempProgramDir dir;
     TItemTableModel plu{igPLU};
     TItemTableModel dept{igDepartment};
@@ -66,8 +69,8 @@ TEST_F(XlsxTest, EveryKindOfTableReadsBackWithNumbersAsNumbers)
     b.Numbers[sfTotTAXB] = 70000;
 
     const QString path = dir.File(QStringLiteral("all.xlsx"));
-    SaveXlsx(path, {ItemTableSheet(stDept, {plu, dept}), ItemReportSheet(rpPLU, pluReport),
-                    TillRollSheet(trCash, cash), SummarySheet(rpDaily, {a, b})});
+    SaveXlsx(path, {ItemTableSheet(stDept, {plu, dept, QString()}), ItemReportSheet(rpPLU, pluReport, sep),
+                    TillRollSheet(trCash, cash, sep), SummarySheet(rpDaily, {a, b}, sep)});
     const QJsonObject book = ReadBack(path);
     ASSERT_EQ(book.keys().size(), 4) << QJsonDocument(book).toJson().left(400).toStdString();
 
@@ -131,6 +134,7 @@ TEST_F(XlsxTest, MoneyIsStoredAsWrittenAndRatesAsPercentages)
     // as 775124.6899999999, 99999999.99 as 99999999.98999999
     TSheetData money;
     money.Name = QStringLiteral("Money");
+    money.DecimalSeparator = sep;
     money.Columns = {TSheetColumn{QStringLiteral("Amount"), 2}, TSheetColumn{QStringLiteral("Quantity"), 3}};
     money.Rows = {{QStringLiteral("775124,69"), QStringLiteral("77512,469")},
                   {QStringLiteral("99999999,99"), QStringLiteral("-79999,999")},
@@ -141,7 +145,7 @@ TEST_F(XlsxTest, MoneyIsStoredAsWrittenAndRatesAsPercentages)
     daily.Status.VatEnabled[2] = true;
     daily.Status.VatRate[1] = 23;
     const QString path = dir.File(QStringLiteral("money.xlsx"));
-    SaveXlsx(path, {money, TillRollSheet(trDaily, daily)});
+    SaveXlsx(path, {money, TillRollSheet(trDaily, daily, sep)});
     const QJsonObject book = ReadBack(path);
 
     const struct {
@@ -178,7 +182,7 @@ TEST_F(XlsxTest, AFailedWriteNamesTheFileAndLeavesTheOldOne)
     dir.Write(QStringLiteral("keep.xlsx"), "old");
     TWriteFaultScope full([](TWriteStep step, const QString &) { return step == wsWrite; });
     try {
-        SaveXlsx(path, {ItemTableSheet(stRecy, {plu, dept})});
+        SaveXlsx(path, {ItemTableSheet(stRecy, {plu, dept, QString()})});
         ADD_FAILURE() << "no error";
     } catch (const EFileError &e) {
         EXPECT_THAT(e.Message(), ContainsText(path));

@@ -37,7 +37,7 @@ protected:
     // Shows a fresh dialog over the main window, lets check look at it, closes it.
     void ShowDialog(const std::function<void(TChangesDlg &)> &check)
     {
-        TChangesDlg dlg(&Main);
+        TChangesDlg dlg(Dir.Context, &Main);
         dlg.SetChanges(QStringLiteral("Preview changes: PLU 1-40"), LongChanges(), QStringLiteral("40 PLUs"));
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));

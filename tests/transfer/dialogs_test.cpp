@@ -42,15 +42,15 @@ bool ExecuteWith(TCommDlg &dlg, const std::function<void(TCommDlg &)> &act)
 class CommDialog : public ::testing::Test {
 protected:
     TTempProgramDir Dir;
-    TCommDlg Dlg;
+    TCommDlg Dlg{Dir.Context};
 };
 
 }  // namespace
 
 TEST_F(CommDialog, WithoutSettingsFileOpensWithCom2At9600AndOkCreatesComm)
 {
-    PortNumber = 4;  // read afresh when the dialog opens
-    BaudRateIndex = 3;
+    Dir.Context.PortNumber = 4;  // read afresh when the dialog opens
+    Dir.Context.BaudRateIndex = 3;
     int port = -1, rate = -1;
     EXPECT_TRUE(ExecuteWith(Dlg, [&](TCommDlg &d) {
         port = d.PortCB->currentIndex();
@@ -61,8 +61,8 @@ TEST_F(CommDialog, WithoutSettingsFileOpensWithCom2At9600AndOkCreatesComm)
     EXPECT_EQ(rate, 0);
     EXPECT_EQ(Dlg.PortCB->currentText(), QStringLiteral("COM2"));
     EXPECT_EQ(Dir.Read(QStringLiteral("SYSTEM.CFG")), QByteArray("[Comm]\nPort=2\nBaudRate=0\n"));
-    EXPECT_EQ(PortNumber, 2);
-    EXPECT_EQ(BaudRateIndex, 0);
+    EXPECT_EQ(Dir.Context.PortNumber, 2);
+    EXPECT_EQ(Dir.Context.BaudRateIndex, 0);
 }
 
 TEST_F(CommDialog, OkWritesTheChoiceAndKeepsOtherKeys)
@@ -79,8 +79,8 @@ TEST_F(CommDialog, OkWritesTheChoiceAndKeepsOtherKeys)
     }));
     EXPECT_EQ(Lines(Dir.Read(QStringLiteral("SYSTEM.CFG"))),
               QByteArray("[Version]\nCompanyName=Shop\n[Comm]\nBaudRate=4\nPort=0\n"));
-    EXPECT_EQ(PortNumber, 0);
-    EXPECT_EQ(BaudRateIndex, 4);
+    EXPECT_EQ(Dir.Context.PortNumber, 0);
+    EXPECT_EQ(Dir.Context.BaudRateIndex, 4);
 }
 
 TEST_F(CommDialog, CancelLeavesTheFileUntouched)
@@ -93,8 +93,8 @@ TEST_F(CommDialog, CancelLeavesTheFileUntouched)
         d.CancelBtn->click();
     }));
     EXPECT_EQ(Dir.Read(QStringLiteral("SYSTEM.CFG")), before);
-    EXPECT_EQ(PortNumber, 1);  // the values read stay in force
-    EXPECT_EQ(BaudRateIndex, 0);
+    EXPECT_EQ(Dir.Context.PortNumber, 1);  // the values read stay in force
+    EXPECT_EQ(Dir.Context.BaudRateIndex, 0);
 }
 
 TEST_F(CommDialog, ValuesOutsideTheListsAreKeptOnOk)
@@ -111,8 +111,7 @@ TEST_F(CommDialog, ValuesOutsideTheListsAreKeptOnOk)
 #ifndef Q_OS_WIN
 TEST_F(CommDialog, ShowsTheDeviceOfTheChosenPort)
 {
-    ClearComOverrides();
-    SetComOverride(3, QStringLiteral("/dev/ttyUSB0"));
+    Dir.Context.SetComOverride(3, QStringLiteral("/dev/ttyUSB0"));
     ExecuteWith(Dlg, [](TCommDlg &d) {
         d.PortCB->setCurrentIndex(3);
         EXPECT_THAT(d.DeviceLabel->text(), ContainsText(QLatin1String("COM3 opens /dev/ttyUSB0")));
@@ -120,7 +119,6 @@ TEST_F(CommDialog, ShowsTheDeviceOfTheChosenPort)
         EXPECT_THAT(d.DeviceLabel->text(), ContainsText(QLatin1String("COM1 opens /dev/ttyS0")));
         d.CancelBtn->click();
     });
-    ClearComOverrides();
 }
 
 namespace {
@@ -134,16 +132,14 @@ protected:
         for (TSimPty *pty : {&Silent1, &Silent2, &Register})
             ASSERT_TRUE(pty->Open()) << pty->ErrorString().toStdString();
         Register.Attach(&Line);
-        ClearComOverrides();
-        SetComOverride(1, Silent1.DevicePath());
-        SetComOverride(2, Silent2.DevicePath());
-        SetComOverride(3, Register.DevicePath());
-        SetComOverride(4, Dir.File(QStringLiteral("no-such-tty")));
+        Dir.Context.SetComOverride(1, Silent1.DevicePath());
+        Dir.Context.SetComOverride(2, Silent2.DevicePath());
+        Dir.Context.SetComOverride(3, Register.DevicePath());
+        Dir.Context.SetComOverride(4, Dir.File(QStringLiteral("no-such-tty")));
         Dlg.SetPrompter(&Prompter);
         Dlg.VornIBusComm1->SetTimeScale(0.02);
         Dir.Write(QStringLiteral("SYSTEM.CFG"), Before);
     }
-    void TearDown() override { ClearComOverrides(); }
 
     QStringList Fields() const
     {
@@ -159,7 +155,7 @@ protected:
     TSimLine Line{Reg};
     TSimPty Silent1, Silent2, Register;
     TRecordingPrompter Prompter;
-    TDetectPortDlg Dlg;
+    TDetectPortDlg Dlg{Dir.Context};
 };
 
 }  // namespace
@@ -182,19 +178,19 @@ TEST_F(DetectDialog, FindsTheRegisterOnCom3AndNoLeavesThePort)
 TEST_F(DetectDialog, YesChangesOnlyCommPort)
 {
     Prompter.Answer = true;
-    BaudRateIndex = 2;
+    Dir.Context.BaudRateIndex = 2;
     Dlg.show();
     Dlg.DetectBtnClick();
     EXPECT_EQ(Fields().value(2), QStringLiteral("Vorn found!"));
-    EXPECT_EQ(PortNumber, 3);
-    EXPECT_EQ(BaudRateIndex, 2);
+    EXPECT_EQ(Dir.Context.PortNumber, 3);
+    EXPECT_EQ(Dir.Context.BaudRateIndex, 2);
     EXPECT_EQ(Lines(Dir.Read(QStringLiteral("SYSTEM.CFG"))),
               QByteArray("[Comm]\nPort=3\nBaudRate=2\n[Default]\nClerk1=ANNA\n"));
 }
 
 TEST_F(DetectDialog, PortThatDoesNotOpenShowsTheLinksBoxAndGoesOn)
 {
-    SetComOverride(1, Dir.File(QStringLiteral("no-such-tty")));
+    Dir.Context.SetComOverride(1, Dir.File(QStringLiteral("no-such-tty")));
     Dlg.show();
     Dlg.DetectBtnClick();
     EXPECT_EQ(Fields(), QStringList({"No vorn found.", "No vorn found.", "Vorn found!", ""}));

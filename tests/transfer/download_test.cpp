@@ -38,13 +38,14 @@ class Download : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PortNumber = 2;
-        BaudRateIndex = 0;
-        SetDecimalSeparator(QLatin1Char('.'));
+        Dir.Context.PortNumber = 2;
+        Dir.Context.BaudRateIndex = 0;
+        Dir.Context.Codec.SetDecimalSeparator(QLatin1Char('.'));
+        PLU.SetCodec(Dir.Context.Codec);
+        Dept.SetCodec(Dir.Context.Codec);
         ResetTable(PLU);
         ResetTable(Dept);
     }
-    void TearDown() override { ResetDecimalSeparator(); }
 
     TExchangeResult Run(TItemKinds selection, qint32 from = 1, qint32 to = 1, const TDownloadOptions &options = {})
     {
@@ -83,7 +84,7 @@ protected:
     }
 
     TTempProgramDir Dir;
-    TSimLink Sim;
+    TSimLink Sim{Dir.Context};
     TRecordingSink Sink;
     TItemTableModel PLU{igPLU};
     TItemTableModel Dept{igDepartment};
@@ -503,17 +504,17 @@ TEST_F(Download, RegisterHoldsWhatWasSent)
     ASSERT_EQ(Run(Kinds({ikRecycling})), erDone);
     for (int no : {1, 2, 777, 2999, 3000}) {
         const TPLURec rec = DecodePLU(reinterpret_cast<const quint8 *>(Sim.Reg.PLU(no).constData()), no, false);
-        EXPECT_EQ(PLURecToTexts(rec, 2).mid(0, 5), PLU.Row(no).mid(0, 5)) << no;
+        EXPECT_EQ(PLURecToTexts(rec, 2, PLU.Codec()).mid(0, 5), PLU.Row(no).mid(0, 5)) << no;
     }
     for (int d = 1; d <= 8; ++d) {
         const TDeptRec rec = DecodeDept(reinterpret_cast<const quint8 *>(Sim.Reg.Department(d).constData()), d);
-        EXPECT_EQ(DeptRecToTexts(rec, 2).mid(0, 5), Dept.Row(d).mid(0, 5)) << d;
+        EXPECT_EQ(DeptRecToTexts(rec, 2, Dept.Codec()).mid(0, 5), Dept.Row(d).mid(0, 5)) << d;
     }
     QByteArray memory;
     for (int s = 1; s <= 50; ++s)
         memory += Sim.Reg.Recycling(s);
     TRecyTable back{};
-    DecodeRecyMemory(memory, back, 2);
+    DecodeRecyMemory(memory, back, 2, Dir.Context.Codec);
     for (int s = 0; s < 50; ++s) {
         EXPECT_EQ(back[s].BCode, Recy[s].BCode) << s;
         EXPECT_EQ(back[s].PkgPrice, Recy[s].PkgPrice) << s;
@@ -709,9 +710,9 @@ TEST_F(DownloadSafety, UnwritableBackupStopsBeforeTheFirstWrite)
 
 TEST_F(DownloadSafety, BackupSwitchInSettings)
 {
-    EXPECT_TRUE(BackupEnabled());
+    EXPECT_TRUE(BackupEnabled(Dir.Context));
     Dir.Write("SYSTEM.CFG", "[Download]\r\nBackup=0\r\n");
-    EXPECT_FALSE(BackupEnabled());
+    EXPECT_FALSE(BackupEnabled(Dir.Context));
 }
 
 TEST_F(DownloadSafety, VerifyFindsTheRecordTheRegisterStoredWrongly)

@@ -11,17 +11,16 @@
 
 namespace {
 
-class DownloadChanges : public ::testing::Test {
-protected:
-    void SetUp() override { SetDecimalSeparator(QLatin1Char('.')); }
-    void TearDown() override { ResetDecimalSeparator(); }
-};
+class DownloadChanges : public ::testing::Test {};
+
+// Names in windows-1250, amounts with a decimal point.
+const TTextCodec Codec(QStringLiteral("windows-1250"), QLatin1Char('.'));
 
 TPLURec Plu(qint32 no, const char *name, qint32 dept, qint32 price, qint64 barcode = 0, qint32 flag = 0)
 {
     TPLURec r;
     r.No = no;
-    r.Name = NameToWire(QString::fromLatin1(name));
+    r.Name = NameToWire(QString::fromLatin1(name), Codec);
     r.Department = dept;
     r.Price = price;
     r.Barcode = barcode;
@@ -51,7 +50,7 @@ TEST_F(DownloadChanges, PLUFieldsListedOnlyWhereTheyDiffer)
     };
     for (const Case &c : cases) {
         TChangeList list;
-        const bool changed = AddPLUChanges(list, reg, c.now, 2, false);
+        const bool changed = AddPLUChanges(list, reg, c.now, 2, false, Codec);
         EXPECT_EQ(changed, !SamePLURec(c.now, reg)) << c.what;
         EXPECT_EQ(list.Changes, c.expected) << c.what;
         EXPECT_EQ(list.ChangedItems, c.expected.isEmpty() ? 0 : 1) << c.what;
@@ -70,11 +69,11 @@ TEST_F(DownloadChanges, StockCountsOnlyWhenTheRegisterKeepsIt)
     reg.Total = 1197;
 
     TChangeList without;
-    EXPECT_FALSE(AddPLUChanges(without, reg, now, 2, false));
+    EXPECT_FALSE(AddPLUChanges(without, reg, now, 2, false, Codec));
     EXPECT_EQ(without.UnchangedItems, 1);
 
     TChangeList with;
-    EXPECT_TRUE(AddPLUChanges(with, reg, now, 2, true));
+    EXPECT_TRUE(AddPLUChanges(with, reg, now, 2, true, Codec));
     ASSERT_EQ(with.Changes.size(), 1);
     EXPECT_EQ(with.Changes[0].Field, "Stocks");
     EXPECT_EQ(with.Changes[0].Register.trimmed(), "10.000");
@@ -85,7 +84,7 @@ TEST_F(DownloadChanges, DepartmentsFollowSameDeptRec)
 {
     TDeptRec reg;
     reg.No = 3;
-    reg.Name = NameToWire(QStringLiteral("DAIRY"));
+    reg.Name = NameToWire(QStringLiteral("DAIRY"), Codec);
     reg.Tax = 1;
     reg.Price = 100;
     TDeptRec now = reg;
@@ -93,9 +92,9 @@ TEST_F(DownloadChanges, DepartmentsFollowSameDeptRec)
     now.Quantity = 7;  // read-only counters take no part
 
     TChangeList list;
-    EXPECT_TRUE(AddDeptChanges(list, reg, now, 2));
+    EXPECT_TRUE(AddDeptChanges(list, reg, now, 2, Codec));
     EXPECT_EQ(list.Changes, QList<TFieldChange>({{ikDepartment, 3, "Tax", "1", ""}}));
-    EXPECT_FALSE(AddDeptChanges(list, reg, reg, 2));
+    EXPECT_FALSE(AddDeptChanges(list, reg, reg, 2, Codec));
     EXPECT_EQ(list.ChangedItems, 1);
     EXPECT_EQ(list.UnchangedItems, 1);
 }
@@ -115,7 +114,7 @@ TEST_F(DownloadChanges, RecyclingSlotsByPLUNumberLastEntryWins)
     now[6] = {QStringLiteral("60"), QStringLiteral("9.99"), QStringLiteral("1"), 0, 0, 0, 0};   // no slot: ignored
 
     TChangeList list;
-    AddRecyChanges(list, reg, now, 2);
+    AddRecyChanges(list, reg, now, 2, Codec);
     EXPECT_EQ(list.Changes, QList<TFieldChange>({{ikRecycling, 7, "Barcode", "", "55"},
                                                  {ikRecycling, 7, "Package price", "", "1.20"}}));
     EXPECT_EQ(list.ChangedItems, 1);
@@ -128,8 +127,8 @@ TEST_F(DownloadChanges, TableAndCountLines)
     EXPECT_EQ(list.Table(), "");
     EXPECT_EQ(list.PreviewCount(), "0 PLUs to change, 0 unchanged");
 
-    AddPLUChanges(list, Plu(1, "A", 1, 100), Plu(1, "A", 1, 100), 2, false);
-    AddPLUChanges(list, Plu(2, "BREAD", 1, 100), Plu(2, "ROLL", 1, 120), 2, false);
+    AddPLUChanges(list, Plu(1, "A", 1, 100), Plu(1, "A", 1, 100), 2, false, Codec);
+    AddPLUChanges(list, Plu(2, "BREAD", 1, 100), Plu(2, "ROLL", 1, 120), 2, false, Codec);
     EXPECT_EQ(list.Table(),
               "Item   Field       Register  New\n"
               "PLU 2  Name        BREAD     ROLL\n"

@@ -49,8 +49,9 @@ QList<bool> Ticks(const TDownloadDlg &dlg)
 
 TEST(DownloadDlg, OneItemAtATimeAndTheRangeWhilePLUIsTicked)
 {
+    TTempProgramDir dir;
     TRecordingPrompter prompter;
-    TDownloadDlg dlg(nullptr, &prompter);
+    TDownloadDlg dlg(dir.Context, nullptr, &prompter);
     EXPECT_EQ(dlg.windowTitle(), "Download data");
     bool checked = false;
     WhenShown(dlg, [&] {
@@ -93,8 +94,9 @@ TEST(DownloadDlg, OneItemAtATimeAndTheRangeWhilePLUIsTicked)
 
 TEST(DownloadDlg, ReversedRangeKeepsTheDialogOpen)
 {
+    TTempProgramDir dir;
     TRecordingPrompter prompter;
-    TDownloadDlg dlg(nullptr, &prompter);
+    TDownloadDlg dlg(dir.Context, nullptr, &prompter);
     WhenShown(dlg, [&] {
         Tick(dlg, 1);  // the range is tested whatever is ticked
         dlg.RangeBeginEdit->setValue(20);
@@ -115,13 +117,13 @@ class DownloadCommands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PortNumber = 2;
-        BaudRateIndex = 0;
+        Dir.Context.PortNumber = 2;
+        Dir.Context.BaudRateIndex = 0;
         ResetTable(PLU);
         ResetTable(Dept);
     }
     TTempProgramDir Dir;
-    TSimLink Sim;
+    TSimLink Sim{Dir.Context};
     TRecordingSink Sink;
     TItemTableModel PLU{igPLU};
     TItemTableModel Dept{igDepartment};
@@ -130,7 +132,7 @@ protected:
 
 TEST_F(DownloadCommands, CancelSendsNothingAndOKRunsTheDownload)
 {
-    TDownloadDlg dlg(nullptr, &Sim.Prompter);
+    TDownloadDlg dlg(Dir.Context, nullptr, &Sim.Prompter);
     WhenShown(dlg, [&] {
         Tick(dlg, 2);
         dlg.CancelBtn->click();
@@ -149,7 +151,9 @@ TEST_F(DownloadCommands, CancelSendsNothingAndOKRunsTheDownload)
 
 TEST_F(DownloadCommands, CharactersOutsideTheCodePageAreListedForTheChosenTable)
 {
-    SetCodePage("windows-1250");
+    const TTextCodec codec(QStringLiteral("windows-1250"));
+    PLU.SetCodec(codec);
+    Dept.SetCodec(codec);
     ResetTable(PLU);
     ResetTable(Dept);
     PLU.SetCell(1, 10, QStringLiteral("\u03a9mega"));
@@ -170,7 +174,7 @@ TEST_F(DownloadCommands, CharactersOutsideTheCodePageAreListedForTheChosenTable)
     EXPECT_EQ(rows(ikRecycling, 1, 1), QList<int>({1}));
 
     // going back after the dialog sends nothing
-    TDownloadDlg dlg(nullptr, &Sim.Prompter);
+    TDownloadDlg dlg(Dir.Context, nullptr, &Sim.Prompter);
     WhenShown(dlg, [&] {
         Tick(dlg, 1);
         dlg.OKBtn->click();
@@ -186,7 +190,7 @@ TEST_F(DownloadCommands, CharactersOutsideTheCodePageAreListedForTheChosenTable)
 
 TEST_F(DownloadCommands, SaveAndExitWritesTheFileAndSendsNothing)
 {
-    TParaDlg dlg;
+    TParaDlg dlg(Dir.Context);
     WhenShown(dlg, [&] {
         dlg.HeaderEd[0]->setText("SKLEP");
         dlg.BitBtn2->click();
@@ -213,7 +217,7 @@ TEST_F(DownloadCommands, SaveAndExitWritesTheFileAndSendsNothing)
 TEST_F(DownloadCommands, PreviewShowsTheChangesAndVerifyReadsBack)
 {
     PLU.SetRow(5, {"BREAD", "1", "1.00", "0", "0"});
-    TDownloadDlg dlg(nullptr, &Sim.Prompter);
+    TDownloadDlg dlg(Dir.Context, nullptr, &Sim.Prompter);
     QStringList shown;  // what the changes window showed
     dlg.OnPreview = [&](TItemKind kind, qint32 from, qint32 to) {
         // the window comes up after the preview's exchange, whose waits run events

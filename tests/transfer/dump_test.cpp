@@ -118,8 +118,8 @@ class MemoryRange : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PortNumber = 2;
-        BaudRateIndex = 0;
+        Dir.Context.PortNumber = 2;
+        Dir.Context.BaudRateIndex = 0;
     }
 
     TExchangeResult Run(const TMemoryRange &range)
@@ -144,7 +144,7 @@ protected:
     }
 
     TTempProgramDir Dir;
-    TSimLink Sim;
+    TSimLink Sim{Dir.Context};
     TRecordingSink Sink;
 };
 
@@ -239,7 +239,7 @@ TEST_F(MemoryRange, FailedHelloSaysOneGoodbye)
 
 TEST_F(MemoryRange, MainWindowCommandOpensTheListing)
 {
-    TMainForm form;
+    TMainForm form(Dir.Context);
     form.CommandHost().Link = Sim.Link.get();
     EXPECT_TRUE(form.MemoryRangeAction->isEnabled());
     QStringList opened;

@@ -85,8 +85,8 @@ protected:
         Link->SetTimeScale(0.01);
         Link->SetPrompter(&Prompter);
         Link->LogEnabled = true;
-        PortNumber = 2;
-        BaudRateIndex = 0;
+        Dir.Context.PortNumber = 2;
+        Dir.Context.BaudRateIndex = 0;
         // The register's RAM pages the dumps read, and an item file set.
         for (int page = 0; page < 4; ++page)
             Reg.SetRamPage(page, QByteArray(256, char('A' + page)));

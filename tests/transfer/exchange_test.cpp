@@ -23,8 +23,8 @@ class Exchange : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PortNumber = 2;
-        BaudRateIndex = 0;
+        Dir.Context.PortNumber = 2;
+        Dir.Context.BaudRateIndex = 0;
     }
 
     TExchangeResult Run(const TExchangePlan &plan, QList<TExchangeStep> steps = {})
@@ -51,7 +51,7 @@ protected:
     }
 
     TTempProgramDir Dir;
-    TSimLink Sim;
+    TSimLink Sim{Dir.Context};
     TRecordingSink Sink;
     QString Failure;
     QString StatusLine;  // what the status bar keeps
@@ -400,7 +400,7 @@ TEST_F(Exchange, StepErrorClosesThePortAndReachesTheCommand)
 
 TEST_F(Exchange, PortThatDoesNotOpen)
 {
-    PortNumber = 0;
+    Dir.Context.PortNumber = 0;
     Sim.Port->SetOpenError(QStringLiteral("No such file or directory"));
     QFile::remove(Dir.File(QStringLiteral("DEBUG.LOG")));
     TExchange x(*Sim.Link, Sink, TestPlan);
@@ -428,8 +428,8 @@ TEST(PortOpenReason, NamesTheDeviceAndTheUsualCure)
 
 TEST_F(Exchange, LinkSettingsAndGoodbyeCode)
 {
-    BaudRateIndex = 3;
-    PortNumber = 4;
+    Dir.Context.BaudRateIndex = 3;
+    Dir.Context.PortNumber = 4;
     quint8 codeAfter = 0xFF;
     TExchange x(*Sim.Link, Sink, DownloadPlan);
     x.Steps = {{"Download PLU", [](TExchange &e) {

@@ -148,11 +148,12 @@ struct TSimLink {
     TFilterPeer Filter{Line};
     TPipeSerialService *Port = new TPipeSerialService(&Filter);  // owned by Link
     TRecordingPrompter Prompter;
-    // The test's program folder (made before this), the link's context.
-    TRunContext Context{ProgramDir()};
+    // The link's context: the test's own (its program folder, port and
+    // codec), which the test may change before an exchange.
+    TRunContext &Context;
     std::unique_ptr<TVornIBusComm> Link = std::make_unique<TVornIBusComm>(Port, Context);
 
-    explicit TSimLink(double timeScale = 0.01)
+    explicit TSimLink(TRunContext &context, double timeScale = 0.01) : Context(context)
     {
         Link->SetTimeScale(timeScale);
         Link->SetPrompter(&Prompter);

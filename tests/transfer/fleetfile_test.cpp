@@ -13,12 +13,11 @@ namespace {
 
 class FleetFile : public ::testing::Test {
 protected:
-    ~FleetFile() override { ClearComOverrides(); }
     // Writes shop.ini with the text and reads it.
     QList<TFleetRegister> Read(const QByteArray &text)
     {
         Dir.Write(QStringLiteral("shop.ini"), text);
-        return ReadFleetFile(Dir.File(QStringLiteral("shop.ini")));
+        return ReadFleetFile(Dir.File(QStringLiteral("shop.ini")), Dir.Context);
     }
     QString Base() const { return QDir::cleanPath(Dir.Path()); }
     TTempProgramDir Dir;
@@ -26,7 +25,7 @@ protected:
 
 TEST_F(FleetFile, RegistersInFileOrderWithDevicesAndFolders)
 {
-    SetComOverride(3, QStringLiteral("/dev/ttyUSB7"));
+    Dir.Context.SetComOverride(3, QStringLiteral("/dev/ttyUSB7"));
     const QList<TFleetRegister> r = Read("; the shop in town\n"
                                          "[Till2]\nPort=/dev/ttyUSB0\nProgramDir=till2\n\n"
                                          "[Till1]\nPort = COM3 \nProgramDir=/srv/tills/one\n"
@@ -106,7 +105,7 @@ TEST_F(FleetFile, RegisterNamesAreNames)
 
 TEST_F(FleetFile, MissingFileIsRefused)
 {
-    EXPECT_THROW(ReadFleetFile(Dir.File(QStringLiteral("none.ini"))), EFleetFileError);
+    EXPECT_THROW(ReadFleetFile(Dir.File(QStringLiteral("none.ini")), Dir.Context), EFleetFileError);
 }
 
 }  // namespace

@@ -119,17 +119,15 @@ namespace {
 
 class ProgramDownload : public ::testing::Test {
 protected:
-    explicit ProgramDownload(double timeScale = 0.01) : Sim(timeScale) {}
+    explicit ProgramDownload(double timeScale = 0.01) : Sim(Dir.Context, timeScale) {}
 
     void SetUp() override
     {
-        PortNumber = 2;
-        BaudRateIndex = 0;
-        FirstProgramBlock = 16;
+        Dir.Context.PortNumber = 2;
+        Dir.Context.BaudRateIndex = 0;
         Journal.open(QIODevice::WriteOnly);
         Sim.Line.SetJournal(&Journal);
     }
-    void TearDown() override { FirstProgramBlock = 16; }
 
     TExchangeResult Send(const QByteArray &bytes)
     {
@@ -137,7 +135,7 @@ protected:
         TProgramImage image;
         if (!image.Open(Dir.File(QStringLiteral("image.hex"))))
             return erFailed;
-        TProgramDownload download(image, FirstProgramBlock);
+        TProgramDownload download(image, ReadFirstProgramBlock(Sim.Link->Context()));
         TExchange x(*Sim.Link, Sink, ProgramPlan);
         download.Prepare(x);
         const TExchangeResult result = x.Run();
@@ -164,7 +162,7 @@ protected:
     }
 
     TTempProgramDir Dir;
-    TSimLink Sim;
+    TSimLink Sim{Dir.Context};
     TRecordingSink Sink;
     QBuffer Journal;
     int Sent = -1;
@@ -230,7 +228,7 @@ TEST_F(ProgramDownload, BlocksFromTheFirstProgramBlockWithTheChecksumInTheLast)
 
     // another first block from the settings
     Sim.Filter.Sent.clear();
-    FirstProgramBlock = 30;
+    Dir.Write(QStringLiteral("SYSTEM.CFG"), "[Address]\r\nUpdate=30\r\n");
     ASSERT_EQ(Send(bytes), erDone);
     EXPECT_EQ(ProgramAddresses(), QList<int>({0, 30, 31, 1}));
 }
@@ -264,7 +262,7 @@ TEST_F(ProgramDownload, FailuresShowTheStepAndSendNoGoodbye)
          "Disconnect...Error!", QList<int>({0}) + Range(16, 31) + QList<int>(7, 1)},
     };
     for (const Case &c : cases) {
-        TSimLink sim;
+        TSimLink sim{Dir.Context};
         c.fault(sim);
         TRecordingSink sink;
         Dir.Write(QStringLiteral("image.hex"), Image(8192));

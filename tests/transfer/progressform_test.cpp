@@ -96,16 +96,14 @@ protected:
     {
         ASSERT_TRUE(Pty.Open()) << Pty.ErrorString().toStdString();
         Pty.Attach(&Line);
-        ClearComOverrides();
-        SetComOverride(2, Pty.DevicePath());
-        Form = std::make_unique<TMainForm>();
+        Dir.Context.SetComOverride(2, Pty.DevicePath());
+        Form = std::make_unique<TMainForm>(Dir.Context);
         Form->VornIBusComm1->SetTimeScale(0.05);
         Form->show();
         // What the dialog showed, step by step.
         QObject::connect(Form->ProgressForm, &QWidget::windowTitleChanged,
                          [this](const QString &title) { Titles << title; });
     }
-    void TearDown() override { ClearComOverrides(); }
 
     TTempProgramDir Dir;
     TSimRegister Reg;

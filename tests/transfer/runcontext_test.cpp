@@ -1,7 +1,8 @@
-// Two run contexts in one process, each with its own program folder, port
-// and simulated register: an exchange in one writes only into its own
-// folder, opens only its own port, and neither touches what the program's
-// own context holds.
+// Two run contexts in one process, each with its own program folder, port,
+// code page, decimal separator and simulated register: an exchange in one
+// writes only into its own folder, opens only its own port, reads text and
+// numbers with its own codec, and neither touches the other's settings nor
+// what a third, untouched context holds.
 
 #include "base/runcontext.h"
 #include "base/settings.h"
@@ -23,15 +24,23 @@
 namespace {
 
 // A register whose PLUs are named after it, on a line of its own, and a
-// link to it that works in a context of its own.
+// link to it that works in a context of its own; the PLU grid reads names
+// and prices with the context's codec. PLU 1's name ends in byte A5, a
+// different letter in each code page.
 struct TRig {
-    TRig(const QString &port, char letter, const QDateTime &now)
+    TRig(const QString &port, char letter, const QDateTime &now, const TTextCodec &codec, int portNumber)
     {
         Context.PortOverride = port;
+        Context.PortNumber = portNumber;
+        Context.Codec = codec;
         Context.Clock = [now] { return now; };
-        for (int n = 1; n <= 20; ++n)
-            Reg.SetPLU(n, QStringLiteral("%1 %2").arg(QLatin1Char(letter)).arg(n).toLatin1().leftJustified(12, ' ')
-                              + QByteArray(26, '\0'));
+        Grid.SetCodec(Context.Codec);
+        for (int n = 1; n <= 20; ++n) {
+            QByteArray name = QStringLiteral("%1 %2").arg(QLatin1Char(letter)).arg(n).toLatin1();
+            if (n == 1)
+                name += " \xA5";
+            Reg.SetPLU(n, name.leftJustified(12, ' ') + QByteArray(26, '\0'));
+        }
         Link.LogEnabled = true;
     }
 
@@ -74,29 +83,41 @@ struct TRig {
     QStringList Ports;
 };
 
-// What the program's own context and the program-wide tables hold.
-struct TProgramState {
-    QString Folder = ProgramDir();
-    QString Port = ExchangePortOverride();
-    QChar Separator = DecimalSeparator();
-    int Number = PortNumber;
-    int Rate = BaudRateIndex;
-    bool operator==(const TProgramState &) const = default;
+// What a context holds that an exchange could change.
+struct TContextState {
+    explicit TContextState(const TRunContext &context)
+        : Folder(context.ProgramDir()), Port(context.ExchangePortName()), CodePage(context.Codec.CodePage()),
+          Separator(context.Codec.DecimalSeparator()), Number(context.PortNumber), Rate(context.BaudRateIndex)
+    {
+    }
+    QString Folder, Port, CodePage;
+    QChar Separator;
+    int Number, Rate;
+    bool operator==(const TContextState &) const = default;
 };
 
-void PrintTo(const TProgramState &s, std::ostream *os)
+void PrintTo(const TContextState &s, std::ostream *os)
 {
-    *os << s.Folder.toStdString() << " port " << s.Port.toStdString() << " separator '"
-        << QString(s.Separator).toStdString() << "' COM" << s.Number << " rate " << s.Rate;
+    *os << s.Folder.toStdString() << " port " << s.Port.toStdString() << " code page " << s.CodePage.toStdString()
+        << " separator '" << QString(s.Separator).toStdString() << "' COM" << s.Number << " rate " << s.Rate;
 }
 
 TEST(RunContexts, TwoContextsInOneProcessKeepToTheirOwnFolderAndPort)
 {
-    const TProgramState before;
+    // A context as a program builds it, which neither exchange may touch.
+    const TRunContext bystander;
+    const TContextState before(bystander);
     const std::map<QString, QByteArray> none;
-    TRig a(QStringLiteral("REGISTER-A"), 'A', QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
-    TRig b(QStringLiteral("REGISTER-B"), 'B', QDateTime(QDate(2027, 6, 7), QTime(8, 9, 10)));
+    TRig a(QStringLiteral("REGISTER-A"), 'A', QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+           TTextCodec(QStringLiteral("windows-1250"), QLatin1Char('.')), 1);
+    TRig b(QStringLiteral("REGISTER-B"), 'B', QDateTime(QDate(2027, 6, 7), QTime(8, 9, 10)),
+           TTextCodec(QStringLiteral("windows-1252"), QLatin1Char(',')), 3);
     ASSERT_NE(a.Dir.path(), b.Dir.path());
+    const TContextState stateOfA(a.Context), stateOfB(b.Context);
+    EXPECT_NE(stateOfA.Folder, stateOfB.Folder);
+    EXPECT_NE(stateOfA.CodePage, stateOfB.CodePage);
+    EXPECT_NE(stateOfA.Separator, stateOfB.Separator);
+    EXPECT_NE(stateOfA.Number, stateOfB.Number);
 
     a.Run();
     EXPECT_EQ(a.Ports, QStringList({"REGISTER-A", "REGISTER-A"}));
@@ -109,6 +130,7 @@ TEST(RunContexts, TwoContextsInOneProcessKeepToTheirOwnFolderAndPort)
     }());
     EXPECT_EQ(filesOfA.at(QStringLiteral("TEMP.BIN")).size(), 2 * 256);
     EXPECT_EQ(b.Files(), none);
+    EXPECT_EQ(TContextState(b.Context), stateOfB);  // A's exchanges left B's context alone
 
     b.Run();
     EXPECT_EQ(b.Ports, QStringList({"REGISTER-B", "REGISTER-B"}));
@@ -122,9 +144,17 @@ TEST(RunContexts, TwoContextsInOneProcessKeepToTheirOwnFolderAndPort)
 
     EXPECT_EQ(a.Grid.Cell(1, 20), "A 20");
     EXPECT_EQ(b.Grid.Cell(1, 20), "B 20");
-    EXPECT_EQ(TProgramState(), before);
-    EXPECT_NE(ProgramDir(), a.Context.ProgramDir());
-    EXPECT_NE(ProgramDir(), b.Context.ProgramDir());
+    // The same byte and the same zero price read in each context's code
+    // page and with its separator.
+    EXPECT_EQ(a.Grid.Cell(1, 1), QStringLiteral("A 1 \u0104"));
+    EXPECT_EQ(b.Grid.Cell(1, 1), QStringLiteral("B 1 \u00A5"));
+    EXPECT_EQ(a.Grid.Cell(3, 1), "0.00");
+    EXPECT_EQ(b.Grid.Cell(3, 1), "0,00");
+    EXPECT_EQ(TContextState(a.Context), stateOfA);
+    EXPECT_EQ(TContextState(b.Context), stateOfB);
+    EXPECT_EQ(TContextState(bystander), before);
+    EXPECT_NE(bystander.ProgramDir(), a.Context.ProgramDir());
+    EXPECT_NE(bystander.ProgramDir(), b.Context.ProgramDir());
 }
 
 }  // namespace

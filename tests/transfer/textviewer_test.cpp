@@ -15,7 +15,7 @@ TEST(TextViewer, ShowsTheFileByNameMonospacedAndFindsRoundTheEnd)
 {
     TTempProgramDir dir;
     dir.Write("TEMP.LOG", "0000: 66 01 02  f..\r\n0010: 99 66 00  .f.\r\n");
-    TTextViewer viewer;
+    TTextViewer viewer(dir.Context);
     viewer.ShowFile(dir.File("TEMP.LOG"));
     EXPECT_EQ(viewer.windowTitle(), "TEMP.LOG");
     EXPECT_EQ(viewer.FileLabel->text(), QDir::toNativeSeparators(dir.File("TEMP.LOG")));
@@ -35,7 +35,7 @@ TEST(TextViewer, ShowsTheFileByNameMonospacedAndFindsRoundTheEnd)
 TEST(TextViewer, AFileThatCannotBeReadSaysSo)
 {
     TTempProgramDir dir;
-    TTextViewer viewer;
+    TTextViewer viewer(dir.Context);
     viewer.ShowFile(dir.File("missing.log"));
     EXPECT_TRUE(viewer.Text->toPlainText().startsWith("Cannot read " + QDir::toNativeSeparators(dir.File("missing.log"))))
         << viewer.Text->toPlainText().toStdString();

@@ -55,15 +55,16 @@ class Upload : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PortNumber = 2;
-        BaudRateIndex = 0;
-        SetDecimalSeparator(QLatin1Char('.'));
+        Dir.Context.PortNumber = 2;
+        Dir.Context.BaudRateIndex = 0;
+        Dir.Context.Codec.SetDecimalSeparator(QLatin1Char('.'));
+        PLU.SetCodec(Dir.Context.Codec);
+        Dept.SetCodec(Dir.Context.Codec);
         ResetTable(PLU);
         ResetTable(Dept);
         for (TRecy &r : Recy)
             r = TRecy{QStringLiteral("7"), QStringLiteral("1.00"), QStringLiteral("42"), 1, 1.0, 2, 2.0};
     }
-    void TearDown() override { ResetDecimalSeparator(); }
 
     TExchangeResult Run(TItemKinds selection, qint32 from = 1, qint32 to = 3000)
     {
@@ -98,7 +99,7 @@ protected:
     }
 
     TTempProgramDir Dir;
-    TSimLink Sim;
+    TSimLink Sim{Dir.Context};
     TRecordingSink Sink;
     TItemTableModel PLU{igPLU};
     TItemTableModel Dept{igDepartment};
@@ -261,8 +262,9 @@ TEST_F(Upload, PricesFollowTheRegistersDecimals)
     EXPECT_EQ(Run(Kinds({ikPLU}), 1, 1), erDone);
     EXPECT_EQ(PLU.Row(1), QStringList({"TEA", "1", "12.00", "0", "0", "0.000", "0.000", "100.00"}));
 
-    // the locale's decimal separator
-    SetDecimalSeparator(QLatin1Char(','));
+    // the user's decimal separator
+    Dir.Context.Codec.SetDecimalSeparator(QLatin1Char(','));
+    PLU.SetCodec(Dir.Context.Codec);
     Sim.Reg.Status.Decimals = 2;
     EXPECT_EQ(Run(Kinds({ikPLU}), 1, 1), erDone);
     EXPECT_EQ(PLU.Row(1), QStringList({"TEA", "1", "0,12", "0", "0", "0,000", "0,000", "1,00"}));

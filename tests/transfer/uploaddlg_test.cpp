@@ -46,7 +46,8 @@ TEST(TUploadDlgTest, ListComesFromTheItemNamesAndAnyNumberMayBeTicked)
 {
     const QStringList saved = UploadItemNames;
     UploadItemNames = {QStringLiteral("Towary"), QStringLiteral("Działy"), QStringLiteral("Opakowania")};
-    TUploadDlg dlg;
+    TTempProgramDir dir;
+    TUploadDlg dlg(dir.Context);
     bool sawHidden = false, sawShown = false, sawHiddenAgain = false;
     const bool accepted = ExecuteWith(dlg, [&] {
         ASSERT_EQ(dlg.CheckListBox1->count(), 3);
@@ -88,8 +89,9 @@ TEST(TUploadDlgTest, ListComesFromTheItemNamesAndAnyNumberMayBeTicked)
 
 TEST(TUploadDlgTest, ReversedRangeIsRefusedAndTheAcceptedRangeIsKept)
 {
+    TTempProgramDir dir;
     TRecordingPrompter prompter;
-    TUploadDlg dlg(nullptr, &prompter);
+    TUploadDlg dlg(dir.Context, nullptr, &prompter);
     bool stayedOpen = false;
     EXPECT_TRUE(ExecuteWith(dlg, [&] {
         Tick(dlg, ikPLU, true);

@@ -66,12 +66,9 @@ private:
 };
 } // namespace
 
-// Edition of the program: the Parameter command is offered only in edition 1.
-constexpr int kEditionCode = 2;
-
 // ---------------------------------------------------------------- main window
 
-TMainForm::TMainForm(TRunContext &context, QWidget *parent)
+TMainForm::TMainForm(TRunContext &context, QWidget *parent, int edition)
     : QMainWindow(parent), FContext(context)
 {
     setObjectName(QStringLiteral("MainForm"));
@@ -90,9 +87,8 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent)
     VornIBusComm1->setObjectName(QStringLiteral("VornIBusComm1"));
     VornIBusComm1->SetPrompter(Prompter);
     VornIBusComm1->LogEnabled = true;
-    StatusStream.clear();
-    ParameterItem->setVisible(kEditionCode == 1);
-    SetButtonVisible(PreferencesBtn, kEditionCode == 1);
+    ParameterItem->setVisible(edition == 1);
+    SetButtonVisible(PreferencesBtn, edition == 1);
 
     Status1 = statusBar();
     Status1->setObjectName(QStringLiteral("Status1"));
@@ -154,7 +150,6 @@ TMainForm::~TMainForm()
     disconnect(FFocusWatch);
     delete ProgressForm;  // a window of its own, not a child
     delete Prompter;
-    StatusStream.clear();
 }
 
 QAction *TMainForm::AddItem(QMenu *menu, const char *name, const QString &caption,

@@ -35,6 +35,9 @@ class TReportPanel;
 class TSheetCommands;
 class TVornIBusComm;
 
+// The edition of this program.
+constexpr int ProgramEdition = 2;
+
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -49,8 +52,9 @@ public:
     void KeepGridSplit();
     // context: the run's program folder, port, rate, code page and
     // separator; it must outlive the window. The window sets its port when
-    // the user chooses another.
-    explicit TMainForm(TRunContext &context, QWidget *parent = nullptr);
+    // the user chooses another. edition: the program's edition; the
+    // Parameter command is offered only in edition 1.
+    explicit TMainForm(TRunContext &context, QWidget *parent = nullptr, int edition = ProgramEdition);
     TRunContext &Context() { return FContext; }
     ~TMainForm() override;
 

@@ -3,28 +3,25 @@
 #include "app/apptexts.h"
 #include "app/sheetdlg.h"
 #include "app/sizepanel.h"
-#include "base/dialoglook.h"
 #include "items/tablehistory.h"
-#include "link/prompter.h"
 #include "reports/reportcommands.h"
-#include "reports/reportpagetexts.h"
 #include "transfer/commandhost.h"
-#include "transfer/exchangecommands.h"
-#include "transfer/progressform.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSplitter>
 #include <QStackedWidget>
 
 TReportPanel::TReportPanel(const TRunContext &context, const TReportPanelParts &parts, QObject *parent)
-    : QObject(parent), FStore(context), FParts(parts)
+    : QObject(parent), FHost(parts.Commands, context), FParts(parts)
 {
     setObjectName(QStringLiteral("ReportPanel"));
+    // The entries of a recycling report go into the recycling table as one
+    // step of the history.
+    FHost.OnRecyclingReport = [this](const TRecyTable &table) {
+        if (FParts.History.ReplaceRecyTable(table, AppTexts.RecyclingReportStep))
+            FHost.ShowResult(AppTexts.RecyclingReportTaken);
+    };
 }
 
 void TReportPanel::Connect(const std::array<QAction *, ReportPageCount> &pageItems, QAction *uploadAll)
@@ -35,7 +32,7 @@ void TReportPanel::Connect(const std::array<QAction *, ReportPageCount> &pageIte
         action->setEnabled(true);
         connect(action, &QAction::triggered, this, [this, p] { OpenPage(TReportPage(p)); });
     }
-    ConnectReportCommands(FParts.Commands, FStore, uploadAll);
+    ConnectReportCommands(FParts.Commands, FHost.Store(), uploadAll);
     // after "Upload all report" the lists of the pages opened so far show the
     // rows added, also those of a run that ended early
     connect(uploadAll, &QAction::triggered, this, [this] {
@@ -58,7 +55,7 @@ TReportForm *TReportPanel::OpenPage(TReportPage page)
     QStackedWidget *pages = FParts.Panel.Pages();
     TReportForm *&shown = FPages[size_t(page)];
     if (!shown) {
-        shown = CreateReportPage(page, *this, pages);
+        shown = CreateReportPage(page, FHost, pages);
         TReportForm *made = shown;
         connect(made, &TReportForm::ExportClicked, this, [this, made] { FParts.Sheets.ExportReport(*made); });
         pages->addWidget(made);
@@ -80,58 +77,4 @@ TReportForm *TReportPanel::OpenPage(TReportPage page)
     return shown;
 }
 
-void TReportPanel::RunCommand(const std::function<void()> &command) { ::RunCommand(FParts.Commands, command); }
 
-void TReportPanel::Information(const QString &text, const QString &caption)
-{
-    ShowMessageBox(FParts.Commands.Window, QMessageBox::Information, caption, text);
-}
-
-void TReportPanel::Warning(const QString &text)
-{
-    ShowMessageBox(FParts.Commands.Window, QMessageBox::Warning, ReportPageTexts.WarningCaption, text);
-}
-
-void TReportPanel::Error(const QString &text)
-{
-    ShowMessageBox(FParts.Commands.Window, QMessageBox::Critical, ReportPageTexts.ErrorCaption, text);
-}
-
-bool TReportPanel::Confirm(const QString &text, const QString &caption)
-{
-    return ShowMessageBox(FParts.Commands.Window, QMessageBox::Question, caption, text,
-                          QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-           == QMessageBox::Yes;
-}
-
-bool TReportPanel::ChoosePrinter(QPrinter &printer)
-{
-    QWidget *window = FParts.Commands.Window;
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        // no printer installed: the report goes to a PDF file
-        const QString file =
-            QFileDialog::getSaveFileName(window, ReportPageTexts.PdfTitle, QString(), ReportPageTexts.PdfFilter);
-        if (file.isEmpty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        return true;
-    }
-    QPrintDialog dialog(&printer, window);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-TFetchResult TReportPanel::Upload(TReportPage page)
-{
-    const TCommandHost &host = FParts.Commands;
-    const auto tell = [&host](const QString &text) { host.Prompter->Information(text); };
-    return FetchReport(FStore, *host.Link, *host.Progress, page, tell);
-}
-
-void TReportPanel::ShowResult(const QString &text) { FParts.Commands.ShowResult(text); }
-
-void TReportPanel::RecyclingReportRead(const TRecyTable &table)
-{
-    if (FParts.History.ReplaceRecyTable(table, AppTexts.RecyclingReportStep))
-        ShowResult(AppTexts.RecyclingReportTaken);
-}

@@ -5,7 +5,7 @@
 // report store of its program folder and the recycling table's history).
 
 #include "reports/reportform.h"
-#include "reports/reportstore.h"
+#include "reports/windowreporthost.h"
 
 #include <QObject>
 
@@ -28,7 +28,7 @@ struct TReportPanelParts {
     TSheetCommands &Sheets;        // the pages' Export
 };
 
-class TReportPanel : public QObject, public TReportHost {
+class TReportPanel : public QObject {
     Q_OBJECT
 public:
     // The store is made in the context's program folder (the context must
@@ -40,7 +40,7 @@ public:
     void Connect(const std::array<QAction *, ReportPageCount> &pageItems, QAction *uploadAll);
     // Makes the work folders below the program folder; throws EFileError
     // naming the folder and the reason when one cannot be made.
-    void MakeWorkFolders() { FStore.MakeWorkFolders(); }
+    void MakeWorkFolders() { FHost.Store().MakeWorkFolders(); }
 
     // A report page's menu command: the page created on first use in the
     // report panel, its catalogue opened, the page brought to the front under
@@ -48,23 +48,13 @@ public:
     // Returns the page.
     TReportForm *OpenPage(TReportPage page);
 
-    // TReportHost
-    void RunCommand(const std::function<void()> &command) override;
-    void Information(const QString &text, const QString &caption) override;
-    void Warning(const QString &text) override;
-    void Error(const QString &text) override;
-    bool Confirm(const QString &text, const QString &caption) override;
-    bool ChoosePrinter(QPrinter &printer) override;
-    TFetchResult Upload(TReportPage page) override;
-    TReportStore &Store() override { return FStore; }
-    void ShowResult(const QString &text) override;
-    // The entries go into the recycling table as one step of the history.
-    void RecyclingReportRead(const TRecyTable &table) override;
+    // The pages' host: boxes, link, print dialog and the report store.
+    TWindowReportHost &Host() { return FHost; }
 
 private:
     QList<TReportForm *> Pages() const;
 
-    TReportStore FStore;
+    TWindowReportHost FHost;
     TReportPanelParts FParts;
     std::array<QAction *, ReportPageCount> FPageItems{};
     // The pages made so far (children of the panel's page stack, which the

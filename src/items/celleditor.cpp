@@ -1,6 +1,5 @@
 #include "items/celleditor.h"
 
-#include "items/itemgrid.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -78,12 +77,15 @@ void TCellEditor::inputMethodEvent(QInputMethodEvent *event)
     QLineEdit::inputMethodEvent(event);
 }
 
-TCellDelegate::TCellDelegate(TItemGrid *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+TCellDelegate::TCellDelegate(QObject *grid, std::function<TColumnRule(int)> rules)
+    : QStyledItemDelegate(grid), FRules(std::move(rules))
+{
+}
 
 QWidget *TCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem & /*option*/,
                                      const QModelIndex &index) const
 {
-    auto *editor = new TCellEditor(FGrid->Rule(index.column()), parent);
+    auto *editor = new TCellEditor(FRules(index.column()), parent);
     FEditor = editor;
     FOriginal = index.data(Qt::EditRole).toString();
     FIndex = index;
@@ -113,7 +115,7 @@ void TCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
 
 bool TCellDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!FGrid || watched != FEditor)
+    if (FDetached || watched != FEditor)
         return QStyledItemDelegate::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -125,16 +127,16 @@ bool TCellDelegate::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Return:
         case Qt::Key_Up:
         case Qt::Key_Down:
-            FGrid->EditorKey(static_cast<QKeyEvent *>(event)->key());
+            emit EditorKeyPressed(static_cast<QKeyEvent *>(event)->key());
             return true;
         case Qt::Key_Escape:
-            FGrid->CancelEdit();
+            emit EditorEscaped();
             return true;
         default:
             return false;
         }
     case QEvent::FocusOut:
-        FGrid->EditorFocusOut(static_cast<QFocusEvent *>(event)->reason());
+        emit EditorLeft(static_cast<QFocusEvent *>(event)->reason());
         return false;
     default:
         return false;

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-class TItemGrid;
+#include <functional>
 
 // The in-place cell editor: typed characters pass the column's CharAllowed.
 class TCellEditor : public QLineEdit {
@@ -31,12 +31,14 @@ private:
     bool FRefused = false;
 };
 
-// Creates the cell editors and routes their keys and focus changes to the
-// grid.
+// Creates the cell editors and tells the grid of their keys and focus
+// changes through its signals; the grid it edits for knows the delegate, not
+// the other way round.
 class TCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit TCellDelegate(TItemGrid *grid);
+    // rules: the rule of a model column, for the editor of a cell in it.
+    TCellDelegate(QObject *grid, std::function<TColumnRule(int modelColumn)> rules);
     TCellEditor *Editor() const { return FEditor; }
     // The cell's text when the editor opened (Escape brings it back).
     QString OriginalText() const { return FOriginal; }
@@ -49,8 +51,8 @@ public:
     // cell first); edited tells whether the text differs by the user's hand.
     void SetOriginalText(const QString &text, bool edited);
     void ForgetEditor();
-    // The grid is going away: its editor's events are no longer routed.
-    void Detach() { FGrid = nullptr; }
+    // The grid is going away: its editor's events are no longer told.
+    void Detach() { FDetached = true; }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -58,11 +60,20 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
+signals:
+    // Enter, Return, Up or Down in the editor.
+    void EditorKeyPressed(int key);
+    // Escape in the editor.
+    void EditorEscaped();
+    // The editor lost the focus.
+    void EditorLeft(Qt::FocusReason reason);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TItemGrid *FGrid;
+    std::function<TColumnRule(int)> FRules;
+    bool FDetached = false;
     mutable QPointer<TCellEditor> FEditor;
     mutable QString FOriginal;
     mutable QPersistentModelIndex FIndex;

@@ -55,7 +55,10 @@ TItemGrid::TItemGrid(QWidget *parent) : QTableView(parent)
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
-    FDelegate = new TCellDelegate(this);
+    FDelegate = new TCellDelegate(this, [this](int column) { return Rule(column); });
+    connect(FDelegate, &TCellDelegate::EditorKeyPressed, this, &TItemGrid::EditorKey);
+    connect(FDelegate, &TCellDelegate::EditorEscaped, this, &TItemGrid::CancelEdit);
+    connect(FDelegate, &TCellDelegate::EditorLeft, this, &TItemGrid::EditorFocusOut);
     setItemDelegate(FDelegate);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);

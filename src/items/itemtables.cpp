@@ -81,7 +81,7 @@ void TItemTableModel::SetCell(int col, int row, const QString &text)
     if (cell == text)
         return;
     cell = text;
-    const QModelIndex i = index(row - 1, col - 1);
+    const QModelIndex i = createIndex(row - 1, col - 1);
     emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
 }
 
@@ -106,7 +106,7 @@ void TItemTableModel::SetRows(int first, std::vector<QStringList> rows)
         }
         FRows[size_t(row - 1)] = std::move(list);
     }
-    emit dataChanged(index(first - 1, 0), index(last - 1, FColCount - 2),
+    emit dataChanged(createIndex(first - 1, 0), createIndex(last - 1, FColCount - 2),
                      {Qt::DisplayRole, Qt::EditRole});
     emit RowsReplaced();
 }

@@ -23,7 +23,7 @@ bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &p
                         TPrompter &prompter, const TDownloadSource &source, TDownloadOutcome *outcome,
                         const std::function<bool()> &goOn)
 {
-    DownloadSelection.Clear();
+    dlg.Selection.Clear();
     if (!dlg.Execute())
         return false;
     if (goOn && !goOn())
@@ -32,11 +32,11 @@ bool RunDownloadCommand(TDownloadDlg &dlg, TVornIBusComm &link, TProgressSink &p
     options.Backup = BackupEnabled(link.Context());
     options.Verify = dlg.Verify();
     if (!dlg.FleetFile.isEmpty()) {
-        RunFleetDownload(dlg.parentWidget(), link.Context(), dlg.FleetFile, DownloadSelection, dlg.RangeFrom, dlg.RangeTo,
+        RunFleetDownload(dlg.parentWidget(), link.Context(), dlg.FleetFile, dlg.Selection, dlg.RangeFrom, dlg.RangeTo,
                          options.Verify, source, prompter, outcome ? &outcome->Summary : nullptr);
         return true;
     }
-    DownloadData(link, progress, prompter, DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source, options,
+    DownloadData(link, progress, prompter, dlg.Selection, dlg.RangeFrom, dlg.RangeTo, source, options,
                  outcome);
     return true;
 }
@@ -86,10 +86,10 @@ bool RunParameterCommand(TParaDlg &dlg, TVornIBusComm &link, TProgressSink &prog
 {
     if (!dlg.Execute())
         return false;
-    DownloadSelection.Clear();
-    DownloadSelection.Include(ikParameters);
+    TItemKinds parameters;
+    parameters.Include(ikParameters);
     TDownloadOutcome outcome;
-    DownloadData(link, progress, prompter, DownloadSelection, 1, 1, source, {}, &outcome);
+    DownloadData(link, progress, prompter, parameters, 1, 1, source, {}, &outcome);
     if (summary)
         *summary = outcome.Summary.isEmpty() ? outcome.Failure : outcome.Summary;
     return true;
@@ -124,7 +124,7 @@ void DownloadItemClick(const TCommandHost &host, TDownloadDlg &dlg)
         // Characters the register's code page lacks would reach it as '?'.
         const auto goOn = [&] {
             return ConfirmCodePageCells(host.Window,
-                                        DownloadCodePageCells(DownloadSelection, dlg.RangeFrom, dlg.RangeTo, source),
+                                        DownloadCodePageCells(dlg.Selection, dlg.RangeFrom, dlg.RangeTo, source),
                                         host.Link->Context());
         };
         RunDownloadCommand(dlg, *host.Link, *host.Progress, *host.Prompter, source, &outcome, goOn);

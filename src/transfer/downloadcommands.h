@@ -14,7 +14,7 @@ class TDownloadDlg;
 class TParaDlg;
 struct TCommandHost;
 
-// Empties DownloadSelection, shows the dialog and, when it is accepted,
+// Empties the dialog's Selection, shows the dialog and, when it is accepted,
 // runs the download body (on every register of the fleet file chosen in
 // the dialog, when one is), with the backup as SYSTEM.CFG says and the
 // verification when the dialog's box is ticked. Returns false when the

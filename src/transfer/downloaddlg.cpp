@@ -95,10 +95,10 @@ bool TDownloadDlg::Execute()
     CheckListBox1->setFocus();
     if (exec() != QDialog::Accepted)
         return false;
-    DownloadSelection.Clear();
+    Selection.Clear();
     for (int i = 0; i < CheckListBox1->count(); ++i)
         if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-            DownloadSelection.Include(TItemKind(i));
+            Selection.Include(TItemKind(i));
     return true;
 }
 

@@ -31,10 +31,12 @@ public:
     explicit TDownloadDlg(const TRunContext &context, QWidget *parent = nullptr, TPrompter *prompter = nullptr);
 
     // Refills the list from DownloadItemNames (nothing ticked) and shows the
-    // dialog modally. On OK DownloadSelection receives the ticked item and
-    // true is returned; Cancel returns false and leaves the selection as it
-    // was.
+    // dialog modally. On OK Selection receives the ticked item and true is
+    // returned; Cancel returns false and leaves Selection as it was.
     bool Execute();
+
+    // The kinds ticked when the dialog was last accepted.
+    TItemKinds Selection;
 
     // The accepted PLU range, 1..3000, kept between runs.
     qint32 RangeFrom = 1;

@@ -31,6 +31,3 @@ bool ValidPLURange(qint32 from, qint32 to);
 // it; false when the text is not a valid range.
 bool ParsePLURange(const QString &text, qint32 &from, qint32 &to);
 
-// The kinds the last accepted download dialog (or the parameter command)
-// asked for.
-extern TItemKinds DownloadSelection;

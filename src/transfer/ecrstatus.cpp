@@ -2,8 +2,6 @@
 
 #include "base/protocol.h"
 
-TEcrStatus EcrStatus;
-QByteArray StatusStream;
 
 std::int64_t TEcrStatus::PriceScale() const
 {

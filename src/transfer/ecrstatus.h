@@ -1,7 +1,8 @@
 #pragma once
-// The register status: the 256-byte status block that command 0 returns, the
-// record TEcrStatus filled from it, and the program-wide status stream that
-// collects every status block read.
+// The register status: the 256-byte status block that command 0 returns and
+// the record TEcrStatus filled from it. An exchange keeps the block of its
+// own status check (TExchange::Status, StatusBlock); a report file begins
+// with the block of its exchange.
 
 #include "base/protocol.h"
 
@@ -47,14 +48,6 @@ struct TEcrStatus {
 };
 
 constexpr int EcrStatusBlockSize = LinkDataSize;
-
-// The current register status, refreshed by every successful status check.
-extern TEcrStatus EcrStatus;
-
-// Every successful status check appends its 256-byte block here. Report
-// retrieval empties it before its exchange and takes the block of its own
-// exchange from it.
-extern QByteArray StatusStream;
 
 // Fills the first seven fields of status from a status block (at least 40
 // bytes are read; a shorter block is zero-extended). Further fields are left

@@ -13,7 +13,6 @@
 
 #include <vector>
 
-TItemKinds UploadSelection;
 
 QString UploadStepText(TItemKind kind)
 {

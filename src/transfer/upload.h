@@ -13,8 +13,6 @@ class TItemTableModel;
 class TProgressSink;
 class TVornIBusComm;
 
-// The kinds the last accepted upload dialog asked for.
-extern TItemKinds UploadSelection;
 
 // The step texts: "Upload " + the item name of the kind.
 QString UploadStepText(TItemKind kind);

@@ -38,10 +38,10 @@ bool TUploadDlg::Execute()
     CheckListBox1->setFocus();
     if (exec() != QDialog::Accepted)
         return false;
-    UploadSelection.Clear();
+    Selection.Clear();
     for (int i = 0; i < CheckListBox1->count(); ++i)
         if (CheckListBox1->item(i)->checkState() == Qt::Checked)
-            UploadSelection.Include(TItemKind(i));
+            Selection.Include(TItemKind(i));
     return true;
 }
 
@@ -57,10 +57,10 @@ void UploadItemClick(const TCommandHost &host, TUploadDlg &dlg)
         if (!dlg.Execute())
             return;
         QString failure;
-        if (UploadData(*host.Link, *host.Progress, UploadSelection, dlg.RangeFrom, dlg.RangeTo,
+        if (UploadData(*host.Link, *host.Progress, dlg.Selection, dlg.RangeFrom, dlg.RangeTo,
                        TUploadTarget{*host.PLUTable, *host.DeptTable, RecyTable}, &failure)
             == erDone)
-            host.ShowResult(UploadSummary(UploadSelection, dlg.RangeFrom, dlg.RangeTo));
+            host.ShowResult(UploadSummary(dlg.Selection, dlg.RangeFrom, dlg.RangeTo));
         else
             host.ShowResult(failure);
     });

@@ -17,9 +17,9 @@ public:
     explicit TUploadDlg(const TRunContext &context, QWidget *parent = nullptr, TPrompter *prompter = nullptr);
 
     // Refills the list from UploadItemNames (nothing ticked, range hidden)
-    // and shows the dialog modally. On OK UploadSelection receives the
-    // ticked items and true is returned; Cancel returns false and leaves the
-    // selection as it was.
+    // and shows the dialog modally. On OK Selection receives the ticked
+    // items and true is returned; Cancel returns false and leaves Selection
+    // as it was.
     bool Execute();
 
     // The range group is visible exactly while PLU is ticked; other items

@@ -31,9 +31,9 @@ protected:
     void SetUp() override { dir.Context.Codec.SetDecimalSeparator('.'); }
     void TearDown() override { PLUTitles[5] = QStringLiteral("Flag"); }
 
-    std::unique_ptr<TMainForm> ShowForm()
+    std::unique_ptr<TMainForm> ShowForm(int edition = ProgramEdition)
     {
-        auto form = std::make_unique<TMainForm>(dir.Context);
+        auto form = std::make_unique<TMainForm>(dir.Context, nullptr, edition);
         form->resize(1200, 800);
         form->show();
         form->activateWindow();
@@ -127,10 +127,13 @@ TEST_F(MainFormTest, EveryCommandHasItsName)
 TEST_F(MainFormTest, EditionDecidesTheParameterCommand)
 {
     // the manager is built as edition 2: no Parameter command
-    auto form = ShowForm();
-    EXPECT_FALSE(form->ParameterItem->isVisible());
-    EXPECT_FALSE(form->PreferencesBtn->isVisible());
-    EXPECT_FALSE(form->ReportBtn->isVisible());
+    EXPECT_EQ(ProgramEdition, 2);
+    for (int edition : {2, 1}) {
+        auto form = ShowForm(edition);
+        EXPECT_EQ(form->ParameterItem->isVisible(), edition == 1);
+        EXPECT_EQ(form->PreferencesBtn->isVisible(), edition == 1);
+        EXPECT_FALSE(form->ReportBtn->isVisible());
+    }
 }
 
 TEST_F(MainFormTest, HiddenKeysIgnoreShiftAndDifferFromMenuShortcuts)

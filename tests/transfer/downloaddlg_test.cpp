@@ -73,10 +73,9 @@ TEST(DownloadDlg, OneItemAtATimeAndTheRangeWhilePLUIsTicked)
         checked = true;
         dlg.OKBtn->click();
     });
-    DownloadSelection.Clear();
     ASSERT_TRUE(dlg.Execute());
     EXPECT_TRUE(checked);
-    EXPECT_EQ(DownloadSelection.Bits, 1 << ikPLU);
+    EXPECT_EQ(dlg.Selection.Bits, 1 << ikPLU);
     EXPECT_EQ(dlg.RangeFrom, 100);
     EXPECT_EQ(dlg.RangeTo, 110);
 
@@ -88,7 +87,7 @@ TEST(DownloadDlg, OneItemAtATimeAndTheRangeWhilePLUIsTicked)
         dlg.OKBtn->click();  // nothing ticked is accepted
     });
     ASSERT_TRUE(dlg.Execute());
-    EXPECT_TRUE(DownloadSelection.IsEmpty());
+    EXPECT_TRUE(dlg.Selection.IsEmpty());
     EXPECT_TRUE(prompter.Shown.isEmpty());
 }
 
@@ -108,7 +107,7 @@ TEST(DownloadDlg, ReversedRangeKeepsTheDialogOpen)
         dlg.OKBtn->click();
     });
     ASSERT_TRUE(dlg.Execute());
-    EXPECT_EQ(DownloadSelection.Bits, 1 << ikDepartment);
+    EXPECT_EQ(dlg.Selection.Bits, 1 << ikDepartment);
     EXPECT_EQ(dlg.RangeFrom, 20);
     EXPECT_EQ(dlg.RangeTo, 20);
 }
@@ -139,7 +138,7 @@ TEST_F(DownloadCommands, CancelSendsNothingAndOKRunsTheDownload)
     });
     EXPECT_FALSE(RunDownloadCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
     EXPECT_TRUE(Sim.Filter.Sent.isEmpty());
-    EXPECT_TRUE(DownloadSelection.IsEmpty());
+    EXPECT_TRUE(dlg.Selection.IsEmpty());
 
     WhenShown(dlg, [&] {
         Tick(dlg, 2);
@@ -203,7 +202,8 @@ TEST_F(DownloadCommands, SaveAndExitWritesTheFileAndSendsNothing)
     EXPECT_TRUE(RunParameterCommand(dlg, *Sim.Link, Sink, Sim.Prompter, {PLU, Dept, Recy}));
     ASSERT_EQ(Sim.Filter.Frames(1, 0).size(), 1);
     EXPECT_EQ(Sim.Reg.Parameters.mid(5, 6), QByteArray("SKLEP\0", 6));
-    EXPECT_EQ(DownloadSelection.Bits, 1 << ikParameters);
+    EXPECT_TRUE(Sim.Filter.Frames(14, 5).isEmpty() && Sim.Filter.Frames(14, 7).isEmpty() && Sim.Filter.Frames(4, 0).isEmpty())
+        << "the parameter command writes only the parameters";
 
     // refused like the tables
     Sim.Reg.Status.ChangesReportPending = true;

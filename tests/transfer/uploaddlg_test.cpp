@@ -70,10 +70,10 @@ TEST(TUploadDlgTest, ListComesFromTheItemNamesAndAnyNumberMayBeTicked)
     EXPECT_TRUE(sawHidden);
     EXPECT_TRUE(sawShown);
     EXPECT_TRUE(sawHiddenAgain);
-    EXPECT_TRUE(UploadSelection.Contains(ikPLU));
-    EXPECT_FALSE(UploadSelection.Contains(ikDepartment));
-    EXPECT_TRUE(UploadSelection.Contains(ikRecycling));
-    EXPECT_FALSE(UploadSelection.Contains(ikParameters));
+    EXPECT_TRUE(dlg.Selection.Contains(ikPLU));
+    EXPECT_FALSE(dlg.Selection.Contains(ikDepartment));
+    EXPECT_TRUE(dlg.Selection.Contains(ikRecycling));
+    EXPECT_FALSE(dlg.Selection.Contains(ikParameters));
 
     // the next run starts with nothing ticked and the range group hidden
     bool fresh = false;
@@ -84,7 +84,7 @@ TEST(TUploadDlgTest, ListComesFromTheItemNamesAndAnyNumberMayBeTicked)
         dlg.OKBtn->click();
     }));
     EXPECT_TRUE(fresh);
-    EXPECT_EQ(UploadSelection, TItemKinds{});
+    EXPECT_EQ(dlg.Selection, TItemKinds{});
 }
 
 TEST(TUploadDlgTest, ReversedRangeIsRefusedAndTheAcceptedRangeIsKept)
@@ -109,14 +109,14 @@ TEST(TUploadDlgTest, ReversedRangeIsRefusedAndTheAcceptedRangeIsKept)
     EXPECT_EQ(dlg.RangeTo, 110);
 
     // Cancel keeps the accepted range and the selection is not taken
-    UploadSelection.Clear();
-    UploadSelection.Include(ikDepartment);
+    dlg.Selection.Clear();
+    dlg.Selection.Include(ikDepartment);
     EXPECT_FALSE(ExecuteWith(dlg, [&] {
         Tick(dlg, ikPLU, true);
         dlg.RangeBeginEdit->setValue(5);
         dlg.CancelBtn->click();
     }));
     EXPECT_EQ(dlg.RangeFrom, 100);
-    EXPECT_TRUE(UploadSelection.Contains(ikDepartment));
+    EXPECT_TRUE(dlg.Selection.Contains(ikDepartment));
     EXPECT_EQ(prompter.Shown.size(), 1);
 }

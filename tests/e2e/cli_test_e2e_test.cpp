@@ -63,7 +63,7 @@ TEST_F(CliE2E, TestAgainstTheSimulator)
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
     // Not a terminal: one plain line a step.
     EXPECT_EQ(run.Err, QStringLiteral("Connect...\nDisconnect...\n"));
-    EXPECT_TRUE(run.Out.contains(sim.Device())) << run.Out.toStdString();
+    EXPECT_THAT(run.Out, ContainsText(sim.Device()));
     EXPECT_TRUE(QFile::exists(Dir.filePath(QStringLiteral("DEBUG.LOG"))));
     // The settings file is only read.
     EXPECT_FALSE(QFile::exists(Dir.filePath(QStringLiteral("SYSTEM.CFG"))));
@@ -87,11 +87,10 @@ TEST_F(CliE2E, TestAgainstASilentRegister)
     EXPECT_EQ(lines[0], "Connect...");
     EXPECT_EQ(lines[1], "Connect...Error!");
     EXPECT_TRUE(lines[2].startsWith("  No answer from the register on ")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[2].contains(sim.Device())) << lines[2].toStdString();
+    EXPECT_THAT(lines[2], ContainsText(sim.Device()));
     EXPECT_TRUE(lines[2].endsWith(": 6 attempts at 9600, 19200, 38400, 57600, 115200 bit/s."))
         << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].contains("PC mode") && lines[3].contains("Communication > Detect port"))
-        << lines[3].toStdString();
+    EXPECT_THAT(lines[3], AllOf(ContainsText("PC mode"), ContainsText("Communication > Detect port")));
     EXPECT_TRUE(run.Out.isEmpty());
 }
 
@@ -111,19 +110,19 @@ TEST_F(CliE2E, DetectFindsTheRegisterOnCom3AndStoresThePort)
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
     const QString com1 = QStringLiteral("COM1 (%1): ").arg(missing);
     const QString com3 = QStringLiteral("COM3 (%1): ").arg(sim.Device());
-    EXPECT_TRUE(run.Err.contains(com1 + "No vorn found.")) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("cannot open ") + com1.chopped(2))) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(com3 + "Vorn found!")) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Port found! Do you want to apply it? no")));
-    EXPECT_FALSE(run.Err.contains(QStringLiteral("COM4")));
-    EXPECT_TRUE(run.Out.contains(QStringLiteral("Register found on COM3")));
+    EXPECT_THAT(run.Err, ContainsText(com1 + "No vorn found."));
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("cannot open ") + com1.chopped(2)));
+    EXPECT_THAT(run.Err, ContainsText(com3 + "Vorn found!"));
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("Port found! Do you want to apply it? no")));
+    EXPECT_THAT(run.Err, Not(ContainsText(QStringLiteral("COM4"))));
+    EXPECT_THAT(run.Out, ContainsText(QStringLiteral("Register found on COM3")));
     cfg.open(QIODevice::ReadOnly);
     EXPECT_EQ(cfg.readAll(), QByteArray("[Comm]\nPort=2\nBaudRate=3\n"));
     cfg.close();
 
     run = Qv27k(args + QStringList(QStringLiteral("--apply")));
     EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Port found! Do you want to apply it? yes")));
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("Port found! Do you want to apply it? yes")));
     cfg.open(QIODevice::ReadOnly);
     EXPECT_EQ(cfg.readAll(), QByteArray("[Comm]\nPort=3\nBaudRate=3\n"));
 }
@@ -146,7 +145,7 @@ TEST_F(CliE2E, UsageErrorsAndHelp)
     for (const Case &c : cases) {
         const TQv27kRun run = Qv27k(Args(c.args));
         EXPECT_EQ(run.Status, c.status) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(run.Err.contains(QLatin1String(c.err))) << run.Err.toStdString();
+        EXPECT_THAT(run.Err, ContainsText(QLatin1String(c.err)));
     }
 
     TQv27kRun run = Qv27k({"--help"});
@@ -154,11 +153,11 @@ TEST_F(CliE2E, UsageErrorsAndHelp)
     EXPECT_TRUE(run.Out.startsWith(QLatin1String("Usage: qv27k [options] COMMAND"))) << run.Out.toStdString();
     for (const char *text : {"--program-dir <DIR>", "--port <DEVICE>", "--com <N=DEVICE>", "--baud <0-4>",
                              "test", "detect [--apply]", "Exit status"})
-        EXPECT_TRUE(run.Out.contains(QLatin1String(text))) << text;
+        EXPECT_THAT(run.Out, ContainsText(QLatin1String(text))) << text;
     run = Qv27k({"detect", "--help"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_TRUE(run.Out.startsWith(QLatin1String("Usage: qv27k detect"))) << run.Out.toStdString();
-    EXPECT_TRUE(run.Out.contains(QLatin1String("--apply"))) << run.Out.toStdString();
+    EXPECT_THAT(run.Out, ContainsText(QLatin1String("--apply")));
 }
 
 TEST_F(CliE2E, PortThatDoesNotOpenNamesTheDevice)
@@ -166,5 +165,5 @@ TEST_F(CliE2E, PortThatDoesNotOpenNamesTheDevice)
     const QString missing = Dir.filePath(QStringLiteral("no-such-tty"));
     const TQv27kRun run = Qv27k(Args({"--com", "2=" + missing, "test"}));
     EXPECT_EQ(run.Status, 1);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("cannot open COM2 (%1)").arg(missing))) << run.Err.toStdString();
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("cannot open COM2 (%1)").arg(missing)));
 }

@@ -59,10 +59,11 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
     QTemporaryDir dir;
     const QString fleet = dir.filePath(QStringLiteral("shop.ini"));
     const QString prices = dir.filePath(QStringLiteral("prices.PLU"));
-    // A download of 500 PLUs takes about 10 s on the emulated wire; the
-    // silent register's program folder asks for six short hellos (about a
-    // second) instead of the 21 of 800 ms (about 20 s).
-    WritePriceList(prices, 500);
+    // A download of 100 PLUs takes about 2 s on the emulated wire, long
+    // enough to tell registers that run at once from registers that run one
+    // after another; the silent register's program folder asks for six
+    // short hellos (about a second) instead of the 21 of 800 ms (about 20 s).
+    WritePriceList(prices, 100);
     TShopProcess shop(4, fleet, {QStringLiteral("--silent-register"), QStringLiteral("3"),
                                  QStringLiteral("--line-time"), QStringLiteral("115200")});
     ASSERT_EQ(shop.Devices().size(), 4);
@@ -77,7 +78,7 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
     clock.start();
     const TQv27kRun run = RunQv27k(
         BinDir, {QStringLiteral("--fleet"), fleet, QStringLiteral("--baud"), QStringLiteral("4"),
-                 QStringLiteral("download"), prices, QStringLiteral("--plu"), QStringLiteral("1-500")},
+                 QStringLiteral("download"), prices, QStringLiteral("--plu"), QStringLiteral("1-100")},
         240000);
     const double wholeSeconds = clock.elapsed() / 1000.0;
     EXPECT_EQ(run.Status, 1) << run.Err.toStdString();
@@ -88,7 +89,7 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
     for (int k = 1; k <= 4; ++k) {
         const QString name = QStringLiteral("Register%1").arg(k);
         SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(rows.contains(name)) << run.Out.toStdString();
+        ASSERT_THAT(rows, ContainsText(name)) << run.Out.toStdString();
         const TSummaryRow &r = rows[name];
         sum += r.Seconds;
         if (k == 3) {
@@ -110,8 +111,8 @@ TEST(FleetE2E, FourRegistersAtOnceOneSilent)
     // slowest of them, far less than their times one after another.
     EXPECT_LT(wholeSeconds, 0.7 * sum) << "whole " << wholeSeconds << " s, registers " << sum << " s";
     // Not a terminal: each progress line names its register.
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Register3: Connect...Error!"))) << run.Err.toStdString();
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("Register1: Download PLU..."))) << run.Err.toStdString();
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("Register3: Connect...Error!")));
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("Register1: Download PLU...")));
 }
 
 TEST(FleetE2E, SimulatedShopHasAFleetFileAndAStateFileARegister)
@@ -140,7 +141,7 @@ TEST(FleetE2E, SimulatedShopHasAFleetFileAndAStateFileARegister)
         SCOPED_TRACE(state);
         QFile file(dir.filePath(QString::fromLatin1(state)));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().contains("\"ITEM 3\""));
+        EXPECT_THAT(file.readAll(), ContainsText("\"ITEM 3\""));
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("shop.json"))));
 }
@@ -163,7 +164,7 @@ TEST(FleetE2E, SigtermEndsEveryRegister)
         run.waitForReadyRead(500);
         err += run.readAllStandardError();
     }
-    ASSERT_TRUE(err.contains("Register2: Connect...")) << err.toStdString();
+    ASSERT_THAT(err, ContainsText("Register2: Connect..."));
     run.terminate();
     ASSERT_TRUE(run.waitForFinished(10000));
     EXPECT_LT(clock.elapsed(), 12000);
@@ -199,7 +200,7 @@ TEST(FleetE2E, BadFleetFileOrOptionsAreUsageErrors)
         SCOPED_TRACE(c.Args.join(QLatin1Char(' ')).toStdString());
         const TQv27kRun run = RunQv27k(BinDir, c.Args);
         EXPECT_EQ(run.Status, 2);
-        EXPECT_TRUE(run.Err.contains(QString::fromUtf8(c.Message))) << run.Err.toStdString();
+        EXPECT_THAT(run.Err, ContainsText(QString::fromUtf8(c.Message)));
         EXPECT_EQ(run.Out, QString());
     }
 }
@@ -312,7 +313,7 @@ TEST(FleetE2E, RegisterNamesThatAreNoNamesAreRefused)
                                             QStringLiteral("{name}.PLU"), QStringLiteral("--plu"),
                                             QStringLiteral("1-3")});
     EXPECT_EQ(run.Status, 2);
-    EXPECT_TRUE(run.Err.contains(QStringLiteral("[../victim/pwn]"))) << run.Err.toStdString();
+    EXPECT_THAT(run.Err, ContainsText(QStringLiteral("[../victim/pwn]")));
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("victim"))).exists());
     EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("shop/t1"))).exists());
     // --jobs wants a number and goes with --fleet only

@@ -24,7 +24,13 @@ class TTestReportHost : public TReportHost {
 public:
     // The store works in the context's program folder with its codec (the
     // context must outlive the host).
-    explicit TTestReportHost(const TRunContext &context) : FStore(context) { FStore.CreateWorkFolders(); }
+    // The store's clock moves on when the store waits for the next second of
+    // a report's name, instead of sleeping.
+    explicit TTestReportHost(const TRunContext &context)
+        : FStore(context, TReportClock{[this] { return FNow; }, [this](int ms) { FNow = FNow.addMSecs(ms); }})
+    {
+        FStore.CreateWorkFolders();
+    }
 
     QStringList Shown;             // "info:CAPTION:TEXT", "error:TEXT", "confirm:CAPTION:TEXT"
     bool Answer = true;            // of Confirm
@@ -68,6 +74,7 @@ public:
     QList<TRecyTable> RecyclingRead;  // the entries each recycling Show handed over
 
 private:
+    QDateTime FNow = QDateTime::currentDateTime();
     TReportStore FStore;
 };
 

@@ -30,7 +30,7 @@ namespace {
 struct TAnswer {
     int Decimals = 0;
     bool Stock = false;
-    std::array<quint8, LinkDataSize> Block{};
+    std::array<quint8, LinkDataSize> Answer{};
     QByteArray Rest;  // everything after the two status bytes
 };
 
@@ -41,7 +41,7 @@ TAnswer ReadAnswer(const uint8_t *data, size_t size)
     a.Stock = size > 1 && (data[1] & 1) != 0;
     if (size > 2) {
         a.Rest = FuzzBytes(data + 2, size - 2);
-        std::memcpy(a.Block.data(), a.Rest.constData(), std::min<size_t>(size_t(a.Rest.size()), a.Block.size()));
+        std::memcpy(a.Answer.data(), a.Rest.constData(), std::min<size_t>(size_t(a.Rest.size()), a.Answer.size()));
     }
     return a;
 }
@@ -77,7 +77,7 @@ int FuzzAnswerPLU(const uint8_t *data, size_t size)
     grid.SetCodec(FuzzCodec());
     const int count = PLUsPerRequest(a.Stock);
     const qint32 first = 1;
-    PLUAnswerToGrid(a.Block.data(), first, count, grid, a.Decimals, a.Stock);
+    PLUAnswerToGrid(a.Answer.data(), first, count, grid, a.Decimals, a.Stock);
 
     for (int j = 0; j < count; ++j) {
         const int row = first + j;
@@ -87,7 +87,7 @@ int FuzzAnswerPLU(const uint8_t *data, size_t size)
         std::array<quint8, 64> wire{};
         FUZZ_CHECK(EncodePLU(fromGrid, wire.data(), false, a.Stock) == PLUWriteSize(false, a.Stock));
         const TPLURec readBack = DecodePLU(wire.data(), row, a.Stock);
-        const quint8 *record = a.Block.data() + PLUReadSize(a.Stock) * j;
+        const quint8 *record = a.Answer.data() + PLUReadSize(a.Stock) * j;
         FUZZ_CHECK(readBack.Name == fromGrid.Name);
         FUZZ_CHECK(readBack.Department == fromGrid.Department);
         FUZZ_CHECK(readBack.Flag == fromGrid.Flag);
@@ -106,7 +106,7 @@ int FuzzAnswerDept(const uint8_t *data, size_t size)
     grid.SetCodec(FuzzCodec());
     std::vector<QStringList> rows;
     for (int d = 1; d <= DeptmentCount; ++d) {
-        const TDeptRec rec = DecodeDept(a.Block.data() + DeptReadSize * (d - 1), d);
+        const TDeptRec rec = DecodeDept(a.Answer.data() + DeptReadSize * (d - 1), d);
         FUZZ_CHECK(rec.No == d);
         rows.push_back(DeptRecToTexts(rec, a.Decimals, FuzzCodec()));
         FUZZ_CHECK(rows.back().size() == grid.ColCount() - 1);
@@ -127,7 +127,7 @@ int FuzzAnswerDept(const uint8_t *data, size_t size)
         FUZZ_CHECK(readBack.Limitation == fromGrid.Limitation);
         FUZZ_CHECK(readBack.Tax == fromGrid.Tax);
         FUZZ_CHECK(readBack.Flag == fromGrid.Flag);
-        if (PriceHeldByGrid(a.Block.data() + DeptReadSize * (d - 1) + DeptPriceOffset, a.Decimals))
+        if (PriceHeldByGrid(a.Answer.data() + DeptReadSize * (d - 1) + DeptPriceOffset, a.Decimals))
             FUZZ_CHECK(readBack.Price == fromGrid.Price);
     }
     return 0;

@@ -34,7 +34,7 @@ int FuzzProgramImage(const uint8_t *data, size_t size)
 
     const int last = image.BlockCount() - 1;
     for (int b = 0; b <= last; ++b) {
-        const std::array<quint8, ProgramBlockSize> block = image.Block(b);
+        const std::array<quint8, ProgramBlockSize> block = image.ImageBlock(b);
         const uint8_t *expected = data + size_t(b) * ProgramBlockSize;
         const size_t plain = b == last ? ProgramBlockSize - 2 : ProgramBlockSize;
         FUZZ_CHECK(std::memcmp(block.data(), expected, plain) == 0);
@@ -46,7 +46,7 @@ int FuzzProgramImage(const uint8_t *data, size_t size)
     for (const int outside : {-1, last + 1}) {
         bool refused = false;
         try {
-            image.Block(outside);
+            image.ImageBlock(outside);
         } catch (const EFileError &) {
             refused = true;
         }

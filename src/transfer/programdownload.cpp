@@ -28,7 +28,7 @@ bool TProgramDownload::SendBlocks(TExchange &e)
     for (int i = 0; i < count; ++i) {
         e.Progress().SetProgress(i + 1);
         const int b = FFirst + i;
-        if (!e.Link().WriteBlock(ProgramFrameCommand, quint16(b), FImage.Block(b)))
+        if (!e.Link().WriteBlock(ProgramFrameCommand, quint16(b), FImage.ImageBlock(b)))
             return false;
         ++FSent;
         QCoreApplication::processEvents();

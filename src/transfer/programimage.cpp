@@ -64,7 +64,7 @@ void TProgramImage::Close()
     FChecksum = 0;
 }
 
-std::array<quint8, ProgramBlockSize> TProgramImage::Block(int b)
+std::array<quint8, ProgramBlockSize> TProgramImage::ImageBlock(int b)
 {
     std::array<quint8, ProgramBlockSize> block{};
     if (b < 0 || b >= BlockCount() || !FFile.seek(qint64(b) * ProgramBlockSize)

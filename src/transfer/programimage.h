@@ -33,7 +33,7 @@ public:
     // File block b as it is sent: its 256 bytes; the file's last block
     // carries the image checksum in bytes 254 (low) and 255 (high) instead.
     // Throws EFileError when the block cannot be read.
-    std::array<quint8, ProgramBlockSize> Block(int b);
+    std::array<quint8, ProgramBlockSize> ImageBlock(int b);
 
 private:
     [[noreturn]] void Fail(const QString &what) const;

@@ -87,16 +87,16 @@ TEST(TProgramImageTest, WordChecksumAndTheLastBlock)
     EXPECT_EQ(image.Checksum(), Sum(bytes));
 
     // an inner block is sent as it stands
-    const auto inner = image.Block(16);
+    const auto inner = image.ImageBlock(16);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(inner.data()), 256), bytes.mid(16 * 256, 256));
     // the last one carries the checksum instead of the file's last two bytes
-    const auto last = image.Block(31);
+    const auto last = image.ImageBlock(31);
     QByteArray expected = bytes.mid(31 * 256, 256);
     expected[254] = char(Sum(bytes) & 0xFF);
     expected[255] = char(Sum(bytes) >> 8);
     EXPECT_EQ(HexBytes(QByteArray(reinterpret_cast<const char *>(last.data()), 256)), HexBytes(expected));
-    EXPECT_THROW(image.Block(32), EFileError);
-    EXPECT_THROW(image.Block(-1), EFileError);
+    EXPECT_THROW(image.ImageBlock(32), EFileError);
+    EXPECT_THROW(image.ImageBlock(-1), EFileError);
 }
 
 TEST(TProgramImageTest, ChecksumWrapsAt65536)

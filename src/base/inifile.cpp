@@ -32,15 +32,17 @@ void Load(const QString &fileName, CSimpleIniA &ini)
     QFile file(fileName);
     if (!file.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcFiles).noquote() << "cannot read" << fileName << ":" << file.errorString();
-        throw EFileError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
+    const auto fail = [&] {
+        const QString message =
+            QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString());
+        qCWarning(lcFiles).noquote() << message;
+        throw EFileError(message);
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        fail();
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcFiles).noquote() << "cannot read" << fileName << ":" << file.errorString();
-        throw EFileError(QStringLiteral("Cannot read %1: %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    }
+    if (file.error() != QFileDevice::NoError)
+        fail();
     ini.LoadData(data.constData(), size_t(data.size()));
 }
 

@@ -1,7 +1,10 @@
+#include "base/errors.h"
 #include "base/inifile.h"
 #include "base/settings.h"
 #include "base/textcodec.h"
 #include "common/testsupport.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,27 @@ TEST(SettingsTest, DefaultsWithoutSettingsFile)
     EXPECT_EQ(context.BaudRateIndex, 0);
     EXPECT_EQ(ReadCompanyName(context), QString());
     EXPECT_EQ(ReadFirstProgramBlock(context), 16);
+}
+
+TEST(SettingsTest, ASettingsFileThatCannotBeReadEndsTheReadWithItsNameAndReason)
+{
+    // A folder where the file should be: there, but not readable as a file.
+    // The defaults must not be used in its place.
+    TTempProgramDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.File("SYSTEM.CFG")));
+    try {
+        dir.Context.ReadCommSettings();
+        FAIL() << "the settings were read";
+    } catch (const EFileError &e) {
+        EXPECT_THAT(e.Message(), ContainsText(QDir::toNativeSeparators(dir.File("SYSTEM.CFG"))));
+        EXPECT_THAT(e.Message(), ContainsText("directory"));
+    }
+    EXPECT_THROW(ReadCompanyName(dir.Context), EFileError);
+    EXPECT_THROW(dir.Context.ApplyPlatformSettings(), EFileError);
+    // a file that is not there still reads as the defaults
+    QDir(dir.File("SYSTEM.CFG")).removeRecursively();
+    EXPECT_NO_THROW(dir.Context.ReadCommSettings());
+    EXPECT_EQ(dir.Context.PortNumber, 2);
 }
 
 TEST(SettingsTest, ReadsTheSettingsFileOfTheProgramFolder)

@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -133,6 +134,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27k"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.81"));
+    // A failure is told once, by the command's own message on stderr; the
+    // tracing categories' warnings of the same failure show only when asked
+    // for with QT_LOGGING_RULES (base/tracing.h).
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("qv27k.*.warning=false"));
 
     const TGlobalOptions global;
     QCommandLineParser parser;

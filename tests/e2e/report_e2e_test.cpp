@@ -181,6 +181,17 @@ TEST(ReportE2E, UsageAndInputErrors)
     const TQv27kRun list = Qv27k(common + QStringList{"reports", "daily"});
     EXPECT_EQ(list.Status, 0);
     EXPECT_TRUE(list.Out.isEmpty()) << list.Out.toStdString();
+
+    // a report folder that cannot be made: exit 1, the folder and the
+    // system's reason, said once
+    QTemporaryDir blocked;
+    QFile file(blocked.filePath("duFile"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const TQv27kRun folder = Qv27k({"--program-dir", blocked.path(), "--port", dir.filePath("no-tty"), "report", "daily"});
+    EXPECT_EQ(folder.Status, 1) << folder.Err.toStdString();
+    EXPECT_EQ(folder.Err.count(QStringLiteral("Cannot create report directory.")), 1) << folder.Err.toStdString();
+    EXPECT_THAT(folder.Err, ContainsText(QDir::toNativeSeparators(blocked.filePath("duFile"))));
 }
 
 // What a careless hand or a locked folder does to the report store: a

@@ -95,10 +95,6 @@ constexpr int HelloRate = 13;       // the rate ordinal both sides use after the
 constexpr int HelloMode = 14;       // 1 normally, 0 in program mode
 constexpr quint8 HelloNormalMode = 1;
 constexpr quint8 HelloProgramMode = 0;
-constexpr int HelloStationTable = 35;  // broadcast: the station table, 4 bytes a station
-// The mode byte of a broadcast hello, by scale type.
-constexpr quint8 BroadCastMarker1024 = 0x5A;
-constexpr quint8 BroadCastMarker5120 = 0xA5;
 // Payload offsets of the goodbye (command 14, address 2).
 constexpr int GoodbyeStation = 3;
 constexpr int GoodbyeCode = 7;

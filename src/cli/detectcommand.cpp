@@ -17,8 +17,9 @@ extern const TCliCommand DetectCommand = {
     "9600 bit/s) until a register answers, and prints what each port gave. Each\n"
     "COMn opens the device that --com n=DEVICE, SYSTEM.CFG [Platform] COMn or\n"
     "/dev/ttyS(n-1) names; the device is shown beside the port. A silent port\n"
-    "takes about 17 seconds (21 hello attempts). With --apply the port found is\n"
-    "stored in SYSTEM.CFG [Comm] Port; nothing else in the file changes.\n"
+    "takes about 17 seconds (21 hello attempts; SYSTEM.CFG [Comm] HelloAttempts\n"
+    "and HelloTimeout change them). With --apply the port found is stored in\n"
+    "SYSTEM.CFG [Comm] Port; nothing else in the file changes.\n"
     "Exit status 0 when a register was found, 1 when none answered.",
     [](QCommandLineParser &parser) {
         parser.addOption({QStringLiteral("apply"),

@@ -24,8 +24,8 @@ extern const TCliCommand DiffCommand = {
     [](QCommandLineParser &parser) { AddTableChoiceOptions(parser, QStringLiteral("Compare")); },
     [](TCli &cli, const QCommandLineParser &args) -> int {
         const TTableChoice choice = ParseTableChoice(args, QStringLiteral("diff"));
-        TLoadedSet set;
-        LoadTableChoice(choice, set, cli.Context().Codec);
+        TLoadedSet set(cli.Context().Codec);
+        LoadTableChoice(choice, set);
 
         TDownloadOptions options;
         options.Preview = true;

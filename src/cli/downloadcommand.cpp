@@ -47,8 +47,8 @@ extern const TCliCommand DownloadCommand = {
     },
     [](TCli &cli, const QCommandLineParser &args) -> int {
         const TTableChoice choice = ParseTableChoice(args, QStringLiteral("download"));
-        TLoadedSet set;
-        LoadTableChoice(choice, set, cli.Context().Codec);
+        TLoadedSet set(cli.Context().Codec);
+        LoadTableChoice(choice, set);
 
         // Characters the code page lacks reach the register as '?': said, not refused.
         WarnCodePageCells(cli, choice.Kind == ikPLU          ? CodePageCells(set.PLU, choice.From, choice.To)

@@ -107,8 +107,7 @@ extern const TCliCommand ReportsCommand = {
     [](TCli &cli, const QCommandLineParser &args) -> int {
         bool all = false;
         const TReportPage page = PageArgument(args, "reports", false, all);
-        TReportStore &store = cli.Reports();
-        const TReportCatalog &catalog = OpenCliCatalog(cli, store, page);
+        const TReportCatalog &catalog = OpenCliCatalog(cli, page);
         for (const TCatalogRow &row : catalog.Rows())
             cli.Out() << row.RecvId << '\t' << row.RecvFile << '\n';
         cli.Out().flush();

@@ -71,9 +71,9 @@ TReportPage KindOption(const char *command, const QString &word)
     return page;
 }
 
-const TReportCatalog &OpenCliCatalog(TCli &cli, TReportStore &store, TReportPage page)
+const TReportCatalog &OpenCliCatalog(TCli &cli, TReportPage page)
 {
-    return store.OpenReportCatalog(
+    return cli.Reports().OpenReportCatalog(
         PageCatalog(page), [&cli](const QString &text) { cli.Message(QStringLiteral("qv27k: ") + text); });
 }
 

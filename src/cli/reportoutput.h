@@ -12,7 +12,6 @@
 
 class TCli;
 class TReportCatalog;
-class TReportStore;
 
 // A money or quantity figure as the grids show it: rounded to its places.
 double Rounded(double value, double scale);
@@ -24,8 +23,9 @@ void PrintCsv(QTextStream &out, const QStringList &titles, const QList<QStringLi
 
 // The page of a KIND word; a usage error of the command otherwise.
 TReportPage KindOption(const char *command, const QString &word);
-// The page's catalogue in the store, opened (its notes go to stderr).
-const TReportCatalog &OpenCliCatalog(TCli &cli, TReportStore &store, TReportPage page);
+// The page's catalogue in the command line's report store, opened (its notes
+// go to stderr).
+const TReportCatalog &OpenCliCatalog(TCli &cli, TReportPage page);
 
 // Item records in currency units (scale: the price scale); total in units
 // of 1 / scale.

@@ -4,6 +4,7 @@
 
 #include "base/languagefile.h"
 #include "cli/cli.h"
+#include "cli/tablechoice.h"
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
 #include "sheets/itemsheets.h"
@@ -81,10 +82,9 @@ extern const TCliCommand ExportCommand = {
     },
     [](TCli &cli, const QCommandLineParser &args) -> int {
         const TSheetArgs a = SheetArgs("export", args, "the item file set FILE.PLU and the file OUT");
-        TItemTableModel plu(igPLU);
-        TItemTableModel dept(igDepartment);
-        plu.SetCodec(cli.Context().Codec);
-        dept.SetCodec(cli.Context().Codec);
+        TLoadedSet tables(cli.Context().Codec);
+        TItemTableModel &plu = tables.PLU;
+        TItemTableModel &dept = tables.Department;
         OpenSet("export", plu, dept, QFileInfo(a.First).absoluteFilePath(), true);
         ExportItemTable(a.Table, {plu, dept, {}}, a.Second);
         return ceOk;
@@ -118,10 +118,9 @@ extern const TCliCommand ImportCommand = {
         if (!QFileInfo(in).isFile())
             throw ECliUsage(QStringLiteral("import: no file %1").arg(in));
         const QString set = QFileInfo(a.Second).absoluteFilePath();
-        TItemTableModel plu(igPLU);
-        TItemTableModel dept(igDepartment);
-        plu.SetCodec(cli.Context().Codec);
-        dept.SetCodec(cli.Context().Codec);
+        TLoadedSet tables(cli.Context().Codec);
+        TItemTableModel &plu = tables.PLU;
+        TItemTableModel &dept = tables.Department;
         OpenSet("import", plu, dept, set, false);
         TImportedRows rows;
         try {

@@ -164,8 +164,7 @@ extern const TCliCommand ShowCommand = {
             // an ID no 64-bit number holds is in no catalogue; it is named as typed
             bool ok = false;
             const TRecvId id = m.captured(2).toLongLong(&ok);
-            TReportStore &store = cli.Reports();
-            const TReportCatalog &catalog = OpenCliCatalog(cli, store, rowPage);
+            const TReportCatalog &catalog = OpenCliCatalog(cli, rowPage);
             const int index = ok ? catalog.IndexOf(id) : -1;
             if (index < 0)
                 throw ECliUsage(QStringLiteral("show: the %1 catalogue has no report ID %2 (see \"qv27k reports %1\")")

@@ -117,8 +117,7 @@ extern const TCliCommand SumCommand = {
         if (int(json) + int(csv) + int(!xlsx.isEmpty()) > 1)
             throw ECliUsage(QStringLiteral("sum: give one of --json, --csv and --xlsx"));
         const TReportPage page = KindOption("sum", words.takeFirst());
-        TReportStore &store = cli.Reports();
-        const TReportCatalog &catalog = OpenCliCatalog(cli, store, page);
+        const TReportCatalog &catalog = OpenCliCatalog(cli, page);
 
         QList<TSelectedReport> selection;
         if (words.isEmpty())

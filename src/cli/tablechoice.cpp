@@ -66,10 +66,8 @@ TTableChoice ParseTableChoice(const QCommandLineParser &args, const QString &com
     return choice;
 }
 
-void LoadTableChoice(const TTableChoice &choice, TLoadedSet &set, const TTextCodec &codec)
+void LoadTableChoice(const TTableChoice &choice, TLoadedSet &set)
 {
-    set.PLU.SetCodec(codec);
-    set.Department.SetCodec(codec);
     NewTables(set.PLU, set.Department);
     LoadTables(set.PLU, set.Department, choice.Path);
 }

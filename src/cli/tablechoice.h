@@ -31,11 +31,17 @@ struct TTableChoice {
 // messages.
 TTableChoice ParseTableChoice(const QCommandLineParser &args, const QString &command);
 
-// The set of a choice, read as the manager opens it.
+// The PLU and department tables of a command, in the run's code page and
+// decimal separator (the codec), and the set of a choice read into them as
+// the manager opens it.
 struct TLoadedSet {
+    explicit TLoadedSet(const TTextCodec &codec)
+    {
+        PLU.SetCodec(codec);
+        Department.SetCodec(codec);
+    }
     TItemTableModel PLU{igPLU};
     TItemTableModel Department{igDepartment};
     TDownloadSource Source() const { return {PLU, Department, RecyTable}; }
 };
-// The set of choice.Path in the codec's code page and separator.
-void LoadTableChoice(const TTableChoice &choice, TLoadedSet &set, const TTextCodec &codec);
+void LoadTableChoice(const TTableChoice &choice, TLoadedSet &set);

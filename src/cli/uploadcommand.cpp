@@ -2,6 +2,7 @@
 // manager's "Upload data..." does into its grids, and saves the set.
 
 #include "cli/cli.h"
+#include "cli/tablechoice.h"
 #include "cli/codepagewarning.h"
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
@@ -72,10 +73,9 @@ extern const TCliCommand UploadCommand = {
         if (args.isSet(QStringLiteral("recy")))
             selection.Include(ikRecycling);
 
-        TItemTableModel plu(igPLU);
-        TItemTableModel dept(igDepartment);
-        plu.SetCodec(cli.Context().Codec);
-        dept.SetCodec(cli.Context().Codec);
+        TLoadedSet tables(cli.Context().Codec);
+        TItemTableModel &plu = tables.PLU;
+        TItemTableModel &dept = tables.Department;
         NewTables(plu, dept);
         if (QFileInfo::exists(path))
             LoadTables(plu, dept, path);

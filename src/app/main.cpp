@@ -7,6 +7,7 @@
 #include "base/runcontext.h"
 #include "base/safefile.h"
 #include "base/settings.h"
+#include "base/tracing.h"
 #include "items/filecommands.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qv27k-manager"));
     QApplication::setApplicationVersion(QStringLiteral("2.81"));
+    ShowTracingWarningsOnlyWhenAsked();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -61,13 +63,13 @@ int main(int argc, char *argv[])
         }
     }
 
-    // Program entry: the settings of the program folder, then the main
-    // window, shown maximized. Settings that are there but cannot be read
-    // end the program with the file's name and the reason: running on the
-    // defaults would talk to the wrong port and write the wrong code page.
+    // Program entry: the code page of the program folder's settings, then
+    // the main window (which reads the port and rate), shown maximized.
+    // Settings that are there but cannot be read end the program with the
+    // file's name and the reason: running on the defaults would talk to the
+    // wrong port and write the wrong code page.
     try {
         context.ApplyPlatformSettings();
-        context.ReadCommSettings();
     } catch (const EAppError &e) {
         std::fprintf(stderr, "qv27k-manager: %s\n", qPrintable(e.Message()));
         if (!parser.isSet(dumpLanguage))

@@ -19,3 +19,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcExchange)
 Q_DECLARE_LOGGING_CATEGORY(lcReports)
 Q_DECLARE_LOGGING_CATEGORY(lcSim)
 Q_DECLARE_LOGGING_CATEGORY(lcFiles)
+
+// The programs tell each failure once, in their own message; the categories'
+// warnings of the same failure show only when QT_LOGGING_RULES asks for them.
+// Called at start by the manager and the command line.
+void ShowTracingWarningsOnlyWhenAsked();

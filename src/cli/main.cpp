@@ -2,6 +2,7 @@
 // for technicians and scripts.
 
 #include "base/settings.h"
+#include "base/tracing.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/fleetcommand.h"
@@ -10,7 +11,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -134,11 +134,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27k"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.81"));
-    // A failure is told once, by the command's own message on stderr; the
-    // tracing categories' warnings of the same failure show only when asked
-    // for with QT_LOGGING_RULES (base/tracing.h).
-    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
-        QLoggingCategory::setFilterRules(QStringLiteral("qv27k.*.warning=false"));
+    ShowTracingWarningsOnlyWhenAsked();
 
     const TGlobalOptions global;
     QCommandLineParser parser;

@@ -4,10 +4,12 @@
 Every `#include "folder/..."` in src/ is an arrow from the including folder
 to the included one. An arrow must point down the floors:
 
-    base  <-  link, items  <-  images  <-  transfer  <-  reports, sheets  <-  cli, app
+    base  <-  link, items  <-  images  <-  transfer  <-  reports, sheets  <-  archive  <-  cli, app
 
 Reports are fetched through transfer's exchange, status check and progress
 sink, so reports (and sheets) stand on transfer, never the other way. The
+report archive decodes stored reports, so it stands on reports; the
+programs reach it through the report store's hook. The
 simulator (sim) may include base, link, items and images, nothing above.
 No folder includes a folder on its own floor (link and items, reports and
 sheets, cli and app stay apart), so no two folders include each other and
@@ -25,7 +27,8 @@ FLOORS = {
     "images": 2,
     "transfer": 3, "sim": 3,
     "reports": 4, "sheets": 4,
-    "cli": 5, "app": 5,
+    "archive": 5,
+    "cli": 6, "app": 6,
 }
 # The simulator sits beside transfer but speaks the register's side of the
 # line: it may include the codecs and the link, never the manager's commands.

@@ -170,6 +170,8 @@ TFetchResult FetchOne(TReportStore &store, TVornIBusComm &link, TProgressSink &p
     if (result.Result == erDone) {
         SaveFileWhole(result.Path, bytes);
         result.RecvId = store.Catalog(PageCatalog(page)).Append(result.Path);
+        if (store.StoredHook())
+            result.Stored = store.StoredHook()(PageCatalog(page), result.Path, bytes);
     }
     qCDebug(lcReports) << info.Kind << "report:" << result.Result << bytes.size() << "bytes" << result.Path
                        << result.Failure;

@@ -61,6 +61,7 @@ struct TFetchResult {
     QString Failure;      // the failed step as shown, or the port's reason
     QString PartialPath;  // a failed department fetch: where what was read is kept (PATH.~tmp), or empty
     qsizetype PartialSize = 0;
+    TStoredNote Stored;   // the store's hook's word on a stored report (the archive)
 
     // For the user: where what a failed fetch read is kept; empty when nothing was.
     QString PartialMessage() const;

@@ -44,6 +44,9 @@
     X(NoFreeName, "Cannot make a new report file name in \"%1\": files for the coming seconds exist already (is "   \
                   "the clock right?)")                                                                              \
     X(NotFetched, "Not fetched: %1.")                                                                               \
+    X(Archived, "archived")                                                                                         \
+    X(AlreadyArchived, "already archived")                                                                          \
+    X(NotArchived, "not archived: %1")                                                                              \
     X(SheetPLU, "PLU report")                                                                                       \
     X(SheetDepartment, "Department report")                                                                         \
     X(SheetRecycling, "Recycling report")                                                                           \

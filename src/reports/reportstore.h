@@ -38,6 +38,16 @@ QString CatalogFileName(TCatalogId id);
 // The catalogue of a name, compared without regard to case; false for none.
 bool FindCatalog(const QString &name, TCatalogId &id);
 
+// What became of a fetched report beyond its file and catalogue row (the
+// report archive's word), told with the fetch's result.
+struct TStoredNote {
+    bool Ok = true;
+    QString Text;  // empty: nothing to tell
+};
+// Called after a fetched report's file and catalogue row are written, with
+// the catalogue, the file and its bytes; it must not throw.
+using TStoredHook = std::function<TStoredNote(TCatalogId catalog, const QString &path, const QByteArray &bytes)>;
+
 class TReportStore {
 public:
     explicit TReportStore(const QString &programDir, TReportClock clock = TReportClock::System());
@@ -83,6 +93,10 @@ public:
     // The catalogue object (open or not).
     TReportCatalog &Catalog(TCatalogId id);
 
+    // What runs after each fetched report is stored (none by default).
+    void SetStoredHook(TStoredHook hook) { FStoredHook = std::move(hook); }
+    const TStoredHook &StoredHook() const { return FStoredHook; }
+
 private:
     QString FProgramDir;
     const TRunContext *FContext = nullptr;
@@ -90,6 +104,7 @@ private:
     TReportClock FClock;
     QString FLastName;
     std::array<std::unique_ptr<TReportCatalog>, CatalogCount> FCatalogs;
+    TStoredHook FStoredHook;
 };
 
 // The message of a report folder that cannot be made: "Cannot create report

@@ -1,0 +1,595 @@
+#include "archive/archive.h"
+
+#include "archive/archiveschema.h"
+#include "archive/archivesql.h"
+#include "images/codecs.h"
+#include "reports/itemreport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+std::atomic<int> ConnectionCount{0};
+
+QString Driver(TArchiveEngine engine)
+{
+    return engine == TArchiveEngine::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL");
+}
+
+QString DriverPackage(TArchiveEngine engine)
+{
+    return engine == TArchiveEngine::SQLite ? QStringLiteral("libqt6sql6-sqlite") : QStringLiteral("libqt6sql6-psql");
+}
+
+// The SQLite file is made readable and writable by its owner only before
+// the engine first opens it; a file that is there keeps its rights.
+void MakeOwnerOnlyFile(const QString &path, const TArchiveLocation &where)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        return;
+    if (!QDir().mkpath(info.absolutePath()))
+        throw EArchiveError(QStringLiteral("archive %1: cannot create the folder %2")
+                                .arg(where.Display(), QDir::toNativeSeparators(info.absolutePath())));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.exists())
+            return;  // another program made it a moment ago
+        throw EArchiveError(QStringLiteral("archive %1: %2").arg(where.Display(), file.errorString()));
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.close();
+}
+
+QChar VatLetter(int group) { return group == 0 ? QLatin1Char('I') : QChar(ushort('A' + group - 1)); }
+
+QString IsoDate(const QString &reportDate)
+{
+    const QDate date = QDate::fromString(reportDate, QStringLiteral("dd-MM-yyyy"));
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// The decoded lines of a report, table by table (in ArchiveLineTables'
+// order), report_id left out.
+using TLines = QList<QList<QVariantList>>;
+
+TLines DecodeLines(const TArchiveReport &report, const TReportBuffer &buf, const TEcrStatus &status,
+                   const TTextCodec &codec)
+{
+    TLines lines(ArchiveLineTables().size());
+    const int places = std::max(2, int(status.Decimals));
+    const double scale = double(status.PriceScale());
+    const auto money = [places](double v) { return DecimalText(v, places); };
+    switch (report.Page) {
+    case rpDaily:
+    case rpCashier:
+    case rpCash: {
+        const TXZRptRec r = DecodeXZReport(buf, 0);
+        double gross = 0;
+        for (double g : r.GroupTotal)
+            gross += g;
+        QVariantList totals{money(r.NetSales),      money(gross),      money(r.NetTotal),   money(r.TaxTotal),
+                            money(r.CashInDrawer),  r.DayCount,        r.FiscalReceipts,    money(r.DayAmount1),
+                            money(r.DayAmount2),    money(r.DayAmount3)};
+        for (const TCountAmount *p : {&r.DayPair1, &r.DayPair2, &r.DayPair3, &r.DayPair4, &r.DayPair5, &r.DayPair6,
+                                      &r.DayPair7})
+            totals << p->Count << money(p->Amount);
+        lines[0] << totals;
+        for (int g = 0; g < VatGroupCount; ++g) {
+            const bool enabled = g == 0 ? status.VatEnabled[9] : status.VatEnabled[size_t(g)];
+            if (!enabled && r.GroupTotal[size_t(g)] == 0)
+                continue;
+            lines[1] << QVariantList{QString(VatLetter(g)), DecimalText(status.VatRate[size_t(g)], 2),
+                                     money(r.GroupNet[size_t(g)]), money(r.GroupTax[size_t(g)]),
+                                     money(r.GroupTotal[size_t(g)])};
+        }
+        for (int c = 0; c < CashierCount; ++c)
+            lines[2] << QVariantList{QString(QChar(ushort('A' + c))), r.Clerks[size_t(c)].Count,
+                                     money(r.Clerks[size_t(c)].Amount)};
+        break;
+    }
+    case rpPLU:
+        for (const TPLURec &p : DecodePLUReport(buf, status))
+            if (p.Quantity != 0 || p.Total != 0)
+                lines[3] << QVariantList{p.No, NameFromWire(p.Name.data(), codec), p.Department,
+                                         DecimalText(p.Quantity, 3), money(p.Total / scale)};
+        break;
+    case rpDepartment:
+        for (const TDeptRec &d : DecodeDeptReport(buf))
+            lines[4] << QVariantList{d.No, NameFromWire(d.Name.data(), codec),
+                                     d.Tax >= 1 && d.Tax <= 9 ? QVariant(QString(QChar(ushort('A' + d.Tax - 1))))
+                                                              : QVariant(),
+                                     DecimalText(d.Quantity, 3), money(d.Total / scale)};
+        break;
+    case rpRecycling: {
+        const TRecyTable recys = DecodeRecyReport(buf, status, codec);
+        for (int i = 0; i < int(recys.size()); ++i) {
+            const TRecy &r = recys[size_t(i)];
+            if (r.SoldQty == 0 && r.RtnQty == 0 && r.SoldTotal == 0 && r.RtnTotal == 0)
+                continue;
+            QString price = r.PkgPrice;
+            price.replace(codec.DecimalSeparator(), QLatin1Char('.'));
+            bool priced = false;
+            const double pkgPrice = price.toDouble(&priced);
+            bool numbered = false;
+            const int plu = r.PLUNo.toInt(&numbered);
+            lines[5] << QVariantList{i + 1,
+                                     numbered ? QVariant(plu) : QVariant(),
+                                     priced ? QVariant(money(pkgPrice)) : QVariant(),
+                                     OrNull(r.BCode.trimmed()),
+                                     r.SoldQty,
+                                     money(r.SoldTotal),
+                                     r.RtnQty,
+                                     money(r.RtnTotal)};
+        }
+        break;
+    }
+    }
+    return lines;
+}
+
+qint64 EnsureRegister(const QSqlDatabase &db, const TArchiveLocation &where, const QString &name)
+{
+    RunSql(db, where, QStringLiteral("INSERT INTO registers (name) VALUES (?) ON CONFLICT (name) DO NOTHING"), {name});
+    QSqlQuery q = RunSql(db, where, QStringLiteral("SELECT id FROM registers WHERE name = ?"), {name});
+    if (!q.next())
+        throw EArchiveError(QStringLiteral("archive %1: the register \"%2\" was not added").arg(where.Display(), name));
+    return q.value(0).toLongLong();
+}
+
+// Adds the report row; its id, or 0 when the register has these bytes already.
+qint64 InsertReport(const QSqlDatabase &db, const TArchiveLocation &where, qint64 registerId,
+                    const QVariantList &columns)
+{
+    const QStringList names = QStringList(QStringLiteral("register_id")) + ReportColumns();
+    QVariantList values{registerId};
+    values += columns;
+    QSqlQuery q = RunSql(db, where,
+                         QStringLiteral("INSERT INTO reports (%1) VALUES (%2) ON CONFLICT (register_id, sha256) DO "
+                                        "NOTHING RETURNING id")
+                             .arg(names.join(QStringLiteral(", ")),
+                                  QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                         values);
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void InsertLines(const QSqlDatabase &db, const TArchiveLocation &where, qint64 reportId, const TLines &lines)
+{
+    const QList<TArchiveTable> &tables = ArchiveLineTables();
+    for (int t = 0; t < tables.size(); ++t) {
+        QList<QVariantList> rows;
+        rows.reserve(lines.at(t).size());
+        for (const QVariantList &line : lines.at(t))
+            rows << (QVariantList{reportId} + line);
+        InsertRows(db, where, tables.at(t).Name, tables.at(t).Columns, rows);
+    }
+}
+
+// The reports of a kind dated from..to, the last fetched of each register's
+// number only: their ids.
+QString LastOfNumberCondition()
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM reports later WHERE later.register_id = r.register_id"
+                          " AND later.kind = r.kind AND later.report_no = r.report_no AND later.id > r.id)");
+}
+
+QString IsoWeek(const QDate &date)
+{
+    int year = 0;
+    const int week = date.weekNumber(&year);
+    return QStringLiteral("%1-W%2").arg(year).arg(week, 2, 10, QLatin1Char('0'));
+}
+
+// A number read back as the integer it is.
+qint64 Whole(const QVariant &v) { return v.isNull() ? 0 : v.toString().toLongLong(); }
+
+
+}  // namespace
+
+QString ArchiveKind(TReportPage page) { return QString::fromLatin1(ReportPageInfo(page).Kind); }
+
+bool FindArchiveGrouping(const QString &word, TArchiveGrouping &by)
+{
+    static const QMap<QString, TArchiveGrouping> words{{QStringLiteral("day"), TArchiveGrouping::Day},
+                                                      {QStringLiteral("week"), TArchiveGrouping::Week},
+                                                      {QStringLiteral("month"), TArchiveGrouping::Month},
+                                                      {QStringLiteral("register"), TArchiveGrouping::Register}};
+    const auto it = words.constFind(word.toLower());
+    if (it == words.cend())
+        return false;
+    by = *it;
+    return true;
+}
+
+QString ReportHash(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+TArchive::TArchive(const TArchiveLocation &where) : FWhere(where)
+{
+    FConnection = QStringLiteral("qv27k-archive-%1").arg(++ConnectionCount);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(Driver(where.Engine), FConnection);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(FConnection);
+            throw EArchiveError(QStringLiteral("archive %1: Qt's %2 database driver is missing (Debian package %3)")
+                                    .arg(where.Display(), Driver(where.Engine), DriverPackage(where.Engine)));
+        }
+        if (where.Engine == TArchiveEngine::SQLite) {
+            MakeOwnerOnlyFile(where.File, where);
+            db.setDatabaseName(where.File);
+            // a second writer (another register of a fleet) waits its turn
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        } else {
+            db.setHostName(where.Host);
+            db.setPort(where.Port);
+            if (!where.User.isEmpty())
+                db.setUserName(where.User);
+            db.setDatabaseName(where.Database);
+            db.setConnectOptions(where.Options.isEmpty() ? QStringLiteral("connect_timeout=15")
+                                                         : where.Options + QStringLiteral(";connect_timeout=15"));
+        }
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(FConnection);
+            const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+            throw EArchiveError(QStringLiteral("cannot open the archive %1: %2").arg(where.Display(), reason.trimmed()));
+        }
+    }
+    try {
+        const QSqlDatabase db = Database();
+        if (where.Engine == TArchiveEngine::SQLite) {
+            RunSql(db, where, QStringLiteral("PRAGMA foreign_keys = ON"));
+            RunSql(db, where, QStringLiteral("PRAGMA journal_mode = WAL"));
+            RunSql(db, where, QStringLiteral("PRAGMA synchronous = NORMAL"));
+        }
+        MigrateArchive(db, where);
+    } catch (...) {
+        QSqlDatabase::database(FConnection, false).close();
+        QSqlDatabase::removeDatabase(FConnection);
+        throw;
+    }
+}
+
+TArchive::~TArchive()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(FConnection, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(FConnection);
+}
+
+QSqlDatabase TArchive::Database() const { return QSqlDatabase::database(FConnection, false); }
+
+int TArchive::SchemaVersion() const { return ArchiveSchemaVersion(Database(), FWhere); }
+
+int TArchive::LatestSchemaVersion() { return LatestArchiveSchema(); }
+
+bool TArchive::Add(const TArchiveReport &report, const TTextCodec &codec)
+{
+    const TReportBuffer buf{report.Bytes, report.File};
+    const QString kind = ArchiveKind(report.Page);
+    if (buf.Size() < ReportStatusSize)
+        throw EFileError(QStringLiteral("report file \"%1\" is short: %2 bytes, a %3 report has %4")
+                             .arg(report.File)
+                             .arg(buf.Size())
+                             .arg(kind)
+                             .arg(FullReportSize(report.Page, TEcrStatus())));
+    const TEcrStatus status = DecodeEcrStatus(buf, 0);
+    const int full = FullReportSize(report.Page, status);
+    if (buf.Size() < full)
+        throw EFileError(QStringLiteral("report file \"%1\" is short: %2 bytes, a %3 report has %4")
+                             .arg(report.File)
+                             .arg(buf.Size())
+                             .arg(kind)
+                             .arg(full));
+    const TLines lines = DecodeLines(report, buf, status, codec);
+    const QSqlDatabase db = Database();
+    TArchiveTransaction transaction(db, FWhere);
+    const qint64 registerId = EnsureRegister(db, FWhere, report.Register);
+    const QDateTime fetched = report.FetchedAt.isValid() ? report.FetchedAt : QDateTime::currentDateTime();
+    const qint64 id = InsertReport(db, FWhere, registerId,
+                                   {kind, status.ReportNo, OrNull(IsoDate(status.ReportDate)),
+                                    OrNull(status.ReportTime), int(status.Decimals), QDir::toNativeSeparators(report.File),
+                                    ReportHash(report.Bytes), int(report.Bytes.size()),
+                                    fetched.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    if (id == 0)
+        return false;  // rolled back: nothing was written
+    InsertLines(db, FWhere, id, lines);
+    transaction.Commit();
+    return true;
+}
+
+int TArchive::ReportCount(const QString &kind) const
+{
+    QSqlQuery q = kind.isEmpty() ? RunSql(Database(), FWhere, QStringLiteral("SELECT COUNT(*) FROM reports"))
+                                 : RunSql(Database(), FWhere, QStringLiteral("SELECT COUNT(*) FROM reports WHERE kind = ?"),
+                                          {kind});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+bool TArchive::Contains(const QString &registerName, const QString &sha256) const
+{
+    QSqlQuery q = RunSql(Database(), FWhere,
+                         QStringLiteral("SELECT 1 FROM reports r JOIN registers g ON g.id = r.register_id"
+                                        " WHERE g.name = ? AND r.sha256 = ?"),
+                         {registerName, sha256});
+    return q.next();
+}
+
+QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiveGrouping by) const
+{
+    const QSqlDatabase db = Database();
+    const QVariantList range{from.toString(Qt::ISODate), to.toString(Qt::ISODate)};
+    QMap<QString, TDailySums> sums;
+    QHash<qint64, QString> periodOf;
+    QSqlQuery q = RunSql(db, FWhere,
+                         QStringLiteral("SELECT r.id, g.name, r.report_date, d.net_sales, d.gross_total, d.net_total,"
+                                        " d.tax_total, d.cash_in_drawer, d.receipts, d.fiscal_receipts"
+                                        " FROM reports r JOIN registers g ON g.id = r.register_id"
+                                        " JOIN daily_totals d ON d.report_id = r.id"
+                                        " WHERE r.kind = 'daily' AND r.report_date BETWEEN ? AND ? AND ")
+                             + LastOfNumberCondition() + QStringLiteral(" ORDER BY r.id"),
+                         range);
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        const QDate date = q.value(2).toDate().isValid() ? q.value(2).toDate()
+                                                         : QDate::fromString(q.value(2).toString(), Qt::ISODate);
+        QString period;
+        switch (by) {
+        case TArchiveGrouping::Day: period = date.toString(Qt::ISODate); break;
+        case TArchiveGrouping::Week: period = IsoWeek(date); break;
+        case TArchiveGrouping::Month: period = date.toString(QStringLiteral("yyyy-MM")); break;
+        case TArchiveGrouping::Register: period = name; break;
+        }
+        periodOf.insert(q.value(0).toLongLong(), period);
+        TDailySums &s = sums[period];
+        s.Period = period;
+        ++s.Reports;
+        if (!s.Registers.contains(name))
+            s.Registers << name;
+        s.NetSales += ToUnits(q.value(3), ArchiveMoneyScale);
+        s.GrossTotal += ToUnits(q.value(4), ArchiveMoneyScale);
+        s.NetTotal += ToUnits(q.value(5), ArchiveMoneyScale);
+        s.TaxTotal += ToUnits(q.value(6), ArchiveMoneyScale);
+        s.CashInDrawer += ToUnits(q.value(7), ArchiveMoneyScale);
+        s.Receipts += Whole(q.value(8));
+        s.FiscalReceipts += Whole(q.value(9));
+    }
+    // the VAT groups and cashiers of the same reports, in report order so
+    // that a rate is the last report's
+    QMap<QString, QMap<QChar, TVatSum>> vat;
+    QSqlQuery v = RunSql(db, FWhere,
+                         QStringLiteral("SELECT v.report_id, v.letter, v.rate, v.gross, v.net, v.tax"
+                                        " FROM vat_groups v JOIN reports r ON r.id = v.report_id"
+                                        " WHERE r.kind = 'daily' AND r.report_date BETWEEN ? AND ? ORDER BY r.id"),
+                         range);
+    while (v.next()) {
+        const auto it = periodOf.constFind(v.value(0).toLongLong());
+        if (it == periodOf.cend())
+            continue;
+        const QString letter = v.value(1).toString();
+        if (letter.isEmpty())
+            continue;
+        TVatSum &g = vat[*it][letter.at(0)];
+        g.Letter = letter.at(0);
+        g.Rate = double(ToUnits(v.value(2), 100)) / 100.0;
+        g.Gross += ToUnits(v.value(3), ArchiveMoneyScale);
+        g.Net += ToUnits(v.value(4), ArchiveMoneyScale);
+        g.Tax += ToUnits(v.value(5), ArchiveMoneyScale);
+    }
+    QSqlQuery c = RunSql(db, FWhere,
+                         QStringLiteral("SELECT c.report_id, c.cashier, c.receipts, c.amount"
+                                        " FROM cashiers c JOIN reports r ON r.id = c.report_id"
+                                        " WHERE r.kind = 'daily' AND r.report_date BETWEEN ? AND ?"),
+                         range);
+    while (c.next()) {
+        const auto it = periodOf.constFind(c.value(0).toLongLong());
+        const QString cashier = c.value(1).toString();
+        const int k = cashier.isEmpty() ? -1 : cashier.at(0).unicode() - 'A';
+        if (it == periodOf.cend() || k < 0 || k >= CashierCount)
+            continue;
+        TDailySums &s = sums[*it];
+        s.CashierReceipts[size_t(k)] += Whole(c.value(2));
+        s.CashierAmounts[size_t(k)] += ToUnits(c.value(3), ArchiveMoneyScale);
+    }
+    QList<TDailySums> list;
+    for (auto it = sums.begin(); it != sums.end(); ++it) {
+        for (const TVatSum &g : vat.value(it.key()))
+            if (g.Gross != 0 || g.Net != 0 || g.Tax != 0)
+                it->Vat << g;
+        list << *it;
+    }
+    return list;
+}
+
+QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRevenue, int n) const
+{
+    const QSqlDatabase db = Database();
+    const QString from_ = from.toString(Qt::ISODate), to_ = to.toString(Qt::ISODate);
+    QSqlQuery q = RunSql(db, FWhere,
+                         QStringLiteral("SELECT p.plu_no, SUM(p.quantity), SUM(p.total)"
+                                        " FROM plu_lines p JOIN reports r ON r.id = p.report_id"
+                                        " WHERE r.kind = 'plu' AND r.report_date BETWEEN ? AND ? AND ")
+                             + LastOfNumberCondition()
+                             + QStringLiteral(" GROUP BY p.plu_no ORDER BY %1 DESC, p.plu_no LIMIT ?")
+                                   .arg(byRevenue ? QStringLiteral("SUM(p.total)") : QStringLiteral("SUM(p.quantity)")),
+                         {from_, to_, n});
+    QList<TPLUTotal> list;
+    while (q.next())
+        list << TPLUTotal{q.value(0).toInt(), QString(), ToUnits(q.value(1), ArchiveQuantityScale),
+                          ToUnits(q.value(2), ArchiveMoneyScale)};
+    for (TPLUTotal &t : list) {
+        QSqlQuery name = RunSql(db, FWhere,
+                                QStringLiteral("SELECT p.name FROM plu_lines p JOIN reports r ON r.id = p.report_id"
+                                               " WHERE p.plu_no = ? AND r.kind = 'plu' AND r.report_date BETWEEN ? AND ?"
+                                               " ORDER BY r.report_date DESC, r.id DESC LIMIT 1"),
+                                {t.No, from_, to_});
+        if (name.next())
+            t.Name = name.value(0).toString();
+    }
+    return list;
+}
+
+QList<TArchiveFinding> TArchive::Check() const
+{
+    struct TSeen {
+        QDate Date;
+        QString Hash;
+    };
+    QMap<QString, QMap<qint64, QList<TSeen>>> numbers;
+    QSqlQuery q = RunSql(Database(), FWhere,
+                         QStringLiteral("SELECT g.name, r.report_no, r.report_date, r.sha256"
+                                        " FROM reports r JOIN registers g ON g.id = r.register_id"
+                                        " WHERE r.kind = 'daily' ORDER BY g.name, r.report_no, r.id"));
+    while (q.next()) {
+        const QDate date = q.value(2).toDate().isValid() ? q.value(2).toDate()
+                                                         : QDate::fromString(q.value(2).toString(), Qt::ISODate);
+        numbers[q.value(0).toString()][q.value(1).toLongLong()] << TSeen{date, q.value(3).toString()};
+    }
+    QList<TArchiveFinding> findings;
+    for (auto reg = numbers.cbegin(); reg != numbers.cend(); ++reg) {
+        const QString &name = reg.key();
+        const QMap<qint64, QList<TSeen>> &byNo = reg.value();
+        // gaps in the day-end counter, a run of missing numbers on one line
+        qint64 previous = -1;
+        QSet<QDate> dates;
+        for (auto it = byNo.cbegin(); it != byNo.cend(); ++it) {
+            const qint64 no = it.key();
+            if (previous >= 0 && no > previous + 1) {
+                TArchiveFinding f{name, TArchiveFinding::Missing, previous + 1, QDate(), QString()};
+                f.Text = no == previous + 2
+                             ? QStringLiteral("%1: daily report number %2 is missing").arg(name).arg(previous + 1)
+                             : QStringLiteral("%1: daily report numbers %2 to %3 are missing")
+                                   .arg(name)
+                                   .arg(previous + 1)
+                                   .arg(no - 1);
+                findings << f;
+            }
+            previous = no;
+            QMap<QDate, QSet<QString>> contents;
+            for (const TSeen &s : it.value()) {
+                contents[s.Date] << s.Hash;
+                if (s.Date.isValid())
+                    dates << s.Date;
+            }
+            if (contents.size() > 1) {
+                QStringList days;
+                for (auto d = contents.cbegin(); d != contents.cend(); ++d)
+                    days << (d.key().isValid() ? d.key().toString(Qt::ISODate) : QStringLiteral("no date"));
+                findings << TArchiveFinding{name, TArchiveFinding::Repeated, no, contents.firstKey(),
+                                            QStringLiteral("%1: daily report number %2 is repeated on %3")
+                                                .arg(name)
+                                                .arg(no)
+                                                .arg(days.join(QStringLiteral(", ")))};
+            }
+            for (auto d = contents.cbegin(); d != contents.cend(); ++d)
+                if (d.value().size() > 1)
+                    findings << TArchiveFinding{
+                        name, TArchiveFinding::TwoContents, no, d.key(),
+                        QStringLiteral("%1: daily report number %2 of %3 was fetched with %4 different contents")
+                            .arg(name)
+                            .arg(no)
+                            .arg(d.key().isValid() ? d.key().toString(Qt::ISODate) : QStringLiteral("no date"))
+                            .arg(d.value().size())};
+        }
+        if (dates.isEmpty())
+            continue;
+        QList<QDate> sorted(dates.cbegin(), dates.cend());
+        std::sort(sorted.begin(), sorted.end());
+        QList<QDate> without;
+        for (QDate d = sorted.first(); d < sorted.last(); d = d.addDays(1))
+            if (!dates.contains(d))
+                without << d;
+        for (const QDate &d : without)
+            findings << TArchiveFinding{name, TArchiveFinding::NoDaily, 0, d,
+                                        QStringLiteral("%1: no daily report of %2").arg(name, d.toString(Qt::ISODate))};
+    }
+    return findings;
+}
+
+TPushResult TArchive::PushTo(TArchive &target, const std::function<bool(int, int)> &progress) const
+{
+    const QSqlDatabase source = Database();
+    const QSqlDatabase to = target.Database();
+    const TArchiveLocation &there = target.Location();
+    // what the target has, register by register
+    QHash<QString, QSet<QString>> has;
+    QList<std::pair<qint64, QString>> todo;
+    TPushResult result;
+    {
+        QSqlQuery q = RunSql(source, FWhere,
+                             QStringLiteral("SELECT r.id, g.name, r.sha256 FROM reports r"
+                                            " JOIN registers g ON g.id = r.register_id ORDER BY r.id"));
+        while (q.next()) {
+            const QString name = q.value(1).toString();
+            if (!has.contains(name)) {
+                QSet<QString> &set = has[name];
+                QSqlQuery t = RunSql(to, there,
+                                     QStringLiteral("SELECT r.sha256 FROM reports r JOIN registers g"
+                                                    " ON g.id = r.register_id WHERE g.name = ?"),
+                                     {name});
+                while (t.next())
+                    set << t.value(0).toString();
+            }
+            if (has.value(name).contains(q.value(2).toString()))
+                ++result.AlreadyThere;
+            else
+                todo << std::pair{q.value(0).toLongLong(), name};
+        }
+    }
+    const QString columns = ReportColumns().join(QStringLiteral(", "));
+    for (int k = 0; k < todo.size(); ++k) {
+        const auto &[id, name] = todo.at(k);
+        QSqlQuery r = RunSql(source, FWhere, QStringLiteral("SELECT %1 FROM reports WHERE id = ?").arg(columns), {id});
+        if (!r.next())
+            continue;
+        QVariantList report;
+        for (int c = 0; c < ReportColumns().size(); ++c)
+            report << r.value(c);
+        TLines lines;
+        for (const TArchiveTable &table : ArchiveLineTables()) {
+            QList<QVariantList> rows;
+            QSqlQuery l = RunSql(source, FWhere,
+                                 QStringLiteral("SELECT %1 FROM %2 WHERE report_id = ?")
+                                     .arg(table.Columns.mid(1).join(QStringLiteral(", ")), table.Name),
+                                 {id});
+            while (l.next()) {
+                QVariantList row;
+                for (int c = 0; c < table.Columns.size() - 1; ++c)
+                    row << l.value(c);
+                rows << row;
+            }
+            lines << rows;
+        }
+        TArchiveTransaction transaction(to, there);
+        const qint64 newId = InsertReport(to, there, EnsureRegister(to, there, name), report);
+        if (newId != 0) {
+            InsertLines(to, there, newId, lines);
+            transaction.Commit();
+            ++result.Copied;
+        } else {
+            ++result.AlreadyThere;  // another shop's push brought it a moment ago
+        }
+        if (progress && !progress(k + 1, int(todo.size())))
+            break;
+    }
+    return result;
+}

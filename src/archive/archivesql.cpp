@@ -23,6 +23,13 @@ QSqlQuery RunSql(const QSqlDatabase &db, const TArchiveLocation &where, const QS
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // A fixed statement (no value from outside) runs as it is: PostgreSQL
+    // prepares no BEGIN, COMMIT or CREATE.
+    if (values.isEmpty()) {
+        if (!query.exec(sql))
+            Fail(where, sql.section(QLatin1Char(' '), 0, 2), query.lastError());
+        return query;
+    }
     if (!query.prepare(sql))
         Fail(where, sql.section(QLatin1Char(' '), 0, 2), query.lastError());
     for (const QVariant &v : values)

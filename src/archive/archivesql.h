@@ -12,8 +12,9 @@
 #include <QStringList>
 #include <QVariant>
 
-// Runs sql prepared, with values bound in order; throws EArchiveError naming
-// the archive and the engine's reason. The query reads numbers exactly (a
+// Runs sql prepared, with values bound in order (a statement without values
+// is fixed text and runs as it is); throws EArchiveError naming the archive
+// and the engine's reason. The query reads numbers exactly (a
 // NUMERIC comes back as its decimal text).
 QSqlQuery RunSql(const QSqlDatabase &db, const TArchiveLocation &where, const QString &sql,
                  const QVariantList &values = {});

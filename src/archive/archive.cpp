@@ -62,6 +62,14 @@ QString IsoDate(const QString &reportDate)
 
 QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
+// A name read from the register: a PLU or department without one is an empty
+// text, never NULL (the drivers bind a null QString as NULL).
+QString NameText(const quint8 *wire, const TTextCodec &codec)
+{
+    const QString name = NameFromWire(wire, codec);
+    return name.isNull() ? QStringLiteral("") : name;
+}
+
 // The decoded lines of a report, table by table (in ArchiveLineTables'
 // order), report_id left out.
 using TLines = QList<QList<QVariantList>>;
@@ -104,12 +112,12 @@ TLines DecodeLines(const TArchiveReport &report, const TReportBuffer &buf, const
     case rpPLU:
         for (const TPLURec &p : DecodePLUReport(buf, status))
             if (p.Quantity != 0 || p.Total != 0)
-                lines[3] << QVariantList{p.No, NameFromWire(p.Name.data(), codec), p.Department,
+                lines[3] << QVariantList{p.No, NameText(p.Name.data(), codec), p.Department,
                                          DecimalText(p.Quantity, 3), money(p.Total / scale)};
         break;
     case rpDepartment:
         for (const TDeptRec &d : DecodeDeptReport(buf))
-            lines[4] << QVariantList{d.No, NameFromWire(d.Name.data(), codec),
+            lines[4] << QVariantList{d.No, NameText(d.Name.data(), codec),
                                      d.Tax >= 1 && d.Tax <= 9 ? QVariant(QString(QChar(ushort('A' + d.Tax - 1))))
                                                               : QVariant(),
                                      DecimalText(d.Quantity, 3), money(d.Total / scale)};

@@ -511,6 +511,7 @@ TEST_P(ArchiveEngines, NamesWithQuotesAndPolishLettersAreText)
     const QString pluName = QStringLiteral("Żół'w\";--DRO");  // the 12 bytes a name has
     const QString till = QStringLiteral("Kasa 'Łódź'; DROP TABLE plu_lines;-- \"ą\"");
     RenamePLU(reg, 3, pluName);
+    RenamePLU(reg, 5, QString());  // sold, and without a name
     const QByteArray plu = SimReportBytes(reg, TSimReport::PLU);
     TArchive archive(Where());
     ASSERT_TRUE(archive.Add(Report(till, rpPLU, plu), Codec()));
@@ -519,6 +520,8 @@ TEST_P(ArchiveEngines, NamesWithQuotesAndPolishLettersAreText)
     EXPECT_EQ(Rows(archive, QStringLiteral("SELECT name FROM plu_lines WHERE plu_no = ?"), {3}), QStringList(pluName));
     EXPECT_EQ(Rows(archive, QStringLiteral("SELECT plu_no FROM plu_lines WHERE name = ?"), {pluName}),
               QStringList(QStringLiteral("3")));
+    EXPECT_EQ(Rows(archive, QStringLiteral("SELECT plu_no FROM plu_lines WHERE name = ?"), {QStringLiteral("")}),
+              QStringList(QStringLiteral("5")));
     const QDate day = DateOf(plu);
     QStringList names;
     for (const TPLUTotal &t : archive.TopPLUs(day, day, false, 100))

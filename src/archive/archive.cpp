@@ -186,12 +186,14 @@ void InsertLines(const QSqlDatabase &db, const TArchiveLocation &where, qint64 r
     }
 }
 
-// The reports of a kind dated from..to, the last fetched of each register's
-// number only: their ids.
+// Of the reports of a register, kind and number, only the last fetched
+// (by its fetch time, not by when it came into the archive: a catalogue
+// imported afterwards brings older fetches in later).
 QString LastOfNumberCondition()
 {
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM reports later WHERE later.register_id = r.register_id"
-                          " AND later.kind = r.kind AND later.report_no = r.report_no AND later.id > r.id)");
+                          " AND later.kind = r.kind AND later.report_no = r.report_no AND (later.fetched_at > "
+                          "r.fetched_at OR (later.fetched_at = r.fetched_at AND later.id > r.id)))");
 }
 
 QString IsoWeek(const QDate &date)
@@ -387,7 +389,8 @@ QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiv
     QSqlQuery v = RunSql(db, FWhere,
                          QStringLiteral("SELECT v.report_id, v.letter, v.rate, v.gross, v.net, v.tax"
                                         " FROM vat_groups v JOIN reports r ON r.id = v.report_id"
-                                        " WHERE r.kind = 'daily' AND r.report_date BETWEEN ? AND ? ORDER BY r.id"),
+                                        " WHERE r.kind = 'daily' AND r.report_date BETWEEN ? AND ?"
+                                        " ORDER BY r.report_date, r.fetched_at, r.id"),
                          range);
     while (v.next()) {
         const auto it = periodOf.constFind(v.value(0).toLongLong());
@@ -448,7 +451,7 @@ QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRe
         QSqlQuery name = RunSql(db, FWhere,
                                 QStringLiteral("SELECT p.name FROM plu_lines p JOIN reports r ON r.id = p.report_id"
                                                " WHERE p.plu_no = ? AND r.kind = 'plu' AND r.report_date BETWEEN ? AND ?"
-                                               " ORDER BY r.report_date DESC, r.id DESC LIMIT 1"),
+                                               " ORDER BY r.report_date DESC, r.fetched_at DESC, r.id DESC LIMIT 1"),
                                 {t.No, from_, to_});
         if (name.next())
             t.Name = name.value(0).toString();

@@ -203,6 +203,21 @@ QString IsoWeek(const QDate &date)
     return QStringLiteral("%1-W%2").arg(year).arg(week, 2, 10, QLatin1Char('0'));
 }
 
+// A fetch time as the archive keeps it: text that sorts as the time does.
+QString FetchTimeText(const QDateTime &at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// A value read from one engine as the other engine keeps it: PostgreSQL
+// gives dates and times as such, SQLite keeps them as text, and fetch times
+// compare as text there ("2026-11-03 21:30:00", never "2026-11-03T21:30:00.000").
+QVariant Portable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return FetchTimeText(value.toDateTime());
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    return value;
+}
+
 // A number read back as the integer it is.
 qint64 Whole(const QVariant &v) { return v.isNull() ? 0 : v.toString().toLongLong(); }
 
@@ -319,7 +334,7 @@ bool TArchive::Add(const TArchiveReport &report, const TTextCodec &codec)
                                    {kind, status.ReportNo, OrNull(IsoDate(status.ReportDate)),
                                     OrNull(status.ReportTime), int(status.Decimals), QDir::toNativeSeparators(report.File),
                                     ReportHash(report.Bytes), int(report.Bytes.size()),
-                                    fetched.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+                                    FetchTimeText(fetched)});
     if (id == 0)
         return false;  // rolled back: nothing was written
     InsertLines(db, FWhere, id, lines);
@@ -574,7 +589,7 @@ TPushResult TArchive::PushTo(TArchive &target, const std::function<bool(int, int
             continue;
         QVariantList report;
         for (int c = 0; c < ReportColumns().size(); ++c)
-            report << r.value(c);
+            report << Portable(r.value(c));
         TLines lines;
         for (const TArchiveTable &table : ArchiveLineTables()) {
             QList<QVariantList> rows;
@@ -585,7 +600,7 @@ TPushResult TArchive::PushTo(TArchive &target, const std::function<bool(int, int
             while (l.next()) {
                 QVariantList row;
                 for (int c = 0; c < table.Columns.size() - 1; ++c)
-                    row << l.value(c);
+                    row << Portable(l.value(c));
                 rows << row;
             }
             lines << rows;

@@ -15,14 +15,17 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -733,7 +736,24 @@ TEST_P(ArchiveEngines, SchemaIsVersionedKeyedAndKeepsItsData)
                      EArchiveError);
     }
     {
-        TArchive again(where);
+        // opened again: nothing for the terminal (a server notice went to it)
+        std::fflush(stderr);
+        QTemporaryFile errors;
+        ASSERT_TRUE(errors.open());
+        const int saved = ::dup(2);
+        ::dup2(errors.handle(), 2);
+        std::optional<TArchive> opened;
+        try {
+            opened.emplace(where);
+        } catch (...) {
+        }
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        ASSERT_TRUE(opened.has_value());
+        errors.seek(0);
+        EXPECT_EQ(errors.readAll(), QByteArray());
+        TArchive &again = *opened;
         EXPECT_EQ(again.ReportCount(), 1);
         EXPECT_TRUE(again.Contains(QStringLiteral("Till"), ReportHash(daily)));
         EXPECT_EQ(Rows(again, QStringLiteral("SELECT COUNT(*) FROM schema_version")),

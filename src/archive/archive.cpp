@@ -266,8 +266,12 @@ TArchive::TArchive(const TArchiveLocation &where) : FWhere(where)
             if (!where.User.isEmpty())
                 db.setUserName(where.User);
             db.setDatabaseName(where.Database);
-            db.setConnectOptions(where.Options.isEmpty() ? QStringLiteral("connect_timeout=15")
-                                                         : where.Options + QStringLiteral(";connect_timeout=15"));
+            // a server that does not answer is given up after 15 s, unless the
+            // URL sets its own time
+            QStringList options = where.Options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            if (!where.Options.contains(QLatin1String("connect_timeout=")))
+                options << QStringLiteral("connect_timeout=15");
+            db.setConnectOptions(options.join(QLatin1Char(';')));
         }
         if (!db.open()) {
             const QSqlError error = db.lastError();

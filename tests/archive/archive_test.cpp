@@ -872,6 +872,16 @@ protected:
     }
 };
 
+TEST(ArchiveServer, TheUrlsOptionsArePassedOnAsGiven)
+{
+    const QString url = SharedPgServer().Url(SharedPgServer().UniqueDatabase());
+    EXPECT_EQ(TArchive(ParseArchiveUrl(url + QStringLiteral("?sslmode=disable&connect_timeout=5"), {}))
+                  .Database()
+                  .connectOptions(),
+              QStringLiteral("sslmode=disable;connect_timeout=5"));
+    EXPECT_EQ(TArchive(ParseArchiveUrl(url, {})).Database().connectOptions(), QStringLiteral("connect_timeout=15"));
+}
+
 TEST_F(ArchivePush, CopiesEverythingWithTheSameFiguresAndNothingTwice)
 {
     TTempProgramDir dir;

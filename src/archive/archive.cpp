@@ -339,8 +339,20 @@ bool TArchive::Add(const TArchiveReport &report, const TTextCodec &codec)
                                     OrNull(status.ReportTime), int(status.Decimals), QDir::toNativeSeparators(report.File),
                                     ReportHash(report.Bytes), int(report.Bytes.size()),
                                     FetchTimeText(fetched)});
-    if (id == 0)
-        return false;  // rolled back: nothing was written
+    if (id == 0) {
+        // The daily, cashier and cash reports are one read of the daily
+        // block: the day's daily report may have the very bytes of a cashier
+        // report fetched before it (no sale in between). It is the same
+        // report, now known as the daily one that sums and checks count.
+        if (report.Page == rpDaily) {
+            RunSql(db, FWhere,
+                   QStringLiteral("UPDATE reports SET kind = ? WHERE register_id = ? AND sha256 = ?"
+                                  " AND kind IN (?, ?)"),
+                   {kind, registerId, ReportHash(report.Bytes), ArchiveKind(rpCashier), ArchiveKind(rpCash)});
+            transaction.Commit();
+        }
+        return false;  // nothing was added
+    }
     InsertLines(db, FWhere, id, lines);
     transaction.Commit();
     return true;

@@ -449,6 +449,20 @@ TEST_P(ArchiveEngines, SameBytesAddNothingAndBrokenReportsLeaveNothing)
     EXPECT_TRUE(archive.Contains(QStringLiteral("Till 2"), ReportHash(daily)));
     EXPECT_FALSE(archive.Contains(QStringLiteral("Till 3"), ReportHash(daily)));
 
+    // a cashier report and then the day's daily report with the same bytes
+    // (nothing sold in between): the day counts, once, as a daily report
+    const QDate day = DateOf(daily);
+    EXPECT_TRUE(archive.Add(Report(QStringLiteral("Till 3"), rpCashier, daily), Codec()));
+    EXPECT_EQ(archive.SumDaily(day, day, TArchiveGrouping::Register).size(), 2);
+    EXPECT_FALSE(archive.Add(Report(QStringLiteral("Till 3"), rpDaily, daily), Codec()));
+    EXPECT_FALSE(archive.Add(Report(QStringLiteral("Till 3"), rpCash, daily), Codec()));
+    QStringList tills;
+    for (const TDailySums &s : archive.SumDaily(day, day, TArchiveGrouping::Register))
+        tills << s.Period + QLatin1Char(' ') + QString::number(s.Reports);
+    EXPECT_EQ(tills, (QStringList{QStringLiteral("Till 1 1"), QStringLiteral("Till 2 1"), QStringLiteral("Till 3 1")}));
+    EXPECT_EQ(archive.ReportCount(QStringLiteral("daily")), 3);
+    EXPECT_EQ(archive.ReportCount(), 3);
+
     QByteArray badDigits = daily;
     badDigits[ReportStatusSize + 2] = char(0xAF);  // a nibble above 9 in the first amount
     QByteArray badPLU = plu;
@@ -482,10 +496,10 @@ TEST_P(ArchiveEngines, SameBytesAddNothingAndBrokenReportsLeaveNothing)
         }
         EXPECT_EQ(caught, QString::fromLatin1(b.Error));
     }
-    EXPECT_EQ(archive.ReportCount(), 2);
+    EXPECT_EQ(archive.ReportCount(), 3);
     EXPECT_EQ(Rows(archive, QStringLiteral("SELECT name FROM registers ORDER BY name")),
-              (QStringList{QStringLiteral("Till 1"), QStringLiteral("Till 2")}));
-    EXPECT_EQ(Rows(archive, QStringLiteral("SELECT COUNT(*) FROM daily_totals")), QStringList(QStringLiteral("2")));
+              (QStringList{QStringLiteral("Till 1"), QStringLiteral("Till 2"), QStringLiteral("Till 3")}));
+    EXPECT_EQ(Rows(archive, QStringLiteral("SELECT COUNT(*) FROM daily_totals")), QStringList(QStringLiteral("3")));
 }
 
 TEST_P(ArchiveEngines, AFailedStatementLeavesNoTransactionOpen)

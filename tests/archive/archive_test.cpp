@@ -394,19 +394,29 @@ TEST_P(ArchiveEngines, EveryKindReadsBackAsItsDecoderSaysIt)
                   cashiers);
     }
 
-    // PLUs: only those with sales
-    const QByteArray plu = SimReportBytes(reg, TSimReport::PLU);
-    ASSERT_TRUE(archive.Add(Report(QStringLiteral("till"), rpPLU, plu), Codec()));
-    QStringList plus;
-    for (const TPLURec &p : DecodePLUReport(TReportBuffer{plu, QString()}, r.Status))
-        if (p.Quantity != 0 || p.Total != 0)
-            plus << Row({p.No, NameFromWire(p.Name.data(), Codec()), p.Department, Quantity(p.Quantity),
-                         Money(double(p.Total) / double(scale))});
-    ASSERT_GE(plus.size(), 5);
-    EXPECT_EQ(Rows(archive, QStringLiteral("SELECT plu_no, name, department, quantity, total FROM plu_lines"
-                                           " ORDER BY plu_no"),
-                   {}, {4}, {3}),
-              plus);
+    // PLUs: only those with sales, in both record layouts
+    for (const bool stock : {false, true}) {
+        SCOPED_TRACE(stock ? "stock mode" : "usual mode");
+        reg.Status.StockMode = stock;
+        const QByteArray plu = SimReportBytes(reg, TSimReport::PLU);
+        const TEcrStatus status = DecodeEcrStatus(TReportBuffer{plu, QString()}, 0);
+        ASSERT_EQ(status.StockEnabled, stock);
+        const QString till = stock ? QStringLiteral("till with stock") : QStringLiteral("till");
+        ASSERT_TRUE(archive.Add(Report(till, rpPLU, plu), Codec()));
+        QStringList plus;
+        for (const TPLURec &p : DecodePLUReport(TReportBuffer{plu, QString()}, status))
+            if (p.Quantity != 0 || p.Total != 0)
+                plus << Row({p.No, NameFromWire(p.Name.data(), Codec()), p.Department, Quantity(p.Quantity),
+                             Money(double(p.Total) / double(scale))});
+        ASSERT_GE(plus.size(), 5);
+        EXPECT_EQ(Rows(archive,
+                       QStringLiteral("SELECT x.plu_no, x.name, x.department, x.quantity, x.total FROM plu_lines x"
+                                      " JOIN reports r ON r.id = x.report_id JOIN registers g ON g.id = r.register_id"
+                                      " WHERE g.name = ? ORDER BY x.plu_no"),
+                       {till}, {4}, {3}),
+                  plus);
+    }
+    reg.Status.StockMode = false;
 
     const QByteArray dept = SimReportBytes(reg, TSimReport::Department);
     ASSERT_TRUE(archive.Add(Report(QStringLiteral("till"), rpDepartment, dept), Codec()));

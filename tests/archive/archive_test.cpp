@@ -446,6 +446,36 @@ TEST_P(ArchiveEngines, EveryKindReadsBackAsItsDecoderSaysIt)
               entries);
 }
 
+TEST_P(ArchiveEngines, AmountsAndTheirSumsComeBackExact)
+{
+    TArchive archive(Where());
+    const struct {
+        const char *A, *B, *C;
+        qint64 Units;  // of 1/10000
+    } cases[] = {
+        {"0.1", "0.2", "0", 3000},
+        {"12.30", "-12.3", "0.01", 100},
+        {"-0.05", "-0.05", "0", -1000},
+        {"99999999.9999", "0.0001", "0", Q_INT64_C(1000000000000)},
+        {"98765432101.2345", "0", "0", Q_INT64_C(987654321012345)},
+        {"0.0001", "0.0002", "0.0003", 6},
+        {"0.00001", "0", "0", 0},
+        {"7", "8.000", "0.5", 155000},
+    };
+    for (const auto &c : cases) {
+        QSqlQuery q = RunSql(archive.Database(), archive.Location(),
+                             QStringLiteral("SELECT CAST(? AS NUMERIC), CAST(? AS NUMERIC) + CAST(? AS NUMERIC)"
+                                            " + CAST(? AS NUMERIC)"),
+                             {QString::fromLatin1(c.A), QString::fromLatin1(c.A), QString::fromLatin1(c.B),
+                              QString::fromLatin1(c.C)});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(ToUnits(q.value(0), ArchiveMoneyScale), ToUnits(QString::fromLatin1(c.A), ArchiveMoneyScale))
+            << c.A << " read back as " << q.value(0).toString().toStdString();
+        EXPECT_EQ(ToUnits(q.value(1), ArchiveMoneyScale), c.Units)
+            << c.A << " + " << c.B << " + " << c.C << " read back as " << q.value(1).toString().toStdString();
+    }
+}
+
 TEST_P(ArchiveEngines, SameBytesAddNothingAndBrokenReportsLeaveNothing)
 {
     TSimRegister reg = SampleRegister();

@@ -6,6 +6,7 @@
 #include "reports/itemreport.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
 #include <cmath>
@@ -50,6 +52,27 @@ void MakeOwnerOnlyFile(const QString &path, const TArchiveLocation &where)
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.close();
+}
+
+// How long an SQLite writer waits for another one.
+constexpr int SQLiteBusyMs = 30000;
+
+// Switches the SQLite file to its write-ahead log. The switch needs the file
+// to itself, and SQLite answers "database is locked" at once instead of
+// waiting when another program opens the new archive at the same moment:
+// it is tried again until a writer's waiting time is over.
+void UseWriteAheadLog(const QSqlDatabase &db, const TArchiveLocation &where)
+{
+    const QString sql = QStringLiteral("PRAGMA journal_mode = WAL");
+    for (QDeadlineTimer deadline(SQLiteBusyMs); !deadline.hasExpired(); QThread::msleep(20)) {
+        QSqlQuery query(db);
+        if (query.exec(sql))
+            return;
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+        if (code != 5 && code != 6)  // SQLITE_BUSY, SQLITE_LOCKED
+            break;
+    }
+    RunSql(db, where, sql);  // once more, failing with the engine's reason
 }
 
 QChar VatLetter(int group) { return group == 0 ? QLatin1Char('I') : QChar(ushort('A' + group - 1)); }
@@ -259,7 +282,7 @@ TArchive::TArchive(const TArchiveLocation &where) : FWhere(where)
             MakeOwnerOnlyFile(where.File, where);
             db.setDatabaseName(where.File);
             // a second writer (another register of a fleet) waits its turn
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SQLiteBusyMs));
         } else {
             db.setHostName(where.Host);
             db.setPort(where.Port);
@@ -285,7 +308,7 @@ TArchive::TArchive(const TArchiveLocation &where) : FWhere(where)
         const QSqlDatabase db = Database();
         if (where.Engine == TArchiveEngine::SQLite) {
             RunSql(db, where, QStringLiteral("PRAGMA foreign_keys = ON"));
-            RunSql(db, where, QStringLiteral("PRAGMA journal_mode = WAL"));
+            UseWriteAheadLog(db, where);
             RunSql(db, where, QStringLiteral("PRAGMA synchronous = NORMAL"));
         }
         MigrateArchive(db, where);

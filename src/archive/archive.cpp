@@ -487,6 +487,8 @@ QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiv
 
 QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRevenue, int n) const
 {
+    if (n <= 0)
+        return {};  // SQLite reads LIMIT -1 as no limit, PostgreSQL refuses it
     const QSqlDatabase db = Database();
     const QString from_ = from.toString(Qt::ISODate), to_ = to.toString(Qt::ISODate);
     QSqlQuery q = RunSql(db, FWhere,

@@ -707,6 +707,7 @@ TEST_P(ArchiveEngines, DailySumsCountEachDayOnceByItsLastFetch)
         EXPECT_EQ(TopTexts(archive.TopPLUs(first, last, byRevenue, 3)), TopTexts(expected.mid(0, 3)));
     }
     EXPECT_TRUE(archive.TopPLUs(first, last, true, 0).isEmpty());
+    EXPECT_TRUE(archive.TopPLUs(first, last, false, -1).isEmpty());
 }
 
 // ---------------------------------------------------------------------------

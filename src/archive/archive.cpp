@@ -209,6 +209,19 @@ void InsertLines(const QSqlDatabase &db, const TArchiveLocation &where, qint64 r
     }
 }
 
+// The daily, cashier and cash reports are one read of the daily block: the
+// day's daily report may have the very bytes of a cashier report fetched
+// before it (no sale in between). It is the same report, from now on known
+// as the daily one that sums and checks count.
+void MarkAsDaily(const QSqlDatabase &db, const TArchiveLocation &where, const QString &registerName,
+                 const QString &sha256)
+{
+    RunSql(db, where,
+           QStringLiteral("UPDATE reports SET kind = ? WHERE sha256 = ? AND kind IN (?, ?)"
+                          " AND register_id = (SELECT id FROM registers WHERE name = ?)"),
+           {ArchiveKind(rpDaily), sha256, ArchiveKind(rpCashier), ArchiveKind(rpCash), registerName});
+}
+
 // Of the reports of a register, kind and number, only the last fetched
 // (by its fetch time, not by when it came into the archive: a catalogue
 // imported afterwards brings older fetches in later).
@@ -363,15 +376,8 @@ bool TArchive::Add(const TArchiveReport &report, const TTextCodec &codec)
                                     ReportHash(report.Bytes), int(report.Bytes.size()),
                                     FetchTimeText(fetched)});
     if (id == 0) {
-        // The daily, cashier and cash reports are one read of the daily
-        // block: the day's daily report may have the very bytes of a cashier
-        // report fetched before it (no sale in between). It is the same
-        // report, now known as the daily one that sums and checks count.
         if (report.Page == rpDaily) {
-            RunSql(db, FWhere,
-                   QStringLiteral("UPDATE reports SET kind = ? WHERE register_id = ? AND sha256 = ?"
-                                  " AND kind IN (?, ?)"),
-                   {kind, registerId, ReportHash(report.Bytes), ArchiveKind(rpCashier), ArchiveKind(rpCash)});
+            MarkAsDaily(db, FWhere, report.Register, ReportHash(report.Bytes));
             transaction.Commit();
         }
         return false;  // nothing was added
@@ -597,29 +603,35 @@ TPushResult TArchive::PushTo(TArchive &target, const std::function<bool(int, int
     const QSqlDatabase source = Database();
     const QSqlDatabase to = target.Database();
     const TArchiveLocation &there = target.Location();
-    // what the target has, register by register
-    QHash<QString, QSet<QString>> has;
+    // what the target has, register by register: the kind of each hash
+    QHash<QString, QHash<QString, QString>> has;
     QList<std::pair<qint64, QString>> todo;
     TPushResult result;
     {
         QSqlQuery q = RunSql(source, FWhere,
-                             QStringLiteral("SELECT r.id, g.name, r.sha256 FROM reports r"
+                             QStringLiteral("SELECT r.id, g.name, r.sha256, r.kind FROM reports r"
                                             " JOIN registers g ON g.id = r.register_id ORDER BY r.id"));
         while (q.next()) {
             const QString name = q.value(1).toString();
-            if (!has.contains(name)) {
-                QSet<QString> &set = has[name];
+            const bool known = has.contains(name);
+            QHash<QString, QString> &kinds = has[name];
+            if (!known) {
                 QSqlQuery t = RunSql(to, there,
-                                     QStringLiteral("SELECT r.sha256 FROM reports r JOIN registers g"
+                                     QStringLiteral("SELECT r.sha256, r.kind FROM reports r JOIN registers g"
                                                     " ON g.id = r.register_id WHERE g.name = ?"),
                                      {name});
                 while (t.next())
-                    set << t.value(0).toString();
+                    kinds.insert(t.value(0).toString(), t.value(1).toString());
             }
-            if (has.value(name).contains(q.value(2).toString()))
-                ++result.AlreadyThere;
-            else
+            const QString sha = q.value(2).toString();
+            const auto kind = kinds.constFind(sha);
+            if (kind == kinds.cend()) {
                 todo << std::pair{q.value(0).toLongLong(), name};
+                continue;
+            }
+            ++result.AlreadyThere;
+            if (q.value(3).toString() == ArchiveKind(rpDaily) && *kind != ArchiveKind(rpDaily))
+                MarkAsDaily(to, there, name, sha);
         }
     }
     const QString columns = ReportColumns().join(QStringLiteral(", "));

@@ -958,6 +958,21 @@ TEST_F(ArchivePush, CopiesEverythingWithTheSameFiguresAndNothingTwice)
     EXPECT_EQ(Answers(back), Answers(source));
 }
 
+TEST_F(ArchivePush, ADailyReportTheServerHasAsCashierReportBecomesTheDailyOne)
+{
+    TSimRegister reg = SampleRegister();
+    const QByteArray daily = SimReportBytes(reg, TSimReport::Daily);
+    TTempProgramDir dir;
+    TArchive source(DefaultArchiveLocation(dir.Path())), target(Central());
+    ASSERT_TRUE(target.Add(Report(QStringLiteral("Till"), rpCashier, daily), Codec()));
+    ASSERT_TRUE(source.Add(Report(QStringLiteral("Till"), rpDaily, daily), Codec()));
+    const TPushResult pushed = source.PushTo(target);
+    EXPECT_EQ(pushed.Copied, 0);
+    EXPECT_EQ(pushed.AlreadyThere, 1);
+    EXPECT_EQ(target.ReportCount(QStringLiteral("daily")), 1);
+    EXPECT_EQ(target.ReportCount(), 1);
+}
+
 TEST_F(ArchivePush, APushStoppedMidwayResumesWhereItStopped)
 {
     TTempProgramDir dir;

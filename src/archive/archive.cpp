@@ -6,6 +6,7 @@
 #include "reports/itemreport.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
 #include <cmath>
@@ -52,6 +54,27 @@ void MakeOwnerOnlyFile(const QString &path, const TArchiveLocation &where)
     file.close();
 }
 
+// How long an SQLite writer waits for another one.
+constexpr int SQLiteBusyMs = 30000;
+
+// Switches the SQLite file to its write-ahead log. The switch needs the file
+// to itself, and SQLite answers "database is locked" at once instead of
+// waiting when another program opens the new archive at the same moment:
+// it is tried again until a writer's waiting time is over.
+void UseWriteAheadLog(const QSqlDatabase &db, const TArchiveLocation &where)
+{
+    const QString sql = QStringLiteral("PRAGMA journal_mode = WAL");
+    for (QDeadlineTimer deadline(SQLiteBusyMs); !deadline.hasExpired(); QThread::msleep(20)) {
+        QSqlQuery query(db);
+        if (query.exec(sql))
+            return;
+        const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+        if (code != 5 && code != 6)  // SQLITE_BUSY, SQLITE_LOCKED
+            break;
+    }
+    RunSql(db, where, sql);  // once more, failing with the engine's reason
+}
+
 QChar VatLetter(int group) { return group == 0 ? QLatin1Char('I') : QChar(ushort('A' + group - 1)); }
 
 QString IsoDate(const QString &reportDate)
@@ -61,6 +84,14 @@ QString IsoDate(const QString &reportDate)
 }
 
 QVariant OrNull(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+
+// A name read from the register: a PLU or department without one is an empty
+// text, never NULL (the drivers bind a null QString as NULL).
+QString NameText(const quint8 *wire, const TTextCodec &codec)
+{
+    const QString name = NameFromWire(wire, codec);
+    return name.isNull() ? QStringLiteral("") : name;
+}
 
 // The decoded lines of a report, table by table (in ArchiveLineTables'
 // order), report_id left out.
@@ -104,12 +135,12 @@ TLines DecodeLines(const TArchiveReport &report, const TReportBuffer &buf, const
     case rpPLU:
         for (const TPLURec &p : DecodePLUReport(buf, status))
             if (p.Quantity != 0 || p.Total != 0)
-                lines[3] << QVariantList{p.No, NameFromWire(p.Name.data(), codec), p.Department,
+                lines[3] << QVariantList{p.No, NameText(p.Name.data(), codec), p.Department,
                                          DecimalText(p.Quantity, 3), money(p.Total / scale)};
         break;
     case rpDepartment:
         for (const TDeptRec &d : DecodeDeptReport(buf))
-            lines[4] << QVariantList{d.No, NameFromWire(d.Name.data(), codec),
+            lines[4] << QVariantList{d.No, NameText(d.Name.data(), codec),
                                      d.Tax >= 1 && d.Tax <= 9 ? QVariant(QString(QChar(ushort('A' + d.Tax - 1))))
                                                               : QVariant(),
                                      DecimalText(d.Quantity, 3), money(d.Total / scale)};
@@ -178,12 +209,27 @@ void InsertLines(const QSqlDatabase &db, const TArchiveLocation &where, qint64 r
     }
 }
 
-// The reports of a kind dated from..to, the last fetched of each register's
-// number only: their ids.
+// The daily, cashier and cash reports are one read of the daily block: the
+// day's daily report may have the very bytes of a cashier report fetched
+// before it (no sale in between). It is the same report, from now on known
+// as the daily one that sums and checks count.
+void MarkAsDaily(const QSqlDatabase &db, const TArchiveLocation &where, const QString &registerName,
+                 const QString &sha256)
+{
+    RunSql(db, where,
+           QStringLiteral("UPDATE reports SET kind = ? WHERE sha256 = ? AND kind IN (?, ?)"
+                          " AND register_id = (SELECT id FROM registers WHERE name = ?)"),
+           {ArchiveKind(rpDaily), sha256, ArchiveKind(rpCashier), ArchiveKind(rpCash), registerName});
+}
+
+// Of the reports of a register, kind and number, only the last fetched
+// (by its fetch time, not by when it came into the archive: a catalogue
+// imported afterwards brings older fetches in later).
 QString LastOfNumberCondition()
 {
     return QStringLiteral("NOT EXISTS (SELECT 1 FROM reports later WHERE later.register_id = r.register_id"
-                          " AND later.kind = r.kind AND later.report_no = r.report_no AND later.id > r.id)");
+                          " AND later.kind = r.kind AND later.report_no = r.report_no AND (later.fetched_at > "
+                          "r.fetched_at OR (later.fetched_at = r.fetched_at AND later.id > r.id)))");
 }
 
 QString IsoWeek(const QDate &date)
@@ -191,6 +237,21 @@ QString IsoWeek(const QDate &date)
     int year = 0;
     const int week = date.weekNumber(&year);
     return QStringLiteral("%1-W%2").arg(year).arg(week, 2, 10, QLatin1Char('0'));
+}
+
+// A fetch time as the archive keeps it: text that sorts as the time does.
+QString FetchTimeText(const QDateTime &at) { return at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// A value read from one engine as the other engine keeps it: PostgreSQL
+// gives dates and times as such, SQLite keeps them as text, and fetch times
+// compare as text there ("2026-11-03 21:30:00", never "2026-11-03T21:30:00.000").
+QVariant Portable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return FetchTimeText(value.toDateTime());
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    return value;
 }
 
 // A number read back as the integer it is.
@@ -234,15 +295,19 @@ TArchive::TArchive(const TArchiveLocation &where) : FWhere(where)
             MakeOwnerOnlyFile(where.File, where);
             db.setDatabaseName(where.File);
             // a second writer (another register of a fleet) waits its turn
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SQLiteBusyMs));
         } else {
             db.setHostName(where.Host);
             db.setPort(where.Port);
             if (!where.User.isEmpty())
                 db.setUserName(where.User);
             db.setDatabaseName(where.Database);
-            db.setConnectOptions(where.Options.isEmpty() ? QStringLiteral("connect_timeout=15")
-                                                         : where.Options + QStringLiteral(";connect_timeout=15"));
+            // a server that does not answer is given up after 15 s, unless the
+            // URL sets its own time
+            QStringList options = where.Options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            if (!where.Options.contains(QLatin1String("connect_timeout=")))
+                options << QStringLiteral("connect_timeout=15");
+            db.setConnectOptions(options.join(QLatin1Char(';')));
         }
         if (!db.open()) {
             const QSqlError error = db.lastError();
@@ -256,7 +321,7 @@ TArchive::TArchive(const TArchiveLocation &where) : FWhere(where)
         const QSqlDatabase db = Database();
         if (where.Engine == TArchiveEngine::SQLite) {
             RunSql(db, where, QStringLiteral("PRAGMA foreign_keys = ON"));
-            RunSql(db, where, QStringLiteral("PRAGMA journal_mode = WAL"));
+            UseWriteAheadLog(db, where);
             RunSql(db, where, QStringLiteral("PRAGMA synchronous = NORMAL"));
         }
         MigrateArchive(db, where);
@@ -309,9 +374,14 @@ bool TArchive::Add(const TArchiveReport &report, const TTextCodec &codec)
                                    {kind, status.ReportNo, OrNull(IsoDate(status.ReportDate)),
                                     OrNull(status.ReportTime), int(status.Decimals), QDir::toNativeSeparators(report.File),
                                     ReportHash(report.Bytes), int(report.Bytes.size()),
-                                    fetched.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-    if (id == 0)
-        return false;  // rolled back: nothing was written
+                                    FetchTimeText(fetched)});
+    if (id == 0) {
+        if (report.Page == rpDaily) {
+            MarkAsDaily(db, FWhere, report.Register, ReportHash(report.Bytes));
+            transaction.Commit();
+        }
+        return false;  // nothing was added
+    }
     InsertLines(db, FWhere, id, lines);
     transaction.Commit();
     return true;
@@ -379,7 +449,8 @@ QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiv
     QSqlQuery v = RunSql(db, FWhere,
                          QStringLiteral("SELECT v.report_id, v.letter, v.rate, v.gross, v.net, v.tax"
                                         " FROM vat_groups v JOIN reports r ON r.id = v.report_id"
-                                        " WHERE r.kind = 'daily' AND r.report_date BETWEEN ? AND ? ORDER BY r.id"),
+                                        " WHERE r.kind = 'daily' AND r.report_date BETWEEN ? AND ?"
+                                        " ORDER BY r.report_date, r.fetched_at, r.id"),
                          range);
     while (v.next()) {
         const auto it = periodOf.constFind(v.value(0).toLongLong());
@@ -422,6 +493,8 @@ QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiv
 
 QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRevenue, int n) const
 {
+    if (n <= 0)
+        return {};  // SQLite reads LIMIT -1 as no limit, PostgreSQL refuses it
     const QSqlDatabase db = Database();
     const QString from_ = from.toString(Qt::ISODate), to_ = to.toString(Qt::ISODate);
     QSqlQuery q = RunSql(db, FWhere,
@@ -440,7 +513,7 @@ QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRe
         QSqlQuery name = RunSql(db, FWhere,
                                 QStringLiteral("SELECT p.name FROM plu_lines p JOIN reports r ON r.id = p.report_id"
                                                " WHERE p.plu_no = ? AND r.kind = 'plu' AND r.report_date BETWEEN ? AND ?"
-                                               " ORDER BY r.report_date DESC, r.id DESC LIMIT 1"),
+                                               " ORDER BY r.report_date DESC, r.fetched_at DESC, r.id DESC LIMIT 1"),
                                 {t.No, from_, to_});
         if (name.next())
             t.Name = name.value(0).toString();
@@ -530,29 +603,35 @@ TPushResult TArchive::PushTo(TArchive &target, const std::function<bool(int, int
     const QSqlDatabase source = Database();
     const QSqlDatabase to = target.Database();
     const TArchiveLocation &there = target.Location();
-    // what the target has, register by register
-    QHash<QString, QSet<QString>> has;
+    // what the target has, register by register: the kind of each hash
+    QHash<QString, QHash<QString, QString>> has;
     QList<std::pair<qint64, QString>> todo;
     TPushResult result;
     {
         QSqlQuery q = RunSql(source, FWhere,
-                             QStringLiteral("SELECT r.id, g.name, r.sha256 FROM reports r"
+                             QStringLiteral("SELECT r.id, g.name, r.sha256, r.kind FROM reports r"
                                             " JOIN registers g ON g.id = r.register_id ORDER BY r.id"));
         while (q.next()) {
             const QString name = q.value(1).toString();
-            if (!has.contains(name)) {
-                QSet<QString> &set = has[name];
+            const bool known = has.contains(name);
+            QHash<QString, QString> &kinds = has[name];
+            if (!known) {
                 QSqlQuery t = RunSql(to, there,
-                                     QStringLiteral("SELECT r.sha256 FROM reports r JOIN registers g"
+                                     QStringLiteral("SELECT r.sha256, r.kind FROM reports r JOIN registers g"
                                                     " ON g.id = r.register_id WHERE g.name = ?"),
                                      {name});
                 while (t.next())
-                    set << t.value(0).toString();
+                    kinds.insert(t.value(0).toString(), t.value(1).toString());
             }
-            if (has.value(name).contains(q.value(2).toString()))
-                ++result.AlreadyThere;
-            else
+            const QString sha = q.value(2).toString();
+            const auto kind = kinds.constFind(sha);
+            if (kind == kinds.cend()) {
                 todo << std::pair{q.value(0).toLongLong(), name};
+                continue;
+            }
+            ++result.AlreadyThere;
+            if (q.value(3).toString() == ArchiveKind(rpDaily) && *kind != ArchiveKind(rpDaily))
+                MarkAsDaily(to, there, name, sha);
         }
     }
     const QString columns = ReportColumns().join(QStringLiteral(", "));
@@ -563,7 +642,7 @@ TPushResult TArchive::PushTo(TArchive &target, const std::function<bool(int, int
             continue;
         QVariantList report;
         for (int c = 0; c < ReportColumns().size(); ++c)
-            report << r.value(c);
+            report << Portable(r.value(c));
         TLines lines;
         for (const TArchiveTable &table : ArchiveLineTables()) {
             QList<QVariantList> rows;
@@ -574,7 +653,7 @@ TPushResult TArchive::PushTo(TArchive &target, const std::function<bool(int, int
             while (l.next()) {
                 QVariantList row;
                 for (int c = 0; c < table.Columns.size() - 1; ++c)
-                    row << l.value(c);
+                    row << Portable(l.value(c));
                 rows << row;
             }
             lines << rows;

@@ -4,6 +4,7 @@
 #include "base/runcontext.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -50,15 +51,37 @@ TArchiveLocation ParseArchiveUrl(const QString &url, const QString &programDir)
         where.File = QDir(programDir).absoluteFilePath(path);
         return where;
     }
+    // USER[:PASSWORD]@HOST[:PORT] between "//" and the path, read by hand
+    // first: a password is refused before anything else is looked at (the
+    // message repeats no part of it), and a bad port is named as such
+    const qsizetype slashes = text.indexOf(QLatin1String("://"));
+    const QString scheme = slashes < 0 ? QString() : text.left(slashes).toLower();
+    const bool server = scheme == QLatin1String("postgresql") || scheme == QLatin1String("postgres");
+    if (server) {
+        const QString rest = text.mid(slashes + 3);
+        const QString authority = rest.left(rest.indexOf(QRegularExpression(QStringLiteral("[/?#]"))));
+        const qsizetype at = authority.lastIndexOf(QLatin1Char('@'));
+        if (at >= 0 && authority.left(at).contains(QLatin1Char(':')))
+            throw EArchiveError(PasswordPlace);
+        const qsizetype question = text.indexOf(QLatin1Char('?'));
+        if (question >= 0 && QUrlQuery(text.mid(question + 1)).hasQueryItem(QStringLiteral("password")))
+            throw EArchiveError(PasswordPlace);
+        const QString hostPort = authority.mid(at + 1);
+        const qsizetype colon = hostPort.lastIndexOf(QLatin1Char(':'));
+        if (colon >= 0 && colon > hostPort.lastIndexOf(QLatin1Char(']'))) {
+            bool number = false;
+            const int port = hostPort.mid(colon + 1).toInt(&number);
+            if (!number || port <= 0 || port > 65535)
+                throw EArchiveError(QStringLiteral("archive URL \"%1\": the port is not a number from 1 to 65535")
+                                        .arg(text.left(text.indexOf(QLatin1Char('?')))));
+        }
+    }
     const QUrl u(text, QUrl::StrictMode);
-    const QString scheme = u.scheme().toLower();
-    if (!u.isValid() || (scheme != QLatin1String("postgresql") && scheme != QLatin1String("postgres")))
+    if (!u.isValid() || !server)
         throw EArchiveError(QStringLiteral("archive URL: \"%1\" is neither postgresql://USER@HOST:PORT/DATABASE nor "
                                            "sqlite:PATH")
                                 .arg(u.isValid() ? u.toDisplayString(QUrl::RemovePassword) : QStringLiteral("?")));
-    // the password is not repeated in the message
-    const qsizetype at = text.indexOf(QLatin1Char('@'));
-    if (!u.password().isEmpty() || (at >= 0 && text.left(at).mid(scheme.size() + 3).contains(QLatin1Char(':'))))
+    if (!u.password().isEmpty())
         throw EArchiveError(PasswordPlace);
     TArchiveLocation where;
     where.Engine = TArchiveEngine::PostgreSQL;

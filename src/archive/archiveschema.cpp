@@ -168,8 +168,12 @@ int ArchiveSchemaVersion(const QSqlDatabase &db, const TArchiveLocation &where)
 void MigrateArchive(const QSqlDatabase &db, const TArchiveLocation &where)
 {
     TArchiveTransaction transaction(db, where);
-    if (where.Engine == TArchiveEngine::PostgreSQL)
+    if (where.Engine == TArchiveEngine::PostgreSQL) {
         RunSql(db, where, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {MigrationLock});
+        // the server's notice that the table is there already would go to
+        // the terminal on every start
+        RunSql(db, where, QStringLiteral("SET LOCAL client_min_messages = warning"));
+    }
     RunSql(db, where,
            QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version ("
                           " version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)"));

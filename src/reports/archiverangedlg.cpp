@@ -4,12 +4,14 @@
 #include "base/dialoglook.h"
 #include "reports/reportpagetexts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -61,15 +63,6 @@ TArchiveRangeDlg::TArchiveRangeDlg(const TArchiveQuery &start, QWidget *parent) 
     for (const QString &by : ArchiveGroupings())
         cbBy->addItem(ArchiveGroupingText(by), by);
     cbBy->setCurrentIndex(std::max(0, cbBy->findData(start.By)));
-    // the range never runs backwards: a date moved past the other takes it along
-    connect(edFrom, &QDateEdit::dateChanged, this, [this](const QDate &from) {
-        if (edTo->date() < from)
-            edTo->setDate(from);
-    });
-    connect(edTo, &QDateEdit::dateChanged, this, [this](const QDate &to) {
-        if (edFrom->date() > to)
-            edFrom->setDate(to);
-    });
 
     auto *form = new QFormLayout;
     form->addRow(t.ArchiveFrom, edFrom);
@@ -79,7 +72,18 @@ TArchiveRangeDlg::TArchiveRangeDlg(const TArchiveQuery &start, QWidget *parent) 
     layout->addLayout(form);
     layout->addWidget(OkCancelButtons(this, OKBtn, CancelBtn));
     OKBtn->setDefault(true);
+    // A range that runs backwards cannot be taken. The other date is left
+    // alone while one is typed: its digits pass through dates on the way.
+    const auto check = [this] { OKBtn->setEnabled(edFrom->date() <= edTo->date()); };
+    connect(edFrom, &QDateEdit::dateChanged, this, check);
+    connect(edTo, &QDateEdit::dateChanged, this, check);
+    check();
     edFrom->setFocus();
+    // room for the whole title beside the window manager's buttons (the
+    // layout decides the dialog's size)
+    const int titleWidth =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 160;
+    layout->addSpacerItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed));
     SetDialogLook(this);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog of Sum from archive: the first and last day of the daily
 // reports to add up (date fields with a calendar) and how to group them
-// (day, week, month or register), OK and Cancel.
+// (day, week, month or register), OK and Cancel; OK only for a range whose
+// first day is not after its last.
 
 #include "reports/reportform.h"
 

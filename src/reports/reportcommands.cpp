@@ -29,9 +29,10 @@ QString UploadAllArchiveLine(const QList<TFetchResult> &results)
             ++stored;
             continue;
         }
-        if (!pages.contains(r.Stored.Text))
-            notes << r.Stored.Text;
-        pages[r.Stored.Text] << ReportSheetName(r.Page);
+        const QString note = r.Stored.Text.simplified();  // one line, whatever the engine's reason
+        if (!pages.contains(note))
+            notes << note;
+        pages[note] << ReportSheetName(r.Page);
     }
     if (told == 0)
         return {};

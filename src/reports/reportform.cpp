@@ -306,7 +306,7 @@ void TReportForm::btnUploadClick()
         case erDone:
             // the archive's word after the fetch's: "...; archived" or "...; not archived: why"
             FHost.ShowResult(t.UploadDone.arg(result.RecvId).arg(QDir::toNativeSeparators(result.Path))
-                             + (result.Stored.Text.isEmpty() ? QString() : QStringLiteral("; ") + result.Stored.Text));
+                             + (result.Stored.Text.isEmpty() ? QString() : QStringLiteral("; ") + result.Stored.Text.simplified()));
             break;
         case erCancelled: FHost.ShowResult(Joined(t.UploadCancelled, result.PartialMessage())); break;
         case erPortNotOpened:

@@ -121,7 +121,7 @@ void TTillRollPage::ShowArchiveSums(const TArchiveQuery &query)
         return;
     }
     ShowSummary(sums->Rows, true);
-    lblFile->setText(t.ArchiveLabel.arg(sums->Archive, from, to, ArchiveGroupingText(query.By)));
+    lblFile->setText(t.ArchiveLabel.arg(sums->Archive, from, to, ArchiveGroupingText(query.By).toLower()));
     FHost.ShowResult(t.ArchiveSummed.arg(sums->Reports).arg(from, to, sums->Archive));
 }
 

@@ -117,6 +117,8 @@ TEST_F(ReportArchive, FetchOnThePageArchivesTheReportOrSaysWhyNot)
             << status.toStdString();
         EXPECT_TRUE(status.contains(QLatin1String(c.Note))) << status.toStdString();
         EXPECT_FALSE(status.contains(QLatin1String("secret"))) << status.toStdString();
+        EXPECT_FALSE(status.contains(QLatin1Char('\n'))) << status.toStdString();
+        EXPECT_EQ(form.Status1->toolTip(), status);  // read whole under the mouse
         if (!c.Url) {
             EXPECT_TRUE(status.endsWith(QLatin1String("; archived"))) << status.toStdString();
             EXPECT_TRUE(QFile::exists(dir.File(QStringLiteral("Data/archive.sqlite"))));
@@ -268,7 +270,7 @@ TEST_F(ReportArchive, SumFromArchiveShowsTheArchivesSums)
     EXPECT_TRUE(failed.contains(QLatin1String("127.0.0.1"))) << failed.toStdString();
 }
 
-TEST(ArchiveRangeDlg, StartsAtLastMonthAndKeepsTheRangeInOrder)
+TEST(ArchiveRangeDlg, StartsAtLastMonthAndTakesNoBackwardRange)
 {
     const TArchiveQuery last = DefaultArchiveQuery(QDate(2026, 1, 15));
     EXPECT_EQ(last.From, QDate(2025, 12, 1));
@@ -276,8 +278,12 @@ TEST(ArchiveRangeDlg, StartsAtLastMonthAndKeepsTheRangeInOrder)
     EXPECT_EQ(DefaultArchiveQuery(QDate(2026, 3, 31)).To, QDate(2026, 2, 28));
     TArchiveRangeDlg dlg({QDate(2026, 11, 1), QDate(2026, 11, 30), QStringLiteral("week")});
     EXPECT_EQ(dlg.cbBy->currentText(), "Week");
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
     dlg.edFrom->setDate(QDate(2026, 12, 5));
-    EXPECT_EQ(dlg.Query().To, QDate(2026, 12, 5));
+    EXPECT_FALSE(dlg.OKBtn->isEnabled());
+    EXPECT_EQ(dlg.Query().To, QDate(2026, 11, 30));  // the other date left as it was
+    dlg.edTo->setDate(QDate(2026, 12, 5));
+    EXPECT_TRUE(dlg.OKBtn->isEnabled());
     EXPECT_EQ(dlg.Query().By, "week");
 }
 

@@ -12,6 +12,7 @@
 #include "reports/reportcommands.h"
 #include "reports/summaryview.h"
 #include "reports/tillrollpage.h"
+#include "reports/windowreporthost.h"
 #include "sim/simreports.h"
 #include "sim/simtrading.h"
 #include "transfer/commandhost.h"
@@ -268,6 +269,37 @@ TEST_F(ReportArchive, SumFromArchiveShowsTheArchivesSums)
     const QString failed = BoxDuring([&] { otherPage->ShowArchiveSums({from, to, "day"}); });
     EXPECT_TRUE(failed.startsWith(QLatin1String("The sums could not be read from the archive: "))) << failed.toStdString();
     EXPECT_TRUE(failed.contains(QLatin1String("127.0.0.1"))) << failed.toStdString();
+}
+
+// The window's host asks with the dialog and offers the range chosen last
+// when asked again in the same run.
+TEST_F(ReportArchive, TheRangeChosenLastIsOfferedAgain)
+{
+    auto form = ShowForm();
+    TWindowReportHost &host = form->ReportPanel->Host();
+    const auto answer = [](const std::function<void(TArchiveRangeDlg &)> &fill) {
+        QTimer::singleShot(0, [fill] {
+            if (auto *dlg = qobject_cast<TArchiveRangeDlg *>(QApplication::activeModalWidget())) {
+                fill(*dlg);
+                dlg->OKBtn->click();
+            }
+        });
+    };
+    answer([](TArchiveRangeDlg &dlg) {
+        EXPECT_EQ(dlg.Query().From, DefaultArchiveQuery(QDate::currentDate()).From);
+        dlg.edFrom->setDate(QDate(2026, 10, 5));
+        dlg.edTo->setDate(QDate(2026, 10, 25));
+        dlg.cbBy->setCurrentIndex(dlg.cbBy->findData(QStringLiteral("register")));
+    });
+    const std::optional<TArchiveQuery> first = host.ChooseArchiveRange();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->By, "register");
+    TArchiveQuery offered;
+    answer([&offered](TArchiveRangeDlg &dlg) { offered = dlg.Query(); });
+    ASSERT_TRUE(host.ChooseArchiveRange());
+    EXPECT_EQ(offered.From, QDate(2026, 10, 5));
+    EXPECT_EQ(offered.To, QDate(2026, 10, 25));
+    EXPECT_EQ(offered.By, "register");
 }
 
 TEST(ArchiveRangeDlg, StartsAtLastMonthAndTakesNoBackwardRange)

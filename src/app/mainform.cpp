@@ -92,6 +92,9 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent, int edition)
 
     Status1 = statusBar();
     Status1->setObjectName(QStringLiteral("Status1"));
+    // a line longer than the bar (a file path and the archive's reason) is
+    // read whole under the mouse
+    connect(Status1, &QStatusBar::messageChanged, Status1, [this](const QString &text) { Status1->setToolTip(text); });
     PortLabel = new QLabel(this);
     // a minimum width of its own would keep the window from narrowing
     PortLabel->setMinimumWidth(1);

@@ -3,8 +3,10 @@
 #include "app/apptexts.h"
 #include "app/sheetdlg.h"
 #include "app/sizepanel.h"
+#include "archive/archivesession.h"
 #include "items/tablehistory.h"
 #include "reports/reportcommands.h"
+#include "reports/reportpagetexts.h"
 #include "transfer/commandhost.h"
 
 #include <QAction>
@@ -12,16 +14,72 @@
 #include <QSplitter>
 #include <QStackedWidget>
 
+namespace {
+
+static_assert(ArchiveMoneyScale == CurrencyScale, "the archive's sums go into the summary unchanged");
+
+// A period of the archive's sums as a row of the summary: the period's name
+// as its date, VAT groups A..H as the net and tax columns, the cashiers and
+// the cash in drawer.
+TSummaryRow PeriodRow(const TDailySums &sums)
+{
+    TSummaryRow row;
+    row.RptDate = sums.Period;
+    for (const TVatSum &vat : sums.Vat) {
+        const int group = vat.Letter.unicode() - 'A';
+        if (group < 0 || group >= 8)
+            continue;  // group I has no column
+        row.Numbers[size_t(sfNoTAXA + group)] = vat.Net;
+        row.Numbers[size_t(sfTotTAXA + group)] = vat.Tax;
+    }
+    for (int c = 0; c < CashierCount; ++c) {
+        row.Numbers[size_t(sfClerkACnt + 2 * c)] = sums.CashierReceipts[size_t(c)];
+        row.Numbers[size_t(sfClerkACnt + 2 * c + 1)] = sums.CashierAmounts[size_t(c)];
+    }
+    row.Numbers[sfCASHID] = sums.CashInDrawer;
+    return row;
+}
+
+}  // namespace
+
 TReportPanel::TReportPanel(const TRunContext &context, const TReportPanelParts &parts, QObject *parent)
-    : QObject(parent), FHost(parts.Commands, context), FParts(parts)
+    : QObject(parent), FHost(parts.Commands, context), FArchive(std::make_unique<TArchiveSession>(context)),
+      FParts(parts)
 {
     setObjectName(QStringLiteral("ReportPanel"));
+    // Every report the pages and "Upload all report" store goes into the
+    // archive in the same step; the pages' sums can come from it.
+    FArchive->Attach(FHost.Store());
+    FHost.OnSumArchive = [this](const TArchiveQuery &query) { return SumArchive(query); };
     // The entries of a recycling report go into the recycling table as one
     // step of the history.
     FHost.OnRecyclingReport = [this](const TRecyTable &table) {
         if (FParts.History.ReplaceRecyTable(table, AppTexts.RecyclingReportStep))
             FHost.ShowResult(AppTexts.RecyclingReportTaken);
     };
+}
+
+TReportPanel::~TReportPanel()
+{
+    // the store outlives the session: it no longer calls it
+    FHost.Store().SetStoredHook({});
+}
+
+TArchiveSums TReportPanel::SumArchive(const TArchiveQuery &query)
+{
+    TArchiveGrouping by = TArchiveGrouping::Day;
+    FindArchiveGrouping(query.By, by);
+    TArchiveSums sums;
+    try {
+        sums.Archive = FArchive->Location().Display();
+        for (const TDailySums &period : FArchive->Archive().SumDaily(query.From, query.To, by)) {
+            sums.Rows << PeriodRow(period);
+            sums.Reports += period.Reports;
+        }
+    } catch (const EArchiveError &e) {
+        throw EAppError(ReportPageTexts.ArchiveUnreadable.arg(e.Message()));
+    }
+    return sums;
 }
 
 void TReportPanel::Connect(const std::array<QAction *, ReportPageCount> &pageItems, QAction *uploadAll)

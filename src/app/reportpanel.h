@@ -10,9 +10,11 @@
 #include <QObject>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QSplitter;
+class TArchiveSession;
 class TRunContext;
 class TSheetCommands;
 class TSizePanel;
@@ -34,6 +36,7 @@ public:
     // The store is made in the context's program folder (the context must
     // outlive the panel).
     TReportPanel(const TRunContext &context, const TReportPanelParts &parts, QObject *parent);
+    ~TReportPanel() override;
 
     // Connects the six page commands (one a TReportPage, in its order) and
     // "Upload all report", and enables them.
@@ -50,11 +53,18 @@ public:
 
     // The pages' host: boxes, link, print dialog and the report store.
     TWindowReportHost &Host() { return FHost; }
+    // The run's report archive: every report the store keeps goes into it
+    // (the fetch's result tells its word), and Sum from archive reads it.
+    TArchiveSession &Archive() { return *FArchive; }
+    // Sum from archive: the archive's daily reports of the range, a summary
+    // row a period. Throws EAppError naming the archive and the reason.
+    TArchiveSums SumArchive(const TArchiveQuery &query);
 
 private:
     QList<TReportForm *> Pages() const;
 
     TWindowReportHost FHost;
+    std::unique_ptr<TArchiveSession> FArchive;
     TReportPanelParts FParts;
     std::array<QAction *, ReportPageCount> FPageItems{};
     // The pages made so far (children of the panel's page stack, which the

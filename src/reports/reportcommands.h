@@ -21,5 +21,10 @@ void ConnectReportCommands(const TCommandHost &host, TReportStore &store, QActio
 // store, the six catalogues saved, then the closing message.
 void mnuUploadallRptClick(const TCommandHost &host, TReportStore &store);
 
+// The archive's line of "Upload all report": how many of the fetched
+// reports are in the archive, then which were not and why ("Daily report,
+// Cash report: not archived: ..."); empty when the store told nothing.
+QString UploadAllArchiveLine(const QList<TFetchResult> &results);
+
 // A new page of that kind.
 TReportForm *CreateReportPage(TReportPage page, TReportHost &host, QWidget *parent);

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -140,6 +141,13 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     btnShow = AddButton(buttons, "btnShow", t.sbtnShow);
     btnDelete = AddButton(buttons, "btnDelete", t.sbtnDelete);
     btnShowSelect = AddButton(buttons, "btnShowSelect", t.sShowSelect);
+    btnSumArchive = IsItemReport(page) ? nullptr : AddButton(buttons, "btnSumArchive", ReportPageTexts.SumArchive);
+    if (btnSumArchive) {
+        btnSumArchive->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+        btnSumArchive->setToolTip(
+            ReportPageTexts.SumArchiveHint.arg(btnSumArchive->shortcut().toString(QKeySequence::NativeText)));
+        btnSumArchive->setVisible(host.HasArchive());
+    }
     btnUpload = AddButton(buttons, "btnUpload", t.sbtnUpload);
     btnPrint = IsItemReport(page) ? nullptr : AddButton(buttons, "btnPrint", t.sbtnPrint);
     btnExport = AddButton(buttons, "btnExport", t.sbtnExport);
@@ -148,6 +156,8 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     buttonLayout->addWidget(btnShow);
     buttonLayout->addWidget(btnDelete);
     buttonLayout->addWidget(btnShowSelect);
+    if (btnSumArchive)
+        buttonLayout->addWidget(btnSumArchive);
     buttonLayout->addStretch(1);
     buttonLayout->addWidget(btnUpload);
     if (btnPrint)
@@ -156,6 +166,8 @@ TReportForm::TReportForm(TReportPage page, TReportHost &host, QWidget *parent)
     connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
     connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
     connect(btnShowSelect, &QPushButton::clicked, this, [this] { btnShowSelectClick(); });
+    if (btnSumArchive)
+        connect(btnSumArchive, &QPushButton::clicked, this, [this] { btnSumArchiveClick(); });
     connect(btnUpload, &QPushButton::clicked, this, [this] { btnUploadClick(); });
     if (btnPrint)
         connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
@@ -291,7 +303,11 @@ void TReportForm::btnUploadClick()
         SetCurrentRow(row >= 0 ? row : before);
         const TReportPageTexts &t = ReportPageTexts;
         switch (result.Result) {
-        case erDone: FHost.ShowResult(t.UploadDone.arg(result.RecvId).arg(QDir::toNativeSeparators(result.Path))); break;
+        case erDone:
+            // the archive's word after the fetch's: "...; archived" or "...; not archived: why"
+            FHost.ShowResult(t.UploadDone.arg(result.RecvId).arg(QDir::toNativeSeparators(result.Path))
+                             + (result.Stored.Text.isEmpty() ? QString() : QStringLiteral("; ") + result.Stored.Text.simplified()));
+            break;
         case erCancelled: FHost.ShowResult(Joined(t.UploadCancelled, result.PartialMessage())); break;
         case erPortNotOpened:
         case erFailed: FHost.ShowResult(Joined(t.UploadFailed.arg(result.Failure), result.PartialMessage())); break;

@@ -19,6 +19,7 @@
 #include "reports/reportsummary.h"
 #include "reports/waitcursor.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <functional>
@@ -32,6 +33,21 @@ class QSplitter;
 class QStackedWidget;
 class QTableView;
 class TItemTableModel;
+
+// Sum from archive: the daily reports of the archive dated From..To (both
+// included), added up by day, week, month or register.
+struct TArchiveQuery {
+    QDate From, To;
+    QString By = QStringLiteral("day");  // "day", "week", "month" or "register"
+};
+
+// The archive's answer: a summary row a period (the period's name in
+// RptDate, the money fields summed), and the archive's name for the user.
+struct TArchiveSums {
+    QList<TSummaryRow> Rows;
+    int Reports = 0;  // the daily reports added up
+    QString Archive;
+};
 
 class TReportHost {
 public:
@@ -59,6 +75,13 @@ public:
     // table the editor shows and Download sends, as a step the user can
     // undo. A host without item tables leaves it.
     virtual void RecyclingReportRead(const TRecyTable &) {}
+    // Sum from archive: the range and grouping the user chooses (nullopt:
+    // cancelled, or a host without an archive), and the archive's sums over
+    // it. SumArchive throws EAppError naming the archive and the reason when
+    // it cannot be read.
+    virtual bool HasArchive() const { return false; }
+    virtual std::optional<TArchiveQuery> ChooseArchiveRange() { return std::nullopt; }
+    virtual TArchiveSums SumArchive(const TArchiveQuery &) { return {}; }
 };
 
 class TReportForm : public QWidget {
@@ -75,6 +98,9 @@ public:
     // Export: the report shown, or the summary, to a spreadsheet file (the
     // main window answers ExportClicked).
     QPushButton *btnExport;
+    // Sum from archive... (Ctrl+Shift+A) on the daily, cashier and cash
+    // pages, nullptr on the others.
+    QPushButton *btnSumArchive;
     QLabel *Label1, *Label2, *lblFile;
     QTableView *dxDBGrid1;
     QSplitter *Splitter1;
@@ -105,6 +131,9 @@ public:
     // summary table, or the item grid summed), the file label "first -----
     // last", the selection cleared after. The hourglass cursor shows meanwhile.
     void btnShowSelectClick();
+    // Sum from archive: a range asked, the archive's daily reports of it
+    // added up in the summary table.
+    virtual void btnSumArchiveClick() {}
     // The catalogue rows selected in the list, in list order.
     QList<int> SelectedRows() const;
 

@@ -52,6 +52,22 @@
     X(SheetRecycling, "Recycling report")                                                                           \
     X(SheetDaily, "Daily report")                                                                                   \
     X(SheetCashier, "Cashier report")                                                                               \
-    X(SheetCash, "Cash report")
+    X(SheetCash, "Cash report")                                                                                     \
+    X(ArchiveCount, "Fetched reports in the archive: %1 of %2.")                                                    \
+    X(SumArchive, "Sum from archive...")                                                                            \
+    X(SumArchiveHint, "Add up the daily reports of a date range from the archive (%1)")                             \
+    X(ArchiveRangeTitle, "Sum from archive")                                                                        \
+    X(ArchiveFrom, "&From:")                                                                                        \
+    X(ArchiveTo, "&To:")                                                                                            \
+    X(ArchiveBy, "&Group by:")                                                                                      \
+    X(ByDay, "Day")                                                                                                 \
+    X(ByWeek, "Week")                                                                                               \
+    X(ByMonth, "Month")                                                                                             \
+    X(ByRegister, "Register")                                                                                       \
+    X(ArchivePeriod, "Period")                                                                                      \
+    X(ArchiveLabel, "Archive %1: %2 to %3, by %4")                                                                  \
+    X(ArchiveNothing, "The archive %1 holds no daily report from %2 to %3.")                                        \
+    X(ArchiveUnreadable, "The sums could not be read from the archive: %1")                                        \
+    X(ArchiveSummed, "%1 daily reports from %2 to %3 summed from the archive %4")
 
 QV27K_DECLARE_TEXTS(TReportPageTexts, ReportPageTexts, QV27K_REPORT_PAGE_TEXTS)

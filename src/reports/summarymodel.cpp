@@ -1,5 +1,7 @@
 #include "reports/summarymodel.h"
 
+#include "reports/reportpagetexts.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -18,11 +20,20 @@ QString DateKey(const QString &date)
 
 }  // namespace
 
-TSummaryModel::TSummaryModel(TReportPage page, QObject *parent)
-    : QAbstractTableModel(parent), FPage(page), FFields(SummaryColumns(page))
+TSummaryModel::TSummaryModel(TReportPage page, QObject *parent) : QAbstractTableModel(parent), FPage(page)
 {
+    SetColumns(false);
+}
+
+void TSummaryModel::SetColumns(bool periods)
+{
+    FPeriods = periods;
+    FFields = SummaryColumns(FPage);
+    if (periods)
+        FFields = QList<int>{sfRptDate} + FFields.mid(3);  // the period in place of ID, date and time
+    FAggregates.clear();
     for (int field : FFields)
-        FAggregates << (SummedField(page, field) ? saSum : saNone);
+        FAggregates << (SummedField(FPage, field) ? saSum : saNone);
 }
 
 int TSummaryModel::Field(int column) const { return FFields.value(column, -1); }
@@ -31,9 +42,11 @@ int TSummaryModel::ColumnOf(int field) const { return int(FFields.indexOf(field)
 
 void TSummaryModel::Clear() { SetRows({}); }
 
-void TSummaryModel::SetRows(QList<TSummaryRow> rows)
+void TSummaryModel::SetRows(QList<TSummaryRow> rows, bool periods)
 {
     beginResetModel();
+    if (periods != FPeriods)
+        SetColumns(periods);
     FRows = std::move(rows);
     endResetModel();
 }
@@ -105,7 +118,7 @@ QVariant TSummaryModel::data(const QModelIndex &index, int role) const
         return row.Value(field);
     case SummarySortRole:
         if (type == ftString)
-            return field == sfRptDate ? DateKey(row.RptDate) : row.RptTime;
+            return field != sfRptDate ? row.RptTime : FPeriods ? row.RptDate : DateKey(row.RptDate);
         return row.Numbers[size_t(field)];
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(type == ftString ? Qt::AlignLeft | Qt::AlignVCenter
@@ -120,7 +133,8 @@ QVariant TSummaryModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || section < 0 || section >= FFields.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return SummaryFieldLabel(FFields.at(section));
+        return FPeriods && FFields.at(section) == sfRptDate ? ReportPageTexts.ArchivePeriod
+                                                            : SummaryFieldLabel(FFields.at(section));
     return QVariant();
 }
 

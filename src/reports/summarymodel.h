@@ -29,10 +29,14 @@ public:
     int Field(int column) const;
     int ColumnOf(int field) const;
 
-    // dxShowSelect: emptied, then filled at once.
+    // dxShowSelect: emptied, then filled at once. periods: the rows are the
+    // archive's sums, a row a period (its name in RptDate), shown in one
+    // column "Period" in place of report ID, date and time; otherwise a row
+    // a report. A change of kind sets the footers back to the page's sums.
     void Clear();
-    void SetRows(QList<TSummaryRow> rows);
+    void SetRows(QList<TSummaryRow> rows, bool periods = false);
     const QList<TSummaryRow> &Rows() const { return FRows; }
+    bool PeriodRows() const { return FPeriods; }
 
     // The footer aggregate of a column; Sum and Average only for numbers.
     TSummaryAggregate Aggregate(int column) const;
@@ -55,7 +59,11 @@ signals:
     void AggregatesChanged();
 
 private:
+    // The columns of the kind of rows, and their default footers.
+    void SetColumns(bool periods);
+
     TReportPage FPage;
+    bool FPeriods = false;
     QList<int> FFields;
     QList<TSummaryAggregate> FAggregates;
     QList<TSummaryRow> FRows;

@@ -1,5 +1,6 @@
 #include "reports/tillrollpage.h"
 
+#include "reports/archiverangedlg.h"
 #include "reports/reportpagetexts.h"
 #include "reports/reportsheets.h"
 #include "reports/summarymodel.h"
@@ -13,6 +14,23 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The summary sheet of the archive's sums: the period in place of report
+// ID, date and time.
+TSheetData PeriodSheet(TReportPage page, const QList<TSummaryRow> &rows, QChar separator)
+{
+    TSheetData sheet = SummarySheet(page, rows, separator);
+    constexpr int Head = 3;  // RptID, RptDate, RptTime
+    sheet.Columns = QList<TSheetColumn>{{ReportPageTexts.ArchivePeriod, -1}} + sheet.Columns.mid(Head);
+    for (int r = 0; r < sheet.Rows.size(); ++r)
+        sheet.Rows[r] = QStringList{rows.at(r).RptDate} + sheet.Rows.at(r).mid(Head);
+    sheet.Footer = QStringList{sheet.Footer.value(0)} + sheet.Footer.mid(Head);
+    return sheet;
+}
+
+}  // namespace
 
 TRollSurface::TRollSurface(TTillRollPage &page, QWidget *parent) : QWidget(parent), FPage(page)
 {
@@ -53,23 +71,58 @@ TTillRollPage::TTillRollPage(TReportPage page, TTillReport report, TReportHost &
 
 bool TTillRollPage::ShowSelected(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit)
 {
-    pnlContent->setCurrentWidget(pnlShowSelect);
-    dxShowSelect->Clear();
+    ShowSummary({}, false);
     // The rows read before an unreadable report stay in the table; the
     // error is shown after.
     QList<TSummaryRow> rows;
-    const auto show = [this, &rows] {
-        dxShowSelect->SetRows(rows);
-        SummaryView->BestFitAll();
-    };
     try {
         SumDailyReports(selection, label, rows, visit);
     } catch (...) {
-        show();
+        ShowSummary(rows, false);
         throw;
     }
-    show();
+    ShowSummary(rows, false);
     return true;
+}
+
+void TTillRollPage::ShowSummary(QList<TSummaryRow> rows, bool periods)
+{
+    // the columns change with the kind of rows: grouping and sorting by a
+    // column of the other kind end first
+    if (periods != dxShowSelect->PeriodRows()) {
+        SummaryView->Ungroup();
+        SummaryView->SortBy(-1, Qt::AscendingOrder);
+    }
+    dxShowSelect->SetRows(std::move(rows), periods);
+    SummaryView->BestFitAll();
+    pnlContent->setCurrentWidget(pnlShowSelect);
+}
+
+void TTillRollPage::btnSumArchiveClick()
+{
+    if (const std::optional<TArchiveQuery> query = FHost.ChooseArchiveRange())
+        ShowArchiveSums(*query);
+}
+
+void TTillRollPage::ShowArchiveSums(const TArchiveQuery &query)
+{
+    std::optional<TArchiveSums> sums;
+    FHost.RunCommand([&] {
+        const TWaitCursorScope wait;  // restored before an error is shown
+        sums = FHost.SumArchive(query);
+    });
+    if (!sums)
+        return;  // the archive could not be read: told
+    const QString from = query.From.toString(Qt::ISODate);
+    const QString to = query.To.toString(Qt::ISODate);
+    const TReportPageTexts &t = ReportPageTexts;
+    if (sums->Rows.isEmpty()) {
+        FHost.Information(t.ArchiveNothing.arg(sums->Archive, from, to), ReportTexts.sInfo);
+        return;
+    }
+    ShowSummary(sums->Rows, true);
+    lblFile->setText(t.ArchiveLabel.arg(sums->Archive, from, to, ArchiveGroupingText(query.By).toLower()));
+    FHost.ShowResult(t.ArchiveSummed.arg(sums->Reports).arg(from, to, sums->Archive));
 }
 
 void TTillRollPage::ShowFile(const QString &path, const QString &label)
@@ -92,6 +145,8 @@ void TTillRollPage::ShowFile(const QString &path, const QString &label)
 
 std::optional<TSheetData> TTillRollPage::SheetData() const
 {
+    if (pnlContent->currentWidget() == pnlShowSelect && dxShowSelect->PeriodRows())
+        return PeriodSheet(Page(), dxShowSelect->Rows(), Codec().DecimalSeparator());
     if (pnlContent->currentWidget() == pnlShowSelect)
         return SummarySheet(Page(), dxShowSelect->Rows(), Codec().DecimalSeparator());
     if (!FHasReport)

@@ -53,6 +53,14 @@ public:
     // The lines the paper gets for the report shown (none without one).
     QList<TTillLine> PaperLines() const;
 
+    // Sum from archive: the host asks the range, then ShowArchiveSums.
+    void btnSumArchiveClick() override;
+    // The archive's daily reports of the range added up in the summary
+    // table, a row a period, with the range in the file label and the count
+    // in the status line. An archive that cannot be read, or holds no daily
+    // report of the range, is told in a box and the page stays as it was.
+    void ShowArchiveSums(const TArchiveQuery &query);
+
     // Print: Show first, then the report shown (the one before, when the
     // current row's file is missing) to the printer the user chooses.
     void btnPrintClick() override;
@@ -66,6 +74,9 @@ protected:
     bool ShowSelected(const QList<TSelectedReport> &selection, QString &label, const TWalkVisit &visit) override;
 
 private:
+    // The summary panel shown with these rows (of reports, or of periods).
+    void ShowSummary(QList<TSummaryRow> rows, bool periods);
+
     TTillReport FReport;
     QByteArray FReportBuffer;
     bool FHasReport = false;

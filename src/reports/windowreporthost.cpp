@@ -2,6 +2,7 @@
 
 #include "base/dialoglook.h"
 #include "link/prompter.h"
+#include "reports/archiverangedlg.h"
 #include "reports/reportpagetexts.h"
 #include "transfer/commandhost.h"
 #include "transfer/exchangecommands.h"
@@ -71,4 +72,20 @@ void TWindowReportHost::RecyclingReportRead(const TRecyTable &table)
 {
     if (OnRecyclingReport)
         OnRecyclingReport(table);
+}
+
+std::optional<TArchiveQuery> TWindowReportHost::ChooseArchiveRange()
+{
+    if (!OnSumArchive)
+        return std::nullopt;
+    TArchiveRangeDlg dialog(LastArchiveQuery.value_or(DefaultArchiveQuery(QDate::currentDate())), FCommands.Window);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    LastArchiveQuery = dialog.Query();
+    return LastArchiveQuery;
+}
+
+TArchiveSums TWindowReportHost::SumArchive(const TArchiveQuery &query)
+{
+    return OnSumArchive ? OnSumArchive(query) : TArchiveSums();
 }

@@ -7,6 +7,7 @@
 #include "reports/reportstore.h"
 
 #include <functional>
+#include <optional>
 
 class TRunContext;
 struct TCommandHost;
@@ -27,9 +28,19 @@ public:
     TReportStore &Store() override { return FStore; }
     void ShowResult(const QString &text) override;
     void RecyclingReportRead(const TRecyTable &table) override;
+    // Sum from archive: the range dialog (starting at the range chosen last
+    // in this run, else last month) and the window's archive.
+    bool HasArchive() const override { return bool(OnSumArchive); }
+    std::optional<TArchiveQuery> ChooseArchiveRange() override;
+    TArchiveSums SumArchive(const TArchiveQuery &query) override;
 
     // What the window does with a recycling report's entries (none: nothing).
     std::function<void(const TRecyTable &table)> OnRecyclingReport;
+    // The archive's sums over a range (none: the pages offer no Sum from
+    // archive); may throw EAppError.
+    std::function<TArchiveSums(const TArchiveQuery &query)> OnSumArchive;
+    // The range Sum from archive was last given in this run.
+    std::optional<TArchiveQuery> LastArchiveQuery;
 
 private:
     const TCommandHost &FCommands;

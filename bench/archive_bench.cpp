@@ -55,6 +55,8 @@ constexpr double PushGoalSeconds = 60;
 const char *const DepartmentNames[8] = {"BAKERY", "DAIRY", "FRUIT VEG", "DRINKS",
                                         "SWEETS", "HOUSEHOLD", "BOOKS", "STAMPS"};
 const int DepartmentTax[8] = {3, 3, 3, 1, 1, 1, 2, 9};
+// PLU names fit the register's 12 characters: "DAIRY 234".
+const char *const PLUWords[8] = {"BREAD", "DAIRY", "VEG", "DRINK", "SWEET", "SOAP", "BOOK", "STAMP"};
 
 // The sample register with 400 named, priced PLUs in eight departments and
 // a day not yet traded: report 1 of 2026-01-01.
@@ -86,7 +88,7 @@ QJsonObject YearStartState()
         // every tenth fruit or vegetable sold by weight
         const bool weighed = department == 3 && no % 10 == 3;
         plus.append(QJsonObject{{QStringLiteral("no"), no},
-                                {QStringLiteral("name"), QStringLiteral("%1 %2").arg(QLatin1String(DepartmentNames[department - 1])).arg(no)},
+                                {QStringLiteral("name"), QStringLiteral("%1 %2").arg(QLatin1String(PLUWords[department - 1])).arg(no)},
                                 {QStringLiteral("department"), department},
                                 {QStringLiteral("price"), 0.49 + (no * 37 % 2000) / 100.0},
                                 {QStringLiteral("barcode"), 0},

@@ -33,6 +33,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -166,17 +167,20 @@ struct TYearArchive {
     QTemporaryDir Dir;
     std::unique_ptr<TArchive> Archive;
     double Seconds = 0;       // to add the year
+    double CpuSeconds = 0;    // of them on the processor (the rest: waits, other programs)
 
     TYearArchive()
     {
         Archive = std::make_unique<TArchive>(ParseArchiveUrl(QStringLiteral("sqlite:archive.sqlite"), Dir.path()));
         QElapsedTimer clock;
         clock.start();
+        const std::clock_t cpu = std::clock();
         for (const TArchiveReport &report : Year().Reports)
             if (!Archive->Add(report, BenchCodec()))
                 throw std::runtime_error("a report of the year was taken for one already there: "
                                          + report.File.toStdString());
         Seconds = clock.nsecsElapsed() / 1e9;
+        CpuSeconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
     }
 };
 
@@ -218,6 +222,7 @@ void BM_ArchiveYearIntoSQLite(benchmark::State &state)
         state.counters["plus_a_day"] = year.PLUsPerDay;
         state.counters["gen_s"] = year.Seconds;
         state.counters["add_s"] = SharedArchive()->Seconds;
+        state.counters["add_cpu_s"] = SharedArchive()->CpuSeconds;
         state.counters["goal_s"] = AddGoalSeconds;
         state.counters["per_report_ms"] = SharedArchive()->Seconds * 1000 / double(year.Reports.size());
     } catch (const std::exception &e) {

@@ -8,6 +8,12 @@
 //   the top 20 PLUs of the year by revenue and by quantity      goal under 200 ms
 //   the year pushed from SQLite to a new PostgreSQL database    goal under 60 s
 //
+// Each figure is a counter beside its goal: add_s / goal_s (add_cpu_s: of it
+// on the processor; the rest is waiting for the disk or for other programs),
+// ms / goal_ms, push_s / goal_s.
+//
+//   cmake --build build -j2 --target bench_archive_bench && build/bin/bench_archive_bench
+//
 // The PostgreSQL server is a throw-away cluster the benchmark starts itself
 // (TPgServer: a temporary folder, a free loopback port, an ordinary user under
 // root) and stops at the end. It runs with fsync off, as the tests' server
@@ -33,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -246,7 +253,7 @@ void TimeQuestion(benchmark::State &state, double goalMs, Ask ask)
                 state.SkipWithError("the answer is not the year's");
             total += clock.nsecsElapsed() / 1e6;
         }
-        state.counters["ms"] = total / double(state.iterations());
+        state.counters["ms"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations()));
         state.counters["goal_ms"] = goalMs;
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());

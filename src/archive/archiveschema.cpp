@@ -67,6 +67,10 @@ const QList<TMigration> &Migrations()
                          " receipts INTEGER NOT NULL,"
                          " amount NUMERIC NOT NULL,"
                          " PRIMARY KEY (report_id, cashier))"),
+          // No index on plu_no alone: the questions about PLUs go by the
+          // reports of a period and then by the key (report_id, plu_no),
+          // and an index in PLU order takes a page write for almost every
+          // line a report adds.
           QStringLiteral("CREATE TABLE plu_lines ("
                          " report_id BIGINT NOT NULL REFERENCES reports(id) ON DELETE CASCADE,"
                          " plu_no INTEGER NOT NULL,"
@@ -75,7 +79,6 @@ const QList<TMigration> &Migrations()
                          " quantity NUMERIC NOT NULL,"
                          " total NUMERIC NOT NULL,"
                          " PRIMARY KEY (report_id, plu_no))"),
-          QStringLiteral("CREATE INDEX plu_lines_plu ON plu_lines (plu_no)"),
           QStringLiteral("CREATE TABLE department_lines ("
                          " report_id BIGINT NOT NULL REFERENCES reports(id) ON DELETE CASCADE,"
                          " dept_no INTEGER NOT NULL,"

@@ -44,6 +44,25 @@ void InsertRows(const QSqlDatabase &db, const TArchiveLocation &where, const QSt
 {
     if (rows.isEmpty())
         return;
+    if (where.Engine == TArchiveEngine::SQLite) {
+        // SQLite runs one prepared row statement again at little cost. Many
+        // rows a statement cost more there: Qt's driver gives every '?' a
+        // name (":a", ":b", ...) that the engine looks up name by name, so a
+        // statement's time grows with the square of its values.
+        QSqlQuery query(db);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, columns.join(QStringLiteral(", ")),
+                                     QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        if (!query.prepare(sql))
+            Fail(where, QStringLiteral("INSERT INTO ") + table, query.lastError());
+        for (const QVariantList &row : rows) {
+            for (qsizetype c = 0; c < row.size(); ++c)
+                query.bindValue(int(c), row.at(c));
+            if (!query.exec())
+                Fail(where, QStringLiteral("INSERT INTO ") + table, query.lastError());
+        }
+        return;
+    }
     const int perStatement = std::max(1, MaxBoundValues / int(columns.size()));
     const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
     const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))

@@ -124,7 +124,7 @@ int Check(TCli &cli, const QCommandLineParser &args)
 
 extern const TCliCommand ArchiveCommand = {
     "archive",
-    "import|push [URL]|check [--archive URL]",
+    "(import | push [URL] | check) [--archive URL]",
     "bring the catalogues into the report archive, copy it to a server, check it",
     "The report archive holds every fetched report decoded, for \"qv27k sum daily\n"
     "--from --to\" and \"qv27k top plu\": an SQLite file (Data/archive.sqlite, the\n"

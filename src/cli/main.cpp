@@ -234,11 +234,14 @@ int main(int argc, char *argv[])
     if (parser.isSet(fleet)) {
         // Every register has its own port and program folder; the rate and
         // the COMn mappings are this machine's and go for all of them.
-        for (const QCommandLineParser *p : {&parser, &options})
-            if (p->isSet(global.Port) || p->isSet(global.ProgramDir) || p->isSet(global.Register))
-                return Usage(QStringLiteral("--fleet: the fleet file gives each register its port, program "
-                                            "folder and name; --port, --program-dir and --register do not go "
-                                            "with it"));
+        for (const QCommandLineParser *p : {&parser, &options}) {
+            if (p->isSet(global.Port) || p->isSet(global.ProgramDir))
+                return Usage(QStringLiteral("--fleet: the fleet file gives each register its port and program "
+                                            "folder; --port and --program-dir do not go with it"));
+            if (p->isSet(global.Register))
+                return Usage(QStringLiteral("--fleet: each register's name in the report archive is its section's "
+                                            "name; --register does not go with it"));
+        }
         QStringList childOptions;
         for (const QCommandLineParser *p : {&parser, &options})
             if (p->isSet(global.Baud))

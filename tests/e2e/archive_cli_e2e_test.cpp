@@ -7,6 +7,7 @@
 #include "archivee2e.h"
 #include "base/protocol.h"
 #include "link_simprocess.h"
+#include "shopprocess.h"
 #include "sim/simregister.h"
 #include "sim/simreports.h"
 #include "sim/simtrading.h"
@@ -338,6 +339,28 @@ TEST(ArchiveCliInput, PasswordRefusedUsageErrorsAndAFailedArchiveIsAWarning)
     const TQv27kRun check = folder.Run({"archive", "check"});
     EXPECT_EQ(check.Status, 2);
     EXPECT_THAT(check.Err, Not(ContainsText(QStringLiteral("s3cret"))));
+}
+
+// A fleet run archives each register's report under its section's name,
+// and a --register of the fleet's own is refused.
+TEST(ArchiveCliInput, FleetArchivesEachRegisterUnderItsSectionName)
+{
+    QTemporaryDir dir;
+    const QString fleet = dir.filePath(QStringLiteral("shop.ini"));
+    TShopProcess shop(2, fleet, {QStringLiteral("--state"), SampleState, QStringLiteral("--no-save")});
+    ASSERT_EQ(shop.Devices().size(), 2);
+    const TQv27kRun run = RunQv27k(BinDir, {"--fleet", fleet, "report", "daily"});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString() << run.Out.toStdString();
+    EXPECT_THAT(run.Err, Not(ContainsText(QStringLiteral("not archived"))));
+    for (const char *name : {"Register1", "Register2"}) {
+        const std::unique_ptr<TArchive> archive =
+            OpenArchive(QStringLiteral("sqlite:%1/%2/Data/archive.sqlite").arg(dir.path(), QLatin1String(name)));
+        EXPECT_EQ(Column(*archive, QStringLiteral("SELECT g.name FROM reports r JOIN registers g ON g.id = r.register_id")),
+                  QStringList(QLatin1String(name)));
+    }
+    const TQv27kRun named = RunQv27k(BinDir, {"--fleet", fleet, "--register", "shop", "report", "daily"});
+    EXPECT_EQ(named.Status, 2);
+    EXPECT_THAT(named.Err, ContainsText(QStringLiteral("--register does not go with it")));
 }
 
 }  // namespace

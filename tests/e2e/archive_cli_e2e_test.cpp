@@ -155,9 +155,17 @@ TEST_P(ArchiveCli, PushKilledMidWayThenRunAgainEndsWithEveryReportOnce)
         shop.AddReport(rpDaily, QStringLiteral("upXRpt_%1.hex").arg(d), days[d].Daily);
         shop.AddReport(rpPLU, QStringLiteral("upXPLU_%1.hex").arg(d), days[d].PLU);
     }
+    // a row whose file is gone and one whose file is short are skipped, named
+    shop.AddReport(rpDaily, QStringLiteral("short.hex"), days[0].Daily.left(100));
+    shop.AddReport(rpPLU, QStringLiteral("gone.hex"), QByteArray());
+    QFile::remove(shop.File(QStringLiteral("duFile/gone.hex")));
     const TQv27kRun import = shop.Run({"--register", "shop", "archive", "import"});
     ASSERT_EQ(import.Status, 0) << import.Err.toStdString();
-    ASSERT_EQ(import.Out, QStringLiteral("80 reports added, 0 already archived, 0 skipped\n"));
+    ASSERT_EQ(import.Out, QStringLiteral("80 reports added, 0 already archived, 2 skipped\n"));
+    EXPECT_THAT(import.Err, ContainsText(QStringLiteral("skipped daily report ID 41: report file")));
+    EXPECT_THAT(import.Err, ContainsText(QStringLiteral("short.hex\" is short")));
+    EXPECT_THAT(import.Err, ContainsText(QStringLiteral("skipped plu report ID 41: its file")));
+    EXPECT_THAT(import.Err, ContainsText(QStringLiteral("gone.hex\" does not exist")));
 
     // Killed (SIGKILL) once some reports are in the target: a fast push may
     // be over before the count is seen between, so a fresh target is tried

@@ -90,6 +90,23 @@ TEST(ArchiveDaysE2E, ThirtyFetchedDaysAddUpInTheArchive)
             EXPECT_EQ(vat.value(name), expected.value(name)) << name.toStdString();
         }
 
+    // the line of sums as CSV: amounts with 2 decimals
+    const TQv27kRun csv = shop.Run({"sum", "daily", "--from", from, "--to", to, "--by", "week", "--csv"});
+    ASSERT_EQ(csv.Status, 0) << csv.Err.toStdString();
+    const QStringList csvLines = csv.Out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(csvLines.size(), 3);
+    EXPECT_TRUE(csvLines.first().startsWith(QStringLiteral("Period,Reports,Registers,Gross total,Net total,Tax total,Net sales,")))
+        << csvLines.first().toStdString();
+    const auto money = [](qint64 cents) {
+        return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    };
+    const QStringList sumLine = csvLines.last().split(QLatin1Char(','));
+    ASSERT_GE(sumLine.size(), 7) << csvLines.last().toStdString();
+    EXPECT_EQ(sumLine.mid(0, 3), (QStringList{"Sum", "30", "shop"}));
+    EXPECT_EQ(sumLine[4], money(expected.value(QStringLiteral("net_total"))));
+    EXPECT_EQ(sumLine[5], money(expected.value(QStringLiteral("tax_total"))));
+    EXPECT_EQ(sumLine[6], money(expected.value(QStringLiteral("net_sales"))));
+
     // the PLUs by revenue, from the thirty PLU reports
     QMap<int, qint64> revenue;
     for (const QJsonObject &p : plus)

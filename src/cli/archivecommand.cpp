@@ -29,9 +29,17 @@ int Import(TCli &cli, const QCommandLineParser &args)
                         .arg(row.RecvId)
                         .arg(why));
     };
+    int count = 0;
+    for (int i = 0; i < ReportPageCount; ++i)
+        count += OpenCliCatalog(cli, TReportPage(i)).Count();
+    TConsoleProgress &progress = cli.Progress();
+    progress.Show();
+    progress.ShowStatus(QStringLiteral("Importing the report catalogues into %1").arg(archive->Location().Display()));
+    progress.SetMargin(count);
     for (int i = 0; i < ReportPageCount && !cli.Interrupted(); ++i) {
         const TReportPage page = TReportPage(i);
         for (const TCatalogRow &row : OpenCliCatalog(cli, page).Rows()) {
+            progress.SetProgress(added + there + skipped);
             QFile file(row.RecvFile);
             if (!file.exists()) {
                 skip(page, row, QStringLiteral("its file \"%1\" does not exist").arg(row.RecvFile));
@@ -61,6 +69,8 @@ int Import(TCli &cli, const QCommandLineParser &args)
                 break;
         }
     }
+    progress.Close();
+    progress.EndLine();
     const QString counts =
         QStringLiteral("%1 reports added, %2 already archived, %3 skipped").arg(added).arg(there).arg(skipped);
     if (cli.Interrupted()) {
@@ -134,14 +144,15 @@ extern const TCliCommand ArchiveCommand = {
     "import: every row of the six report catalogues into the archive, under the\n"
     "register's name (--register, else [Archive] Register, else the port), the\n"
     "file's modification time as the time it was fetched. Rows whose file is\n"
-    "missing, unreadable or short are skipped with a note on stderr. Prints\n"
-    "\"N reports added, M already archived, K skipped\"; importing again adds\n"
-    "nothing.\n"
+    "missing, unreadable or short are skipped with a note on stderr. Progress\n"
+    "on stderr; prints"
+    " \"N reports added, M already archived, K skipped\" on stdout;\n"
+    "importing again adds nothing.\n"
     "push [URL]: copies the reports the archive URL (else [Archive] PushUrl)\n"
     "does not have yet, each in a transaction of its own: a push that is cut\n"
     "off resumes where it stopped, and shops pushing at once do not copy a\n"
     "report twice. Progress on stderr; prints \"N reports copied, M already\n"
-    "there\".\n"
+    "there\" on stdout. Ctrl+C stops it between two reports.\n"
     "check: prints the daily report numbers missing or repeated per register, a\n"
     "number fetched with different contents and the days without a daily\n"
     "report, one a line, and gives exit status 3; \"no findings\" and 0 otherwise.",

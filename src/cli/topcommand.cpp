@@ -70,7 +70,7 @@ extern const TCliCommand TopCommand = {
             const QJsonObject o{{QStringLiteral("from"), range.From.toString(Qt::ISODate)},
                                 {QStringLiteral("to"), range.To.toString(Qt::ISODate)},
                                 {QStringLiteral("by"), by},
-                                {QStringLiteral("plus"), list}};
+                                {QStringLiteral("items"), list}};
             out << QJsonDocument(o).toJson(QJsonDocument::Indented);
         } else {
             const QChar sep = cli.Context().Codec.DecimalSeparator();

@@ -119,7 +119,7 @@ TEST(ArchiveDaysE2E, ThirtyFetchedDaysAddUpInTheArchive)
     std::sort(ranked.begin(), ranked.end());
     const TQv27kRun top = shop.Run({"top", "plu", "--from", from, "--to", to, "--by", "revenue", "-n", "5", "--json"});
     ASSERT_EQ(top.Status, 0) << top.Err.toStdString();
-    const QJsonArray list = JsonOf(top).value(QStringLiteral("plus")).toArray();
+    const QJsonArray list = JsonOf(top).value(QStringLiteral("items")).toArray();
     ASSERT_EQ(list.size(), std::min<qsizetype>(5, ranked.size()));
     for (int i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i].toObject().value(QStringLiteral("no")).toInt(), ranked[i].second) << "rank " << i + 1;

@@ -73,7 +73,7 @@ TEST_P(ArchiveCli, FetchedReportsGoInOnceWithTheFiguresShowGives)
     QTemporaryDir simDir;
     const QString state = simDir.filePath(QStringLiteral("state.json"));
     ASSERT_TRUE(QFile::copy(SampleState, state));
-    ASSERT_EQ(QProcess::execute(BinDir + QStringLiteral("/qv27k-sim"), {"--state", state, "--sell", "12"}), 0);
+    ASSERT_EQ(RunSim({"--state", state, "--sell", "12"}), 0);
     TSimProcess sim(BinDir, {QStringLiteral("--state"), state, QStringLiteral("--no-save")});
     ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
     // a name with quotes and semicolons is a value, never SQL
@@ -182,10 +182,10 @@ TEST_P(ArchiveCli, PushKilledMidWayThenRunAgainEndsWithEveryReportOnce)
         clock.start();
         while (push.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
             const int in = target->ReportCount();
-            if (in > 0 && in < 80) {
+            if (in > 0 && in < 80)
                 ::kill(pid_t(push.processId()), SIGKILL);
-                break;
-            }
+            if (in > 0)
+                break;  // killed, or over already
             QThread::usleep(500);
         }
         push.waitForFinished(10000);

@@ -25,11 +25,10 @@ TEST(ArchiveDaysE2E, ThirtyFetchedDaysAddUpInTheArchive)
     const QString state = simDir.filePath(QStringLiteral("state.json"));
     ASSERT_TRUE(QFile::copy(SampleState, state));
     QFile::setPermissions(state, QFile::ReadOwner | QFile::WriteOwner);
-    const QString simProgram = BinDir + QStringLiteral("/qv27k-sim");
 
     QList<QJsonObject> dailies, plus;
     for (int day = 0; day < 30; ++day) {
-        ASSERT_EQ(QProcess::execute(simProgram, {"--state", state, "--sell", QString::number(3 + day % 4)}), 0);
+        ASSERT_EQ(RunSim({"--state", state, "--sell", QString::number(3 + day % 4)}), 0);
         {
             TSimProcess sim(BinDir, {QStringLiteral("--state"), state, QStringLiteral("--no-save")});
             ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
@@ -41,7 +40,7 @@ TEST(ArchiveDaysE2E, ThirtyFetchedDaysAddUpInTheArchive)
                 (QLatin1String(kind) == QLatin1String("daily") ? dailies : plus) << JsonOf(show);
             }
         }
-        ASSERT_EQ(QProcess::execute(simProgram, {"--state", state, "--close-day"}), 0);
+        ASSERT_EQ(RunSim({"--state", state, "--close-day"}), 0);
     }
 
     // what the thirty reports say, in cents

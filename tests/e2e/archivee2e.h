@@ -24,6 +24,20 @@ namespace archivee2e {
 inline const QString BinDir = QStringLiteral(QV27K_BIN_DIR);
 inline const QString SampleState = QStringLiteral(QV27K_SOURCE_DIR "/tools/sample-state.json");
 
+// qv27k-sim trading on a state file (--sell N, --close-day): its exit
+// status, -1 when it did not end within half a minute.
+inline int RunSim(const QStringList &args)
+{
+    QProcess p;
+    p.start(BinDir + QStringLiteral("/qv27k-sim"), args);
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(3000);
+        return -1;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 // An amount in cents, as the comparisons take it.
 inline qint64 Cents(double value) { return std::llround(value * 100); }
 

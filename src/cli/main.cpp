@@ -106,7 +106,9 @@ void ApplyProgramDir(TRunContext &context, const QCommandLineParser &parser, con
         context.SetProgramDir(parser.value(o.ProgramDir));
 }
 
-void ApplyLinkOptions(TCli &cli, const QCommandLineParser &parser, const TGlobalOptions &o)
+// The options of the run: the COMn mappings, the rate, the register's name
+// in the archive and the port.
+void ApplyRunOptions(TCli &cli, const QCommandLineParser &parser, const TGlobalOptions &o)
 {
     TRunContext &context = cli.Context();
     for (const QString &mapping : parser.values(o.Com))
@@ -249,8 +251,8 @@ int main(int argc, char *argv[])
         try {
             cli.Context().ApplyPlatformSettings();
             WarnSettings(cli);
-            ApplyLinkOptions(cli, parser, global);
-            ApplyLinkOptions(cli, options, global);
+            ApplyRunOptions(cli, parser, global);
+            ApplyRunOptions(cli, options, global);
             cli.CatchInterrupt();
             status = RunFleet(cli, parser.value(fleet), childOptions, positional, jobCount);
         } catch (const ECliUsage &e) {
@@ -269,8 +271,8 @@ int main(int argc, char *argv[])
         context.ApplyPlatformSettings();
         context.ReadCommSettings();
         WarnSettings(cli);
-        ApplyLinkOptions(cli, parser, global);
-        ApplyLinkOptions(cli, options, global);
+        ApplyRunOptions(cli, parser, global);
+        ApplyRunOptions(cli, options, global);
         cli.CatchInterrupt();
         status = command->Run(cli, options);
     } catch (const ECliUsage &e) {

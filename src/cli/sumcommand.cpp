@@ -111,8 +111,7 @@ int SumArchive(TCli &cli, const QCommandLineParser &args, bool json, bool csv, c
 
 extern const TCliCommand SumCommand = {
     "sum",
-    "KIND [ID...] | daily --from YYYY-MM-DD --to YYYY-MM-DD [--by day|week|month|register] "
-    "[--json|--csv|--xlsx OUT]",
+    "KIND [ID...] | daily --from DATE --to DATE [--by PERIOD] [--json|--csv|--xlsx OUT]",
     "sum stored reports of a kind, as Show selected report does",
     "Combines the stored reports of the catalogue rows given by their report\n"
     "IDs (see \"qv27k reports KIND\"), in the order given; all rows of the\n"

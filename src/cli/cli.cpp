@@ -101,8 +101,10 @@ TCli::~TCli() = default;
 
 TReportStore &TCli::Reports()
 {
-    if (!FReports)
+    if (!FReports) {
         FReports = std::make_unique<TReportStore>(FContext);
+        FArchiveSession.Attach(*FReports);
+    }
     return *FReports;
 }
 

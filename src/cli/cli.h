@@ -2,6 +2,7 @@
 // What a qv27k command works with: the link component, the progress on
 // stderr, the prompter that answers from options, and stdout for results.
 
+#include "archive/archivesession.h"
 #include "cli/clicommand.h"
 #include "cli/consoleprogress.h"
 #include "base/runcontext.h"
@@ -42,8 +43,11 @@ public:
     TRunContext &Context() { return FContext; }
     // The link component of the exchanges (logging on, like the manager's).
     TVornIBusComm &Link();
-    // The reports and catalogues of the program folder.
+    // The reports and catalogues of the program folder; every report fetched
+    // into it also goes into the report archive.
     TReportStore &Reports();
+    // The report archive of the run (SYSTEM.CFG [Archive], --register).
+    TArchiveSession &ArchiveSession() { return FArchiveSession; }
     TConsoleProgress &Progress() { return FProgress; }
     TCliPrompter &Prompter() { return FPrompter; }
     // Results (file paths, JSON) go to stdout.
@@ -74,6 +78,7 @@ public:
 
 private:
     TRunContext FContext;
+    TArchiveSession FArchiveSession{FContext};
     TConsoleProgress FProgress;
     TCliPrompter FPrompter;
     QTextStream FOut;

@@ -33,8 +33,9 @@
 class QCommandLineParser;
 class TCli;
 
-// ceChanges: qv27k diff found something a download would change.
-enum TCliExit { ceOk = 0, ceFailed = 1, ceUsage = 2, ceChanges = 3 };
+// ceChanges: qv27k diff found something a download would change;
+// ceFindings: qv27k archive check found something.
+enum TCliExit { ceOk = 0, ceFailed = 1, ceUsage = 2, ceChanges = 3, ceFindings = 3 };
 
 // A usage or input error: the message goes to stderr, the exit status is 2.
 class ECliUsage : public EAppError {

@@ -29,6 +29,8 @@ const char *const ExitText =
     "     stderr), the port could not be opened or stopped working, a file could\n"
     "     not be saved, or Ctrl+C (or SIGTERM) cancelled it\n"
     "  2  usage or input error (the message is on stderr)\n"
+    "  3  qv27k diff: a download would change something; qv27k archive check:\n"
+    "     the archive has findings (listed on stdout)\n"
     "Progress goes to stderr: a bar on a terminal, one line a step otherwise.\n"
     "With --fleet: 0 when the command succeeded on every register, 1 when it\n"
     "failed on any (the summary table says which and why), 2 for a bad fleet file.\n"
@@ -58,8 +60,13 @@ struct TGlobalOptions {
                        "2 = 38400, 3 = 57600, 4 = 115200 bit/s (default: SYSTEM.CFG [Comm] "
                        "BaudRate)."),
         QStringLiteral("0-4")};
+    QCommandLineOption Register{
+        QStringLiteral("register"),
+        QStringLiteral("The register's name in the report archive (default: SYSTEM.CFG [Archive] Register, "
+                       "else the port)."),
+        QStringLiteral("NAME")};
 
-    void AddTo(QCommandLineParser &parser) const { parser.addOptions({ProgramDir, Port, Com, Baud}); }
+    void AddTo(QCommandLineParser &parser) const { parser.addOptions({ProgramDir, Port, Com, Baud, Register}); }
 };
 
 void Print(std::FILE *stream, const QString &text)
@@ -99,8 +106,11 @@ void ApplyProgramDir(TRunContext &context, const QCommandLineParser &parser, con
         context.SetProgramDir(parser.value(o.ProgramDir));
 }
 
-void ApplyLinkOptions(TRunContext &context, const QCommandLineParser &parser, const TGlobalOptions &o)
+// The options of the run: the COMn mappings, the rate, the register's name
+// in the archive and the port.
+void ApplyRunOptions(TCli &cli, const QCommandLineParser &parser, const TGlobalOptions &o)
 {
+    TRunContext &context = cli.Context();
     for (const QString &mapping : parser.values(o.Com))
         if (!context.ApplyComOverride(mapping))
             throw ECliUsage(QStringLiteral("--com expects N=DEVICE, e.g. --com 2=/dev/ttyUSB0, not \"%1\"").arg(mapping));
@@ -111,6 +121,11 @@ void ApplyLinkOptions(TRunContext &context, const QCommandLineParser &parser, co
             throw ECliUsage(QStringLiteral("--baud expects 0 to 4 (9600 to 115200 bit/s), not \"%1\"")
                                 .arg(parser.value(o.Baud)));
         context.BaudRateIndex = rate;
+    }
+    if (parser.isSet(o.Register)) {
+        if (parser.value(o.Register).trimmed().isEmpty())
+            throw ECliUsage(QStringLiteral("--register expects the register's name, e.g. --register shop1"));
+        cli.ArchiveSession().RegisterOverride = parser.value(o.Register).trimmed();
     }
     if (parser.isSet(o.Port)) {
         if (parser.value(o.Port).trimmed().isEmpty())
@@ -221,10 +236,14 @@ int main(int argc, char *argv[])
     if (parser.isSet(fleet)) {
         // Every register has its own port and program folder; the rate and
         // the COMn mappings are this machine's and go for all of them.
-        for (const QCommandLineParser *p : {&parser, &options})
+        for (const QCommandLineParser *p : {&parser, &options}) {
             if (p->isSet(global.Port) || p->isSet(global.ProgramDir))
                 return Usage(QStringLiteral("--fleet: the fleet file gives each register its port and program "
                                             "folder; --port and --program-dir do not go with it"));
+            if (p->isSet(global.Register))
+                return Usage(QStringLiteral("--fleet: each register's name in the report archive is its section's "
+                                            "name; --register does not go with it"));
+        }
         QStringList childOptions;
         for (const QCommandLineParser *p : {&parser, &options})
             if (p->isSet(global.Baud))
@@ -232,8 +251,8 @@ int main(int argc, char *argv[])
         try {
             cli.Context().ApplyPlatformSettings();
             WarnSettings(cli);
-            ApplyLinkOptions(cli.Context(), parser, global);
-            ApplyLinkOptions(cli.Context(), options, global);
+            ApplyRunOptions(cli, parser, global);
+            ApplyRunOptions(cli, options, global);
             cli.CatchInterrupt();
             status = RunFleet(cli, parser.value(fleet), childOptions, positional, jobCount);
         } catch (const ECliUsage &e) {
@@ -252,8 +271,8 @@ int main(int argc, char *argv[])
         context.ApplyPlatformSettings();
         context.ReadCommSettings();
         WarnSettings(cli);
-        ApplyLinkOptions(context, parser, global);
-        ApplyLinkOptions(context, options, global);
+        ApplyRunOptions(cli, parser, global);
+        ApplyRunOptions(cli, options, global);
         cli.CatchInterrupt();
         status = command->Run(cli, options);
     } catch (const ECliUsage &e) {

@@ -35,15 +35,19 @@ TReportPage PageArgument(const QCommandLineParser &args, const char *command, bo
     return page;
 }
 
-// One fetch's outcome: the stored path on stdout, a failure on stderr.
+// One fetch's outcome: the stored path on stdout, a failure on stderr. A
+// report stored but not archived is a warning: its file and catalogue row
+// stay, and so does the fetch's result.
 bool Report(TCli &cli, const TFetchResult &r)
 {
+    const QString kind = QString::fromLatin1(ReportPageInfo(r.Page).Kind);
     if (r.Result == erDone) {
         cli.Out() << r.Path << '\n';
         cli.Out().flush();
+        if (!r.Stored.Ok)
+            cli.Message(QStringLiteral("qv27k: %1 report stored, %2").arg(kind, r.Stored.Text));
         return true;
     }
-    const QString kind = QString::fromLatin1(ReportPageInfo(r.Page).Kind);
     const QString kept = r.PartialMessage();
     const QString what = r.Result == erCancelled ? QStringLiteral("qv27k: %1 report: cancelled").arg(kind)
                                                  : QStringLiteral("qv27k: %1 report not fetched (%2)").arg(kind, r.Failure);
@@ -64,7 +68,12 @@ extern const TCliCommand ReportCommand = {
     "a report that fails is skipped and the others still run. The path of each\n"
     "stored report is printed. Exit status 1 when any report was not fetched;\n"
     "a copy that cannot be written (Temp/Test.hex of the cash report) is only\n"
-    "a warning on stderr.",
+    "a warning on stderr.\n"
+    "Each stored report also goes into the report archive (SYSTEM.CFG [Archive]\n"
+    "Url, else Data/archive.sqlite) under the register's name (--register, else\n"
+    "[Archive] Register, else the port). A report that cannot be archived is a\n"
+    "warning on stderr (\"qv27k: daily report stored, not archived: REASON\");\n"
+    "its file and catalogue row are kept and the exit status is the fetch's.",
     [](QCommandLineParser &parser) {
         parser.addPositionalArgument(QStringLiteral("KIND"),
                                      QStringLiteral("daily, cashier, cash, plu, dept, recy or all."));

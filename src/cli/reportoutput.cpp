@@ -62,6 +62,22 @@ void PrintCsv(QTextStream &out, const QStringList &titles, const QList<QStringLi
         line(row);
 }
 
+void PrintRows(QTextStream &out, bool csv, const QStringList &titles, const QList<QStringList> &rows)
+{
+    if (csv)
+        PrintCsv(out, titles, rows);
+    else
+        PrintTable(out, titles, rows);
+}
+
+void PrintSheet(QTextStream &out, bool csv, const TSheetData &sheet)
+{
+    QList<QStringList> rows = sheet.Rows;
+    if (!sheet.Footer.isEmpty())
+        rows << sheet.Footer;
+    PrintRows(out, csv, sheet.Titles(), rows);
+}
+
 TReportPage KindOption(const char *command, const QString &word)
 {
     TReportPage page = rpDaily;

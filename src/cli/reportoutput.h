@@ -2,6 +2,7 @@
 // What qv27k show and qv27k sum print alike: tables in columns or CSV, the
 // report kind word, a catalogue opened, and item records as JSON.
 
+#include "base/sheetdata.h"
 #include "reports/reportfetch.h"
 #include "reports/reportrecords.h"
 
@@ -20,6 +21,10 @@ double Rounded(double value, double scale);
 void PrintTable(QTextStream &out, const QStringList &titles, const QList<QStringList> &rows);
 // The same as CSV (fields quoted where needed, CRLF line ends).
 void PrintCsv(QTextStream &out, const QStringList &titles, const QList<QStringList> &rows);
+// One of the two: CSV when csv is set, else the table in columns.
+void PrintRows(QTextStream &out, bool csv, const QStringList &titles, const QList<QStringList> &rows);
+// A sheet's titles, rows and footer (when it has one) the same way.
+void PrintSheet(QTextStream &out, bool csv, const TSheetData &sheet);
 
 // The page of a KIND word; a usage error of the command otherwise.
 TReportPage KindOption(const char *command, const QString &word);

@@ -235,10 +235,7 @@ extern const TCliCommand ShowCommand = {
         } else {
             const QStringList titles = ItemReportTitles(page);
             const QList<QStringList> rows = ItemReportRows(page, buf, status, codec);
-            if (csv)
-                PrintCsv(out, titles, rows);
-            else
-                PrintTable(out, titles, rows);
+            PrintRows(out, csv, titles, rows);
         }
         out.flush();
         return ceOk;

@@ -4,6 +4,7 @@
 // give the item table summed item by item.
 
 #include "base/runcontext.h"
+#include "cli/archivecli.h"
 #include "cli/cli.h"
 #include "cli/reportoutput.h"
 #include "images/codecs.h"
@@ -42,14 +43,7 @@ void PrintDaily(QTextStream &out, TReportPage page, const QList<TSummaryRow> &ro
         out << QJsonDocument(o).toJson(QJsonDocument::Indented);
         return;
     }
-    const TSheetData sheet = SummarySheet(page, rows, separator);
-    const QStringList titles = sheet.Titles();
-    QList<QStringList> lines = sheet.Rows;
-    lines << sheet.Footer;
-    if (csv)
-        PrintCsv(out, titles, lines);
-    else
-        PrintTable(out, titles, lines);
+    PrintSheet(out, csv, SummarySheet(page, rows, separator));
 }
 
 QJsonArray ItemSumsJson(const TItemSums &sums)
@@ -79,11 +73,45 @@ QJsonArray ItemSumsJson(const TItemSums &sums)
     return items;
 }
 
+// sum daily --from --to: the archive's daily reports of the range, added up
+// by day, week, month or register.
+int SumArchive(TCli &cli, const QCommandLineParser &args, bool json, bool csv, const QString &xlsx)
+{
+    const TDateRange range = DateRangeOption("sum", args);
+    TArchiveGrouping by = TArchiveGrouping::Day;
+    const QString byWord = args.isSet(QStringLiteral("by")) ? args.value(QStringLiteral("by")) : QStringLiteral("day");
+    if (!FindArchiveGrouping(byWord, by))
+        throw ECliUsage(QStringLiteral("sum: --by expects day, week, month or register, not \"%1\"").arg(byWord));
+    const std::unique_ptr<TArchive> archive = OpenCliArchive(cli, "sum", args);
+    const QList<TDailySums> periods = archive->SumDaily(range.From, range.To, by);
+    const QChar separator = cli.Context().Codec.DecimalSeparator();
+    QTextStream &out = cli.Out();
+    if (json) {
+        QJsonArray list;
+        for (const TDailySums &s : periods)
+            list.append(DailySumsJson(s, true));
+        const QJsonObject o{{QStringLiteral("from"), range.From.toString(Qt::ISODate)},
+                            {QStringLiteral("to"), range.To.toString(Qt::ISODate)},
+                            {QStringLiteral("by"), byWord.toLower()},
+                            {QStringLiteral("periods"), list},
+                            {QStringLiteral("sums"), DailySumsJson(AddedUp(periods), false)}};
+        out << QJsonDocument(o).toJson(QJsonDocument::Indented);
+    } else {
+        const TSheetData sheet = DailySumsSheet(periods, separator);
+        if (!xlsx.isEmpty())
+            SaveXlsx(xlsx, {sheet});
+        else
+            PrintSheet(out, csv, sheet);
+    }
+    out.flush();
+    return ceOk;
+}
+
 }  // namespace
 
 extern const TCliCommand SumCommand = {
     "sum",
-    "KIND [ID...] [--json|--csv|--xlsx OUT]",
+    "KIND [ID...] | daily --from DATE --to DATE [--by PERIOD] [--json|--csv|--xlsx OUT]",
     "sum stored reports of a kind, as Show selected report does",
     "Combines the stored reports of the catalogue rows given by their report\n"
     "IDs (see \"qv27k reports KIND\"), in the order given; all rows of the\n"
@@ -96,12 +124,24 @@ extern const TCliCommand SumCommand = {
     "PLU or recycling report ends the command (exit status 2).\n"
     "--json prints one object (amounts in currency units), --csv a table for\n"
     "a spreadsheet; --xlsx OUT writes the table (and the line of sums) to the\n"
-    "workbook OUT instead, numbers as numbers.",
+    "workbook OUT instead, numbers as numbers.\n"
+    "daily --from --to: the daily reports of those days from the report archive\n"
+    "(see \"qv27k archive --help\") instead of catalogue rows, added up by day,\n"
+    "ISO week (2026-W45), month or register (--by, default day); of a report\n"
+    "fetched more than once only the last counts. A line a period: the reports,\n"
+    "the registers, gross, net and tax totals, net sales, net, tax and gross of\n"
+    "each VAT letter, receipts, fiscal receipts, cash in drawer and each\n"
+    "cashier's receipts and amount, then a line of sums.",
     [](QCommandLineParser &parser) {
         parser.addOption({QStringLiteral("json"), QStringLiteral("Print the summary as JSON.")});
         parser.addOption({QStringLiteral("csv"), QStringLiteral("Print the summary as CSV.")});
         parser.addOption({QStringLiteral("xlsx"), QStringLiteral("Write the summary to the workbook OUT."),
                           QStringLiteral("OUT")});
+        AddDateRangeOptions(parser, QStringLiteral("the daily reports to add up from the archive"));
+        parser.addOption({QStringLiteral("by"),
+                          QStringLiteral("With --from and --to: a line a day, week, month or register (default day)."),
+                          QStringLiteral("day|week|month|register")});
+        AddArchiveOption(parser);
         parser.addPositionalArgument(QStringLiteral("KIND"),
                                      QStringLiteral("daily, cashier, cash, plu, dept or recy."));
         parser.addPositionalArgument(QStringLiteral("ID"), QStringLiteral("Report IDs of the catalogue."),
@@ -117,6 +157,14 @@ extern const TCliCommand SumCommand = {
         if (int(json) + int(csv) + int(!xlsx.isEmpty()) > 1)
             throw ECliUsage(QStringLiteral("sum: give one of --json, --csv and --xlsx"));
         const TReportPage page = KindOption("sum", words.takeFirst());
+        const bool fromArchive = args.isSet(QStringLiteral("from")) || args.isSet(QStringLiteral("to"));
+        if (fromArchive || args.isSet(QStringLiteral("by")) || args.isSet(QStringLiteral("archive"))) {
+            if (page != rpDaily)
+                throw ECliUsage(QStringLiteral("sum: --from, --to, --by and --archive go with the daily reports only"));
+            if (!words.isEmpty())
+                throw ECliUsage(QStringLiteral("sum: report IDs do not go with --from and --to"));
+            return SumArchive(cli, args, json, csv, xlsx);
+        }
         const TReportCatalog &catalog = OpenCliCatalog(cli, page);
 
         QList<TSelectedReport> selection;
@@ -159,10 +207,8 @@ extern const TCliCommand SumCommand = {
                 const QJsonObject o{{QStringLiteral("kind"), QString::fromLatin1(ReportPageInfo(page).Kind)},
                                     {QStringLiteral("items"), ItemSumsJson(*sums)}};
                 out << QJsonDocument(o).toJson(QJsonDocument::Indented);
-            } else if (csv) {
-                PrintCsv(out, ItemReportTitles(page), sums->Rows());
             } else {
-                PrintTable(out, ItemReportTitles(page), sums->Rows());
+                PrintRows(out, csv, ItemReportTitles(page), sums->Rows());
             }
         }
         out.flush();

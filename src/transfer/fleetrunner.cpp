@@ -54,8 +54,10 @@ QStringList TFleetRunner::ChildArguments(int i) const
     const TFleetRegister &r = FRegisters.at(i);
     QStringList command = FCommand;
     command.replaceInStrings(FleetNamePlaceholder, r.Name);
-    return QStringList{QStringLiteral("--program-dir"), r.ProgramDir, QStringLiteral("--port"), r.Device} + FOptions
-           + command;
+    // the section's name is the register's name in the report archive
+    return QStringList{QStringLiteral("--program-dir"), r.ProgramDir, QStringLiteral("--port"), r.Device,
+                       QStringLiteral("--register"), r.Name}
+           + FOptions + command;
 }
 
 void TFleetRunner::SetJobs(int jobs) { FJobs = std::max(1, jobs); }

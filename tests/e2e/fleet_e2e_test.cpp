@@ -238,7 +238,8 @@ TEST_F(FleetRunner, EachRegisterHasItsOwnOutcome)
     EXPECT_EQ(ended.size(), 2);
     EXPECT_EQ(runner.ChildArguments(0),
               (QStringList{QStringLiteral("--program-dir"), runner.Registers()[0].ProgramDir, QStringLiteral("--port"),
-                           QStringLiteral("/dev/null"), QStringLiteral("reports"), QStringLiteral("daily")}));
+                           QStringLiteral("/dev/null"), QStringLiteral("--register"), QStringLiteral("A"),
+                           QStringLiteral("reports"), QStringLiteral("daily")}));
 }
 
 TEST_F(FleetRunner, EachRegistersNameInTheCommandGivesItsOwnFile)
@@ -250,7 +251,8 @@ TEST_F(FleetRunner, EachRegistersNameInTheCommandGivesItsOwnFile)
         {QStringLiteral("upload"), QStringLiteral("out/{name}.PLU"), QStringLiteral("--plu"), QStringLiteral("1-9")});
     EXPECT_EQ(runner.ChildArguments(1),
               (QStringList{QStringLiteral("--program-dir"), runner.Registers()[1].ProgramDir, QStringLiteral("--port"),
-                           QStringLiteral("/dev/ttyS1"), QStringLiteral("--baud"), QStringLiteral("4"),
+                           QStringLiteral("/dev/ttyS1"), QStringLiteral("--register"), QStringLiteral("Till2"),
+                           QStringLiteral("--baud"), QStringLiteral("4"),
                            QStringLiteral("upload"), QStringLiteral("out/Till2.PLU"), QStringLiteral("--plu"),
                            QStringLiteral("1-9")}));
 }

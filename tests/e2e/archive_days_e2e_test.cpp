@@ -26,23 +26,32 @@ TEST(ArchiveDaysE2E, ThirtyFetchedDaysAddUpInTheArchive)
     ASSERT_TRUE(QFile::copy(SampleState, state));
     QFile::setPermissions(state, QFile::ReadOwner | QFile::WriteOwner);
 
+    // One register trades thirty days: the day's receipts and its close are
+    // typed on the simulator's input, and every day's daily report is
+    // fetched over the line; the PLU report on every third day (it takes a
+    // second of the line's time, and a third of the days rank the PLUs as
+    // well as all of them).
     QList<QJsonObject> dailies, plus;
+    TSimProcess sim(BinDir, {QStringLiteral("--state"), state, QStringLiteral("--no-save")});
+    ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
     for (int day = 0; day < 30; ++day) {
-        ASSERT_EQ(RunSim({"--state", state, "--sell", QString::number(3 + day % 4)}), 0);
-        {
-            TSimProcess sim(BinDir, {QStringLiteral("--state"), state, QStringLiteral("--no-save")});
-            ASSERT_FALSE(sim.Device().isEmpty()) << sim.Error().toStdString();
-            for (const char *kind : {"daily", "plu"}) {
-                const TQv27kRun fetch = shop.Run({"--port", sim.Device(), "--register", "shop", "report", QLatin1String(kind)});
-                ASSERT_EQ(fetch.Status, 0) << "day " << day << ": " << fetch.Err.toStdString();
-                const TQv27kRun show = shop.Run({"show", fetch.Out.trimmed(), "--json"});
-                ASSERT_EQ(show.Status, 0) << show.Err.toStdString();
-                (QLatin1String(kind) == QLatin1String("daily") ? dailies : plus) << JsonOf(show);
-            }
+        const QString sold = sim.Type(QStringLiteral("sell %1").arg(3 + day % 4));
+        ASSERT_TRUE(sold.contains(QStringLiteral("rung up"))) << "day " << day << ": " << sold.toStdString();
+        QStringList kinds{QStringLiteral("daily")};
+        if (day % 3 == 0)
+            kinds << QStringLiteral("plu");
+        for (const QString &kind : kinds) {
+            const TQv27kRun fetch = shop.Run({"--port", sim.Device(), "--register", "shop", "report", kind});
+            ASSERT_EQ(fetch.Status, 0) << "day " << day << ": " << fetch.Err.toStdString();
+            const TQv27kRun show = shop.Run({"show", fetch.Out.trimmed(), "--json"});
+            ASSERT_EQ(show.Status, 0) << show.Err.toStdString();
+            (kind == QLatin1String("daily") ? dailies : plus) << JsonOf(show);
         }
-        ASSERT_EQ(RunSim({"--state", state, "--close-day"}), 0);
+        const QString closed = sim.Type(QStringLiteral("close-day"));
+        ASSERT_FALSE(closed.isEmpty()) << "day " << day;
+        ASSERT_FALSE(closed.contains(QStringLiteral("cannot"))) << closed.toStdString();
     }
-
+    ASSERT_EQ(plus.size(), 10);
     // what the thirty reports say, in cents
     QMap<QString, qint64> expected;
     for (const QJsonObject &d : dailies) {
@@ -129,7 +138,7 @@ TEST(ArchiveDaysE2E, ThirtyFetchedDaysAddUpInTheArchive)
     const QString central = SharedPgServer().Url(SharedPgServer().UniqueDatabase());
     const TQv27kRun push = shop.Run({"archive", "push", central});
     ASSERT_EQ(push.Status, 0) << push.Err.toStdString();
-    EXPECT_EQ(push.Out, QStringLiteral("60 reports copied, 0 already there\n"));
+    EXPECT_EQ(push.Out, QStringLiteral("40 reports copied, 0 already there\n"));
     const TQv27kRun there = shop.Run(sumArgs + QStringList{"--archive", central});
     ASSERT_EQ(there.Status, 0) << there.Err.toStdString();
     EXPECT_EQ(JsonOf(there), result);

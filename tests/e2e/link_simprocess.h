@@ -42,6 +42,21 @@ public:
     }
     QString Device() const { return FDevice; }
     QString Error() const { return FError; }
+    // Types a line on the simulator's input ("sell 3", "close-day") and
+    // waits for its answer on stderr; the answer, or empty when none came
+    // within the deadline.
+    QString Type(const QString &line, int deadlineMs = 5000)
+    {
+        FProcess.write((line + QLatin1Char('\n')).toLocal8Bit());
+        FProcess.setReadChannel(QProcess::StandardError);
+        QElapsedTimer clock;
+        clock.start();
+        while (!FProcess.canReadLine() && clock.elapsed() < deadlineMs)
+            FProcess.waitForReadyRead(100);
+        const QString answer = FProcess.canReadLine() ? QString::fromLocal8Bit(FProcess.readLine()).trimmed() : QString();
+        FProcess.setReadChannel(QProcess::StandardOutput);
+        return answer;
+    }
     // Ends the simulator at once (SIGKILL), as a pulled cable or a crash.
     void Kill()
     {

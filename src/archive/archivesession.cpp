@@ -31,9 +31,28 @@ TArchive &TArchiveSession::Archive()
     return *FArchive;
 }
 
+namespace {
+
+constexpr qint64 RetryOpenAfterMs = 60000;
+
+}  // namespace
+
 TStoredNote TArchiveSession::Store(TReportPage page, const QString &path, const QByteArray &bytes)
 {
+    if (!FArchive && !FOpenError.isEmpty() && FSinceOpenError.isValid()
+        && FSinceOpenError.elapsed() < RetryOpenAfterMs)
+        return {false, ReportPageTexts.NotArchived.arg(FOpenError)};
     try {
+        if (!FArchive) {
+            try {
+                Archive();
+                FOpenError.clear();
+            } catch (const EArchiveError &e) {
+                FOpenError = e.Message();
+                FSinceOpenError.start();
+                throw;
+            }
+        }
         const bool added = Archive().Add({RegisterName(), page, path, bytes, QDateTime::currentDateTime()}, FContext.Codec);
         return {true, added ? ReportPageTexts.Archived : ReportPageTexts.AlreadyArchived};
     } catch (const EAppError &e) {

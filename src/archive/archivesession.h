@@ -6,6 +6,8 @@
 
 #include "archive/archive.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
 
 class TRunContext;
@@ -29,7 +31,10 @@ public:
     TArchive &Archive();
 
     // Archives one stored report: "archived", "already archived" or "not
-    // archived: REASON"; never throws.
+    // archived: REASON"; never throws. An archive that could not be opened
+    // is not tried again for the reports of the next minute (a server that
+    // is down would hold every report of "all" up for its connect timeout):
+    // they get the same reason at once.
     TStoredNote Store(TReportPage page, const QString &path, const QByteArray &bytes);
     // Makes store archive every report it stores from now on.
     void Attach(TReportStore &store);
@@ -37,4 +42,6 @@ public:
 private:
     const TRunContext &FContext;
     std::unique_ptr<TArchive> FArchive;
+    QString FOpenError;              // why the last open failed
+    QElapsedTimer FSinceOpenError;   // since then
 };

@@ -4,7 +4,7 @@
 // (day, week, month or register), OK and Cancel; OK only for a range whose
 // first day is not after its last.
 
-#include "reports/reportform.h"
+#include "reports/archivequery.h"
 
 #include <QDialog>
 

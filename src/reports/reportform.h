@@ -12,6 +12,7 @@
 // the report shown, its records); nothing of it is program-wide.
 
 #include "base/sheetdata.h"
+#include "reports/archivequery.h"
 #include "reports/catalogmodel.h"
 #include "reports/reportfetch.h"
 #include "reports/reportpagetexts.h"
@@ -33,21 +34,6 @@ class QSplitter;
 class QStackedWidget;
 class QTableView;
 class TItemTableModel;
-
-// Sum from archive: the daily reports of the archive dated From..To (both
-// included), added up by day, week, month or register.
-struct TArchiveQuery {
-    QDate From, To;
-    QString By = QStringLiteral("day");  // "day", "week", "month" or "register"
-};
-
-// The archive's answer: a summary row a period (the period's name in
-// RptDate, the money fields summed), and the archive's name for the user.
-struct TArchiveSums {
-    QList<TSummaryRow> Rows;
-    int Reports = 0;  // the daily reports added up
-    QString Archive;
-};
 
 class TReportHost {
 public:

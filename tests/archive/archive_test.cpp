@@ -13,6 +13,7 @@
 #include "sim/simtrading.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
@@ -717,11 +718,14 @@ TEST_P(ArchiveEngines, DailySumsCountEachDayOnceByItsLastFetch)
 
 // PLU reports of two registers from 31 October 2026 to 10 January 2027, with
 // days fetched twice: A's day of 15 December has its later fetch archived
-// first; B's day of 15 November its earlier fetch first; A's day of 1
-// November is fetched again with other contents (sold PLUs left out).
+// first; B's day of 15 November its earlier fetch first; A's day of 31
+// October, its only day of the month, is fetched again with other contents
+// (PLUs sold in the first fetch left out).
 void TradePLUDays(TArchive &archive)
 {
     TSimRegister a = SampleRegister(), b = SampleRegister();
+    sim::CloseDay(a);  // the sample's own sales of the day are gone
+    sim::CloseDay(b);
     b.Status.ReportNo = 40;
     const auto add = [&](const QString &name, const TSimRegister &reg, int minutes) {
         const QDateTime at(reg.Status.ReportDate, QTime(20, 0).addSecs(60 * minutes));
@@ -733,7 +737,7 @@ void TradePLUDays(TArchive &archive)
         QDate Date;
         int Twice;   // 0: once; 1: later fetch archived first; 2: earlier first; 3: again with other contents
     } days[] = {
-        {&a, "A", QDate(2026, 10, 31), 0}, {&a, "A", QDate(2026, 11, 1), 3},  {&a, "A", QDate(2026, 11, 15), 0},
+        {&a, "A", QDate(2026, 10, 31), 3}, {&a, "A", QDate(2026, 11, 1), 0},  {&a, "A", QDate(2026, 11, 15), 0},
         {&a, "A", QDate(2026, 11, 30), 0}, {&a, "A", QDate(2026, 12, 1), 0},  {&a, "A", QDate(2026, 12, 15), 1},
         {&a, "A", QDate(2026, 12, 31), 0}, {&a, "A", QDate(2027, 1, 1), 0},   {&a, "A", QDate(2027, 1, 10), 0},
         {&b, "B", QDate(2026, 11, 15), 2}, {&b, "B", QDate(2026, 11, 30), 0}, {&b, "B", QDate(2026, 12, 31), 0},
@@ -758,7 +762,16 @@ void TradePLUDays(TArchive &archive)
             }
         } else if (d.Twice == 3) {
             TSimRegister again = other;
-            sim::Sell(again, 2, 9999);
+            sim::Sell(again, 1, 9999);
+            const auto sold = [](const TSimRegister &x) {
+                QSet<int> plus;
+                const TReportBuffer buf{SimReportBytes(x, TSimReport::PLU), QString()};
+                for (const TPLURec &p : DecodePLUReport(buf, DecodeEcrStatus(buf, 0)))
+                    if (p.Quantity != 0 || p.Total != 0)
+                        plus << p.No;
+                return plus;
+            };
+            EXPECT_FALSE(sold(again).contains(sold(reg)));
             add(name, reg, -60);
             add(name, again, 60);
         } else {

@@ -209,6 +209,10 @@ void InsertLines(const QSqlDatabase &db, const TArchiveLocation &where, qint64 r
     }
 }
 
+// Any number: the lock class the writers of one register's PLU reports take
+// turns on (PostgreSQL), with the register's id as the second key.
+constexpr int RegisterPLULock = 0x71762738;
+
 // The counted report of a register's kind and number (0: none).
 qint64 CountedReport(const QSqlDatabase &db, const TArchiveLocation &where, qint64 registerId, const QVariant &kind,
                      const QVariant &reportNo)
@@ -233,9 +237,10 @@ qint64 AddReportWithLines(const QSqlDatabase &db, const TArchiveLocation &where,
     const bool plu = kind.toString() == ArchiveKind(rpPLU);
     qint64 before = 0;
     if (plu) {
-        // two writers of one register's PLU reports take turns from here
-        // (PostgreSQL locks the row; an SQLite writer has the file already)
-        RunSql(db, where, QStringLiteral("UPDATE registers SET name = name WHERE id = ?"), {registerId});
+        // two writers of one register's PLU reports take turns from here to
+        // the commit (an SQLite writer has the whole file already)
+        if (where.Engine == TArchiveEngine::PostgreSQL)
+            RunSql(db, where, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {RegisterPLULock, registerId});
         before = CountedReport(db, where, registerId, kind, reportNo);
     }
     const qint64 id = InsertReport(db, where, registerId, columns);

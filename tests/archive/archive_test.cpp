@@ -1215,6 +1215,10 @@ TEST_F(ArchivePush, TwoShopsPushingAtOnceGiveEachReportOnce)
     TArchive target(central);
     EXPECT_EQ(target.ReportCount(), 18);
     EXPECT_EQ(Duplicates(target), QString());
+    const QDate from(2000, 1, 1), to(2099, 12, 31);   // whole months: the month sums alone
+    const QList<TPLUTotal> expected = CountedLinesTop(target, from, to, true);
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(TopTexts(target.TopPLUs(from, to, true, 1000)), TopTexts(expected));
     EXPECT_EQ(Rows(target, QStringLiteral("SELECT name FROM registers ORDER BY name")),
               (QStringList{QStringLiteral("North"), QStringLiteral("Shared"), QStringLiteral("South")}));
 }

@@ -249,7 +249,9 @@ qint64 AddReportWithLines(const QSqlDatabase &db, const TArchiveLocation &where,
     InsertLines(db, where, id, lines);
     if (!plu)
         return id;
-    const qint64 now = CountedReport(db, where, registerId, kind, reportNo);
+    // the first report of its number counts; a further one when it was
+    // fetched after the one counted so far
+    const qint64 now = before == 0 ? id : CountedReport(db, where, registerId, kind, reportNo);
     if (now == before)
         return id;
     const QString one = QStringLiteral("r.id = ?");

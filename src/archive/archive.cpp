@@ -209,10 +209,6 @@ void InsertLines(const QSqlDatabase &db, const TArchiveLocation &where, qint64 r
     }
 }
 
-// Any number: the lock class the writers of one register's PLU reports take
-// turns on (PostgreSQL), with the register's id as the second key.
-constexpr int RegisterPLULock = 0x71762738;
-
 // The counted report of a register's kind and number (0: none).
 qint64 CountedReport(const QSqlDatabase &db, const TArchiveLocation &where, qint64 registerId, const QVariant &kind,
                      const QVariant &reportNo)
@@ -238,9 +234,11 @@ qint64 AddReportWithLines(const QSqlDatabase &db, const TArchiveLocation &where,
     qint64 before = 0;
     if (plu) {
         // two writers of one register's PLU reports take turns from here to
-        // the commit (an SQLite writer has the whole file already)
+        // the commit on the register's row (an SQLite writer has the whole
+        // file already); a server's advisory lock takes the push a third
+        // longer
         if (where.Engine == TArchiveEngine::PostgreSQL)
-            RunSql(db, where, QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"), {RegisterPLULock, registerId});
+            RunSql(db, where, QStringLiteral("UPDATE registers SET name = name WHERE id = ?"), {registerId});
         before = CountedReport(db, where, registerId, kind, reportNo);
     }
     const qint64 id = InsertReport(db, where, registerId, columns);

@@ -112,6 +112,8 @@ const QList<TMigration> &Migrations()
                          " total NUMERIC NOT NULL,"
                          " line_count INTEGER NOT NULL,"
                          " PRIMARY KEY (register_id, month, plu_no))"),
+          // the months of a question, out of the years an archive holds
+          QStringLiteral("CREATE INDEX plu_month_totals_month ON plu_month_totals (month)"),
           AddToPLUMonthTotalsSql(QStringLiteral("r.kind = 'plu' AND ") + CountedReportCondition(), false)}},
     };
     return list;

@@ -209,6 +209,59 @@ void InsertLines(const QSqlDatabase &db, const TArchiveLocation &where, qint64 r
     }
 }
 
+// The counted report of a register's kind and number (0: none).
+qint64 CountedReport(const QSqlDatabase &db, const TArchiveLocation &where, qint64 registerId, const QVariant &kind,
+                     const QVariant &reportNo)
+{
+    QSqlQuery q = RunSql(db, where,
+                         QStringLiteral("SELECT r.id FROM reports r WHERE r.register_id = ? AND r.kind = ?"
+                                        " AND r.report_no = ? AND ")
+                             + CountedReportCondition(),
+                         {registerId, kind, reportNo});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+// Adds a report row (its columns in ReportColumns' order) and its lines; its
+// id, or 0 when the register has these bytes already. A PLU report that
+// becomes the counted one of its number takes the place of the report
+// counted before it in plu_month_totals; one fetched earlier than that
+// report changes nothing there.
+qint64 AddReportWithLines(const QSqlDatabase &db, const TArchiveLocation &where, qint64 registerId,
+                          const QVariantList &columns, const TLines &lines)
+{
+    const QVariant kind = columns.at(0), reportNo = columns.at(1);
+    const bool plu = kind.toString() == ArchiveKind(rpPLU);
+    qint64 before = 0;
+    if (plu) {
+        // two writers of one register's PLU reports take turns from here to
+        // the commit on the register's row (an SQLite writer has the whole
+        // file already); a server's advisory lock takes the push a third
+        // longer
+        if (where.Engine == TArchiveEngine::PostgreSQL)
+            RunSql(db, where, QStringLiteral("UPDATE registers SET name = name WHERE id = ?"), {registerId});
+        before = CountedReport(db, where, registerId, kind, reportNo);
+    }
+    const qint64 id = InsertReport(db, where, registerId, columns);
+    if (id == 0)
+        return 0;
+    InsertLines(db, where, id, lines);
+    if (!plu)
+        return id;
+    // the first report of its number counts; a further one when it was
+    // fetched after the one counted so far
+    const qint64 now = before == 0 ? id : CountedReport(db, where, registerId, kind, reportNo);
+    if (now == before)
+        return id;
+    const QString one = QStringLiteral("r.id = ?");
+    if (before != 0)
+        RunSql(db, where, AddToPLUMonthTotalsSql(one, true), {before});
+    RunSql(db, where, AddToPLUMonthTotalsSql(one, false), {now});
+    if (before != 0)
+        RunSql(db, where, QStringLiteral("DELETE FROM plu_month_totals WHERE register_id = ? AND line_count = 0"),
+               {registerId});
+    return id;
+}
+
 // The daily, cashier and cash reports are one read of the daily block: the
 // day's daily report may have the very bytes of a cashier report fetched
 // before it (no sale in between). It is the same report, from now on known
@@ -220,16 +273,6 @@ void MarkAsDaily(const QSqlDatabase &db, const TArchiveLocation &where, const QS
            QStringLiteral("UPDATE reports SET kind = ? WHERE sha256 = ? AND kind IN (?, ?)"
                           " AND register_id = (SELECT id FROM registers WHERE name = ?)"),
            {ArchiveKind(rpDaily), sha256, ArchiveKind(rpCashier), ArchiveKind(rpCash), registerName});
-}
-
-// Of the reports of a register, kind and number, only the last fetched
-// (by its fetch time, not by when it came into the archive: a catalogue
-// imported afterwards brings older fetches in later).
-QString LastOfNumberCondition()
-{
-    return QStringLiteral("NOT EXISTS (SELECT 1 FROM reports later WHERE later.register_id = r.register_id"
-                          " AND later.kind = r.kind AND later.report_no = r.report_no AND (later.fetched_at > "
-                          "r.fetched_at OR (later.fetched_at = r.fetched_at AND later.id > r.id)))");
 }
 
 QString IsoWeek(const QDate &date)
@@ -370,11 +413,12 @@ bool TArchive::Add(const TArchiveReport &report, const TTextCodec &codec)
     TArchiveTransaction transaction(db, FWhere);
     const qint64 registerId = EnsureRegister(db, FWhere, report.Register);
     const QDateTime fetched = report.FetchedAt.isValid() ? report.FetchedAt : QDateTime::currentDateTime();
-    const qint64 id = InsertReport(db, FWhere, registerId,
-                                   {kind, status.ReportNo, OrNull(IsoDate(status.ReportDate)),
-                                    OrNull(status.ReportTime), int(status.Decimals), QDir::toNativeSeparators(report.File),
-                                    ReportHash(report.Bytes), int(report.Bytes.size()),
-                                    FetchTimeText(fetched)});
+    const qint64 id = AddReportWithLines(db, FWhere, registerId,
+                                         {kind, status.ReportNo, OrNull(IsoDate(status.ReportDate)),
+                                          OrNull(status.ReportTime), int(status.Decimals),
+                                          QDir::toNativeSeparators(report.File), ReportHash(report.Bytes),
+                                          int(report.Bytes.size()), FetchTimeText(fetched)},
+                                         lines);
     if (id == 0) {
         if (report.Page == rpDaily) {
             MarkAsDaily(db, FWhere, report.Register, ReportHash(report.Bytes));
@@ -382,7 +426,6 @@ bool TArchive::Add(const TArchiveReport &report, const TTextCodec &codec)
         }
         return false;  // nothing was added
     }
-    InsertLines(db, FWhere, id, lines);
     transaction.Commit();
     return true;
 }
@@ -416,7 +459,7 @@ QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiv
                                         " FROM reports r JOIN registers g ON g.id = r.register_id"
                                         " JOIN daily_totals d ON d.report_id = r.id"
                                         " WHERE r.kind = 'daily' AND r.report_date BETWEEN ? AND ? AND ")
-                             + LastOfNumberCondition() + QStringLiteral(" ORDER BY r.id"),
+                             + CountedReportCondition() + QStringLiteral(" ORDER BY r.id"),
                          range);
     while (q.next()) {
         const QString name = q.value(1).toString();
@@ -493,18 +536,39 @@ QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiv
 
 QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRevenue, int n) const
 {
-    if (n <= 0)
+    if (n <= 0 || !from.isValid() || !to.isValid())
         return {};  // SQLite reads LIMIT -1 as no limit, PostgreSQL refuses it
     const QSqlDatabase db = Database();
     const QString from_ = from.toString(Qt::ISODate), to_ = to.toString(Qt::ISODate);
+    // The whole months of the range come from plu_month_totals; the days of
+    // a month the range begins or ends inside of from the lines of the
+    // counted reports (a range inside one month from the lines only).
+    const QDate firstWhole = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    const QDate lastWhole = to.day() == to.daysInMonth() ? to : QDate(to.year(), to.month(), 1).addDays(-1);
+    QDate headEnd = firstWhole.addDays(-1), tailStart = lastWhole.addDays(1);
+    if (firstWhole > lastWhole) {
+        headEnd = to;
+        tailStart = to.addDays(1);
+    }
+    const auto iso = [](const QDate &d) { return d.toString(Qt::ISODate); };
+    const QString month = QStringLiteral("yyyy-MM");
+    // sums rounded to their units before they are ordered: SQLite adds the
+    // decimals up as binary fractions, and two equal sums must tie
     QSqlQuery q = RunSql(db, FWhere,
-                         QStringLiteral("SELECT p.plu_no, SUM(p.quantity), SUM(p.total)"
+                         QStringLiteral("SELECT s.plu_no, SUM(s.quantity), SUM(s.total) FROM ("
+                                        "SELECT m.plu_no, m.quantity, m.total FROM plu_month_totals m"
+                                        " WHERE m.month BETWEEN ? AND ?"
+                                        " UNION ALL"
+                                        " SELECT p.plu_no, p.quantity, p.total"
                                         " FROM plu_lines p JOIN reports r ON r.id = p.report_id"
-                                        " WHERE r.kind = 'plu' AND r.report_date BETWEEN ? AND ? AND ")
-                             + LastOfNumberCondition()
-                             + QStringLiteral(" GROUP BY p.plu_no ORDER BY %1 DESC, p.plu_no LIMIT ?")
-                                   .arg(byRevenue ? QStringLiteral("SUM(p.total)") : QStringLiteral("SUM(p.quantity)")),
-                         {from_, to_, n});
+                                        " WHERE r.kind = 'plu'"
+                                        " AND (r.report_date BETWEEN ? AND ? OR r.report_date BETWEEN ? AND ?) AND ")
+                             + CountedReportCondition()
+                             + QStringLiteral(") s GROUP BY s.plu_no ORDER BY ROUND(SUM(s.%1), %2) DESC, s.plu_no LIMIT ?")
+                                   .arg(byRevenue ? QStringLiteral("total") : QStringLiteral("quantity"))
+                                   .arg(byRevenue ? 4 : 3),
+                         {firstWhole.toString(month), lastWhole.toString(month), from_, iso(headEnd),
+                          iso(tailStart), to_, n});
     QList<TPLUTotal> list;
     while (q.next())
         list << TPLUTotal{q.value(0).toInt(), QString(), ToUnits(q.value(1), ArchiveQuantityScale),
@@ -659,9 +723,7 @@ TPushResult TArchive::PushTo(TArchive &target, const std::function<bool(int, int
             lines << rows;
         }
         TArchiveTransaction transaction(to, there);
-        const qint64 newId = InsertReport(to, there, EnsureRegister(to, there, name), report);
-        if (newId != 0) {
-            InsertLines(to, there, newId, lines);
+        if (AddReportWithLines(to, there, EnsureRegister(to, there, name), report, lines) != 0) {
             transaction.Commit();
             ++result.Copied;
         } else {

@@ -98,6 +98,23 @@ const QList<TMigration> &Migrations()
                          " returned_quantity INTEGER NOT NULL,"
                          " returned_total NUMERIC NOT NULL,"
                          " PRIMARY KEY (report_id, entry_no))")}},
+        // The PLU lines of the counted reports added up by register, month
+        // and PLU: a question over whole months reads these few rows
+        // instead of every line of the period. line_count is the number of
+        // lines in a row's sums: a row whose lines all left (a later fetch
+        // without that PLU) goes, as the PLU is then sold nowhere.
+        {2,
+         {QStringLiteral("CREATE TABLE plu_month_totals ("
+                         " register_id BIGINT NOT NULL REFERENCES registers(id),"
+                         " month TEXT NOT NULL,"
+                         " plu_no INTEGER NOT NULL,"
+                         " quantity NUMERIC NOT NULL,"
+                         " total NUMERIC NOT NULL,"
+                         " line_count INTEGER NOT NULL,"
+                         " PRIMARY KEY (register_id, month, plu_no))"),
+          // the months of a question, out of the years an archive holds
+          QStringLiteral("CREATE INDEX plu_month_totals_month ON plu_month_totals (month)"),
+          AddToPLUMonthTotalsSql(QStringLiteral("r.kind = 'plu' AND ") + CountedReportCondition(), false)}},
     };
     return list;
 }
@@ -158,6 +175,30 @@ const QStringList &ReportColumns()
                                      QStringLiteral("sha256"),      QStringLiteral("size"),
                                      QStringLiteral("fetched_at")};
     return columns;
+}
+
+QString CountedReportCondition()
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM reports later WHERE later.register_id = r.register_id"
+                          " AND later.kind = r.kind AND later.report_no = r.report_no AND (later.fetched_at > "
+                          "r.fetched_at OR (later.fetched_at = r.fetched_at AND later.id > r.id)))");
+}
+
+QString ReportMonthSql() { return QStringLiteral("substr(CAST(r.report_date AS TEXT), 1, 7)"); }
+
+QString AddToPLUMonthTotalsSql(const QString &which, bool subtract)
+{
+    const QString sign = subtract ? QStringLiteral("-") : QString();
+    return QStringLiteral("INSERT INTO plu_month_totals (register_id, month, plu_no, quantity, total, line_count)"
+                          " SELECT r.register_id, %1, p.plu_no, %2SUM(p.quantity), %2SUM(p.total), %2COUNT(*)"
+                          " FROM plu_lines p JOIN reports r ON r.id = p.report_id"
+                          " WHERE r.report_date IS NOT NULL AND %3"
+                          " GROUP BY r.register_id, %1, p.plu_no"
+                          " ON CONFLICT (register_id, month, plu_no) DO UPDATE SET"
+                          " quantity = plu_month_totals.quantity + excluded.quantity,"
+                          " total = plu_month_totals.total + excluded.total,"
+                          " line_count = plu_month_totals.line_count + excluded.line_count")
+        .arg(ReportMonthSql(), sign, which);
 }
 
 int LatestArchiveSchema() { return Migrations().last().Version; }

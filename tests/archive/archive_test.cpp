@@ -13,6 +13,7 @@
 #include "sim/simtrading.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
@@ -22,11 +23,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -711,6 +714,189 @@ TEST_P(ArchiveEngines, DailySumsCountEachDayOnceByItsLastFetch)
 }
 
 // ---------------------------------------------------------------------------
+// The top PLUs of any range, from month sums and lines
+
+// PLU reports of two registers from 31 October 2026 to 10 January 2027, with
+// days fetched twice: A's day of 15 December has its later fetch archived
+// first; B's day of 15 November its earlier fetch first; A's day of 31
+// October, its only day of the month, is fetched again with other contents
+// (PLUs sold in the first fetch left out).
+void TradePLUDays(TArchive &archive)
+{
+    TSimRegister a = SampleRegister(), b = SampleRegister();
+    sim::CloseDay(a);  // the sample's own sales of the day are gone
+    sim::CloseDay(b);
+    b.Status.ReportNo = 40;
+    const auto add = [&](const QString &name, const TSimRegister &reg, int minutes) {
+        const QDateTime at(reg.Status.ReportDate, QTime(20, 0).addSecs(60 * minutes));
+        EXPECT_TRUE(archive.Add(Report(name, rpPLU, SimReportBytes(reg, TSimReport::PLU), at), Codec()));
+    };
+    const struct {
+        TSimRegister *Reg;
+        const char *Name;
+        QDate Date;
+        int Twice;   // 0: once; 1: later fetch archived first; 2: earlier first; 3: again with other contents
+    } days[] = {
+        {&a, "A", QDate(2026, 10, 31), 3}, {&a, "A", QDate(2026, 11, 1), 0},  {&a, "A", QDate(2026, 11, 15), 0},
+        {&a, "A", QDate(2026, 11, 30), 0}, {&a, "A", QDate(2026, 12, 1), 0},  {&a, "A", QDate(2026, 12, 15), 1},
+        {&a, "A", QDate(2026, 12, 31), 0}, {&a, "A", QDate(2027, 1, 1), 0},   {&a, "A", QDate(2027, 1, 10), 0},
+        {&b, "B", QDate(2026, 11, 15), 2}, {&b, "B", QDate(2026, 11, 30), 0}, {&b, "B", QDate(2026, 12, 31), 0},
+        {&b, "B", QDate(2027, 1, 2), 0},
+    };
+    quint32 seed = 0;
+    for (const auto &d : days) {
+        TSimRegister &reg = *d.Reg;
+        const QString name = QString::fromLatin1(d.Name);
+        reg.Status.ReportDate = d.Date;
+        const TSimRegister other = reg;
+        sim::Sell(reg, 6, ++seed);
+        if (d.Twice == 1 || d.Twice == 2) {
+            const TSimRegister early = reg;
+            sim::Sell(reg, 4, ++seed);
+            if (d.Twice == 1) {
+                add(name, reg, 60);
+                add(name, early, -60);
+            } else {
+                add(name, early, -60);
+                add(name, reg, 60);
+            }
+        } else if (d.Twice == 3) {
+            TSimRegister again = other;
+            sim::Sell(again, 1, 9999);
+            const auto sold = [](const TSimRegister &x) {
+                QSet<int> plus;
+                const TReportBuffer buf{SimReportBytes(x, TSimReport::PLU), QString()};
+                for (const TPLURec &p : DecodePLUReport(buf, DecodeEcrStatus(buf, 0)))
+                    if (p.Quantity != 0 || p.Total != 0)
+                        plus << p.No;
+                return plus;
+            };
+            EXPECT_FALSE(sold(again).contains(sold(reg)));
+            add(name, reg, -60);
+            add(name, again, 60);
+        } else {
+            add(name, reg, 0);
+        }
+        sim::CloseDay(reg);
+    }
+}
+
+// The top PLUs worked out from the lines themselves: of the PLU reports of
+// one register and number the last fetched (by time, then by row) counts;
+// a PLU's name is that of the last report of the range that has it.
+QList<TPLUTotal> CountedLinesTop(const TArchive &archive, const QDate &from, const QDate &to, bool byRevenue)
+{
+    struct TReportRow {
+        qint64 Id;
+        QString Key, Date, FetchedAt;
+    };
+    QList<TReportRow> reports;
+    QMap<QString, TReportRow> counted;
+    QSqlQuery r = RunSql(archive.Database(), archive.Location(),
+                         QStringLiteral("SELECT id, register_id, report_no, report_date, fetched_at FROM reports"
+                                        " WHERE kind = 'plu'"));
+    while (r.next()) {
+        const TReportRow row{r.value(0).toLongLong(), Text(r.value(1)) + QLatin1Char('/') + Text(r.value(2)),
+                             Text(r.value(3)), Text(r.value(4))};
+        reports << row;
+        const auto it = counted.constFind(row.Key);
+        if (it == counted.cend() || std::pair(it->FetchedAt, it->Id) < std::pair(row.FetchedAt, row.Id))
+            counted[row.Key] = row;
+    }
+    const QString first = from.toString(Qt::ISODate), last = to.toString(Qt::ISODate);
+    std::map<int, TPLUTotal> sums;
+    std::map<int, std::tuple<QString, QString, qint64>> namedBy;   // the report a name comes from
+    QSqlQuery l = RunSql(archive.Database(), archive.Location(),
+                         QStringLiteral("SELECT report_id, plu_no, name, quantity, total FROM plu_lines"));
+    while (l.next()) {
+        const qint64 id = l.value(0).toLongLong();
+        const auto report = std::find_if(reports.cbegin(), reports.cend(), [id](const TReportRow &x) { return x.Id == id; });
+        if (report == reports.cend() || report->Date < first || report->Date > last)
+            continue;
+        const int no = l.value(1).toInt();
+        const std::tuple<QString, QString, qint64> order{report->Date, report->FetchedAt, id};
+        if (!namedBy.count(no) || namedBy[no] < order) {
+            namedBy[no] = order;
+            sums[no].Name = l.value(2).toString();
+        }
+        if (counted.value(report->Key).Id != id)
+            continue;
+        TPLUTotal &sum = sums[no];
+        sum.No = no;
+        sum.Quantity += ToUnits(l.value(3), ArchiveQuantityScale);
+        sum.Total += ToUnits(l.value(4), ArchiveMoneyScale);
+    }
+    QList<TPLUTotal> list;
+    for (const auto &[no, sum] : sums)
+        if (sum.No != 0)
+            list << sum;
+    std::stable_sort(list.begin(), list.end(), [byRevenue](const TPLUTotal &x, const TPLUTotal &y) {
+        return byRevenue ? x.Total > y.Total : x.Quantity > y.Quantity;
+    });
+    return list;
+}
+
+void ExpectTopsOfRanges(const TArchive &archive)
+{
+    const struct {
+        const char *Name;
+        QDate From, To;
+    } ranges[] = {
+        {"the whole year", QDate(2026, 1, 1), QDate(2026, 12, 31)},
+        {"one whole month", QDate(2026, 11, 1), QDate(2026, 11, 30)},
+        {"mid-month to mid-month", QDate(2026, 10, 31), QDate(2026, 12, 15)},
+        {"inside one month", QDate(2026, 11, 2), QDate(2026, 11, 30)},
+        {"one day", QDate(2026, 12, 15), QDate(2026, 12, 15)},
+        {"from a first to mid-month", QDate(2026, 11, 1), QDate(2026, 12, 14)},
+        {"over the year end", QDate(2026, 12, 2), QDate(2027, 1, 2)},
+        {"whole months over the year end", QDate(2026, 10, 1), QDate(2027, 1, 31)},
+        {"backwards", QDate(2026, 12, 31), QDate(2026, 11, 1)},
+    };
+    for (const auto &range : ranges)
+        for (const bool byRevenue : {false, true}) {
+            SCOPED_TRACE(std::string(range.Name) + (byRevenue ? " by revenue" : " by quantity"));
+            const QList<TPLUTotal> expected = CountedLinesTop(archive, range.From, range.To, byRevenue);
+            EXPECT_EQ(expected.isEmpty(), QString::fromLatin1(range.Name) == QLatin1String("backwards"));
+            EXPECT_EQ(TopTexts(archive.TopPLUs(range.From, range.To, byRevenue, 1000)), TopTexts(expected));
+            EXPECT_EQ(TopTexts(archive.TopPLUs(range.From, range.To, byRevenue, 3)), TopTexts(expected.mid(0, 3)));
+        }
+}
+
+TEST_P(ArchiveEngines, TopPLUsOfAnyRangeAreTheCountedLinesAddedUp)
+{
+    const TArchiveLocation where = Where();
+    TArchive archive(where);
+    TradePLUDays(archive);
+    {
+        SCOPED_TRACE("as archived");
+        ExpectTopsOfRanges(archive);
+    }
+    {
+        SCOPED_TRACE("pushed into the other engine");
+        TArchive other(GetParam().Postgres
+                           ? ParseArchiveUrl(QStringLiteral("sqlite:Data/pushed.sqlite"), Dir.Path())
+                           : ParseArchiveUrl(SharedPgServer().Url(SharedPgServer().UniqueDatabase()), Dir.Path()));
+        EXPECT_EQ(archive.PushTo(other).Copied, archive.ReportCount());
+        ExpectTopsOfRanges(other);
+    }
+
+    // the archive as a program of schema version 1 left it (the same tables
+    // without the month sums) is brought up to date when it is opened
+    const QString monthSums = QStringLiteral("SELECT g.name, m.month, m.plu_no, m.quantity, m.total, m.line_count"
+                                             " FROM plu_month_totals m JOIN registers g ON g.id = m.register_id"
+                                             " ORDER BY g.name, m.month, m.plu_no");
+    const QStringList kept = Rows(archive, monthSums, {}, {4}, {3});
+    EXPECT_FALSE(kept.isEmpty());
+    RunSql(archive.Database(), where, QStringLiteral("DROP TABLE plu_month_totals"));
+    RunSql(archive.Database(), where, QStringLiteral("DELETE FROM schema_version WHERE version > 1"));
+    TArchive migrated(where);
+    EXPECT_EQ(migrated.SchemaVersion(), 2);
+    EXPECT_EQ(Rows(migrated, monthSums, {}, {4}, {3}), kept);
+    SCOPED_TRACE("migrated from version 1");
+    ExpectTopsOfRanges(migrated);
+}
+
+// ---------------------------------------------------------------------------
 // Check
 
 struct TCheckCase {
@@ -1029,6 +1215,10 @@ TEST_F(ArchivePush, TwoShopsPushingAtOnceGiveEachReportOnce)
     TArchive target(central);
     EXPECT_EQ(target.ReportCount(), 18);
     EXPECT_EQ(Duplicates(target), QString());
+    const QDate from(2000, 1, 1), to(2099, 12, 31);   // whole months: the month sums alone
+    const QList<TPLUTotal> expected = CountedLinesTop(target, from, to, true);
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(TopTexts(target.TopPLUs(from, to, true, 1000)), TopTexts(expected));
     EXPECT_EQ(Rows(target, QStringLiteral("SELECT name FROM registers ORDER BY name")),
               (QStringList{QStringLiteral("North"), QStringLiteral("Shared"), QStringLiteral("South")}));
 }

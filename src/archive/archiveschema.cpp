@@ -114,7 +114,10 @@ const QList<TMigration> &Migrations()
                          " PRIMARY KEY (register_id, month, plu_no))"),
           // the months of a question, out of the years an archive holds
           QStringLiteral("CREATE INDEX plu_month_totals_month ON plu_month_totals (month)"),
-          AddToPLUMonthTotalsSql(QStringLiteral("r.kind = 'plu' AND ") + CountedReportCondition(), false)}},
+          AddToPLUMonthTotalsSql(QStringLiteral("r.kind = 'plu' AND ") + CountedReportCondition(), false),
+          // for a person's own questions: the reports that count, of each
+          // register's report number of a kind the one fetched last
+          QStringLiteral("CREATE VIEW counted_reports AS SELECT r.* FROM reports r WHERE ") + CountedReportCondition()}},
     };
     return list;
 }

@@ -881,12 +881,14 @@ TEST_P(ArchiveEngines, TopPLUsOfAnyRangeAreTheCountedLinesAddedUp)
     }
 
     // the archive as a program of schema version 1 left it (the same tables
-    // without the month sums) is brought up to date when it is opened
+    // without the month sums and the view of counted reports) is brought up
+    // to date when it is opened
     const QString monthSums = QStringLiteral("SELECT g.name, m.month, m.plu_no, m.quantity, m.total, m.line_count"
                                              " FROM plu_month_totals m JOIN registers g ON g.id = m.register_id"
                                              " ORDER BY g.name, m.month, m.plu_no");
     const QStringList kept = Rows(archive, monthSums, {}, {4}, {3});
     EXPECT_FALSE(kept.isEmpty());
+    RunSql(archive.Database(), where, QStringLiteral("DROP VIEW counted_reports"));
     RunSql(archive.Database(), where, QStringLiteral("DROP TABLE plu_month_totals"));
     RunSql(archive.Database(), where, QStringLiteral("DELETE FROM schema_version WHERE version > 1"));
     TArchive migrated(where);

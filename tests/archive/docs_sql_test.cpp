@@ -68,7 +68,10 @@ TEST_P(DocsSql, ExampleQueriesRunAndAgreeWithTheProgram)
     }
 
     // the VAT example over November gives what SumDaily gives
-    const QString vatSql = queries.at(1);
+    const auto vat = std::find_if(queries.cbegin(), queries.cend(),
+                                  [](const QString &sql) { return sql.contains(QLatin1String("vat_groups")); });
+    ASSERT_NE(vat, queries.cend());
+    const QString vatSql = *vat;
     QSqlQuery q(archive.Database());
     ASSERT_TRUE(q.exec(vatSql));
     const QList<TDailySums> sums =

@@ -47,6 +47,12 @@
     X(Archived, "archived")                                                                                         \
     X(AlreadyArchived, "already archived")                                                                          \
     X(NotArchived, "not archived: %1")                                                                              \
+    X(LastCollection, "Last collection: %1, %2 of %3 registers, %4")                                                \
+    X(CollectToday, "today %1")                                                                                     \
+    X(CollectYesterday, "yesterday %1")                                                                             \
+    X(CollectAllReports, "all reports")                                                                             \
+    X(CollectFailed, "not all reports from %1")                                                                     \
+    X(CollectFindings, "; archive check: %1 findings")                                                              \
     X(SheetPLU, "PLU report")                                                                                       \
     X(SheetDepartment, "Department report")                                                                         \
     X(SheetRecycling, "Recycling report")                                                                           \

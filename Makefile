@@ -9,7 +9,8 @@ PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev \
            libcsv-dev libxlsxwriter-dev zlib1g-dev \
            xvfb xauth imagemagick poppler-utils python3-openpyxl \
            qt6-translations-l10n strace \
-           postgresql libqt6sql6-sqlite libqt6sql6-psql
+           postgresql libqt6sql6-sqlite libqt6sql6-psql \
+           systemd
 # ... and for `make fuzz` (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES = clang libclang-rt-dev
 

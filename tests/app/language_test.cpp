@@ -328,7 +328,7 @@ bool SameInPolish(const QString &text)
 {
     static const QSet<QString> words = {"OK",  "Port", "COM", "flt", "PLU", "CSV", "XLSX", "PDF", "PNG",
                                         "SVG", "TAB",  "VAT", "ID",  "ECR", "UTF", "windows", "en", "pl",
-                                        "bit", "Import"};
+                                        "bit", "Import", "min"};
     // the program's name, and single letters (VAT groups A to I)
     if (text == QLatin1String("QV27K PLU manager"))
         return true;

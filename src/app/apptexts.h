@@ -15,7 +15,7 @@
     X(RecyclingReportStep, "Recycling report")                                                                 \
     X(RecyclingReportTaken, "The recycling table now holds the entries of this report (Edit > Undo brings back the previous ones).") \
     X(CollectUnreadable, "Last collection: its record cannot be read")                                          \
-    X(CollectNone, "No collection has run yet: the record of collections (%1) holds no run.")                  \
+    X(CollectNone, "No collection has run yet (none is recorded in %1).")                                       \
     X(CollectTitle, "Last collection")                                                                         \
     X(CollectTimes, "Started %1, ended %2")                                                                    \
     X(CollectRegisterHead, "Register")                                                                         \

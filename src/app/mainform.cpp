@@ -100,6 +100,12 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent, int edition)
     // a line longer than the bar (a file path and the archive's reason) is
     // read whole under the mouse
     connect(Status1, &QStatusBar::messageChanged, Status1, [this](const QString &text) { Status1->setToolTip(text); });
+    connect(Status1, &QStatusBar::messageChanged, this, [this](const QString &text) {
+        if (!FStarted)
+            return;
+        FCollectAside = !text.isEmpty();
+        CollectLabel->setVisible(!CollectLabel->text().isEmpty() && !FCollectAside);
+    });
     PortLabel = new QLabel(this);
     // a minimum width of its own would keep the window from narrowing
     PortLabel->setMinimumWidth(1);
@@ -107,9 +113,11 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent, int edition)
     MarkRuntimeText(PortLabel);
     CollectLabel = new QLabel(this);
     CollectLabel->setMinimumWidth(1);
+    CollectLabel->setStyleSheet(QStringLiteral("QLabel { border-right: 1px solid palette(mid); padding-right: 6px; }"));
     CollectLabel->setObjectName(QStringLiteral("CollectLabel"));
     MarkRuntimeText(CollectLabel);
     Status1->addPermanentWidget(CollectLabel);
+    CollectLabel->hide();  // until the first showing reads the record
     Status1->addPermanentWidget(PortLabel);
     ShowPortStatus();
     // a run may end while the window is open, and "today" becomes
@@ -118,7 +126,6 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent, int edition)
     FCollectClock->setInterval(60 * 1000);
     connect(FCollectClock, &QTimer::timeout, this, &TMainForm::ShowLastCollection);
     FCollectClock->start();
-    ShowLastCollection();
 
     CommDlg = new TCommDlg(FContext, this);
     ProgressForm = new TProgressForm(this);
@@ -501,6 +508,9 @@ void TMainForm::FormShow()
         warnings << AppTexts.SettingUnusable.arg(SettingPlace(w), w.UsedInstead);
     if (!warnings.isEmpty())
         ShowMessage(warnings.join(QLatin1Char(' ')));
+    // in the language just applied
+    ShowLastCollection();
+    FStarted = true;
     emit FirstShown();
 }
 
@@ -618,6 +628,7 @@ void TMainForm::ShowLastCollection()
         try {
             FLastRun = LastCollectRun(path);
             FCollectRead = true;
+            FCollectAside = false;  // a new run is news
             FCollectTime = time;
             FCollectSize = size;
         } catch (const EAppError &e) {
@@ -634,7 +645,7 @@ void TMainForm::ShowLastCollection()
     }
     CollectLabel->setText(text);
     CollectLabel->setToolTip(hint);
-    CollectLabel->setVisible(!text.isEmpty());
+    CollectLabel->setVisible(!text.isEmpty() && !FCollectAside);
 }
 
 void TMainForm::LastCollectClick()

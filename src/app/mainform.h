@@ -94,7 +94,8 @@ public:
     QStatusBar *Status1;
     QLabel *PortLabel;     // status bar: the port and rate of the exchanges
     // Status bar, beside the port: the last collection run's line (hidden
-    // when none has run), kept there whatever the other messages say.
+    // when none has run). The start-up messages leave it; it makes room for
+    // the first result after them, and comes back when a new run is recorded.
     QLabel *CollectLabel;
 
     // The link component of the register exchanges (log on, broadcast off)
@@ -192,5 +193,7 @@ private:
     qint64 FCollectSize = -1;
     std::optional<TCollectRun> FLastRun;
     QString FCollectError;
+    bool FStarted = false;       // the start-up messages have been shown
+    bool FCollectAside = false;  // CollectLabel made room for a result
     class QTimer *FCollectClock;
 };

@@ -76,7 +76,8 @@ protected:
 
 // Two nights in the record: the status bar tells the last one and keeps it
 // beside a start-up problem; the summary lists that night's registers only,
-// the failed one with its reason, and the archive check's findings.
+// the failed one with its reason, and the archive check's findings. The line
+// makes room for the first result, and comes back with a new run.
 TEST_F(CollectView, TheLastRunIsToldAtStartAndSummedUpOnRequest)
 {
     const QString log = CollectLogPath(Dir.Path());
@@ -96,7 +97,6 @@ TEST_F(CollectView, TheLastRunIsToldAtStartAndSummedUpOnRequest)
     EXPECT_TRUE(form->CollectLabel->isVisible());
     EXPECT_EQ(form->CollectLabel->text(), line);
     EXPECT_TRUE(form->Status1->currentMessage().startsWith(QStringLiteral("Cannot create report directory")));
-
     EXPECT_EQ(form->mnuLastCollect->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
     WhileModal([&] { form->mnuLastCollect->trigger(); }, [&](QWidget *modal) {
         auto *dlg = qobject_cast<TCollectDlg *>(modal);
@@ -121,6 +121,17 @@ TEST_F(CollectView, TheLastRunIsToldAtStartAndSummedUpOnRequest)
         EXPECT_EQ(dlg->FindingsList->item(0)->text(), last.Findings[0]);
         EXPECT_TRUE(dlg->FindingsList->isVisible());
     });
+
+    // the first result after the start has the bar; a new run is shown again
+    form->ShowMessage(QStringLiteral("Report PLU fetched"));
+    EXPECT_FALSE(form->CollectLabel->isVisible());
+    form->ShowLastCollection();
+    EXPECT_FALSE(form->CollectLabel->isVisible());
+    const TCollectRun later = Shop(night.addSecs(1800), false);
+    AppendCollectLog(log, later);
+    form->ShowLastCollection();
+    EXPECT_TRUE(form->CollectLabel->isVisible());
+    EXPECT_EQ(form->CollectLabel->text(), CollectStatusLine(later, QDateTime::currentDateTime()));
 }
 
 // No record, or one that cannot be read: the status bar says nothing or
@@ -135,7 +146,7 @@ TEST_F(CollectView, NoRunOrAnUnreadableRecordIsToldByTheMenuItem)
         QString box;
     } cases[] = {
         {"no record", false, QString(),
-         QStringLiteral("No collection has run yet: the record of collections (%1) holds no run.")
+         QStringLiteral("No collection has run yet (none is recorded in %1).")
              .arg(QDir::toNativeSeparators(log))},
         // a folder where the file belongs cannot be read as one
         {"unreadable", true, QStringLiteral("Last collection: its record cannot be read"),

@@ -1,6 +1,7 @@
 #include "app/mainform.h"
 
 #include "app/aboutbox.h"
+#include "app/collectdlg.h"
 #include "app/apptexts.h"
 #include "app/language.h"
 #include "base/languagefile.h"
@@ -8,6 +9,7 @@
 #include "base/runcontext.h"
 #include "base/settings.h"
 #include "base/errors.h"
+#include "base/dialoglook.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
 #include "app/reportpanel.h"
@@ -25,9 +27,12 @@
 #include "transfer/programdlg.h"
 #include "transfer/progressform.h"
 #include "transfer/uploaddlg.h"
+#include "reports/reportpagetexts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -95,13 +100,32 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent, int edition)
     // a line longer than the bar (a file path and the archive's reason) is
     // read whole under the mouse
     connect(Status1, &QStatusBar::messageChanged, Status1, [this](const QString &text) { Status1->setToolTip(text); });
+    connect(Status1, &QStatusBar::messageChanged, this, [this](const QString &text) {
+        if (!FStarted)
+            return;
+        FCollectAside = !text.isEmpty();
+        CollectLabel->setVisible(!CollectLabel->text().isEmpty() && !FCollectAside);
+    });
     PortLabel = new QLabel(this);
     // a minimum width of its own would keep the window from narrowing
     PortLabel->setMinimumWidth(1);
     PortLabel->setObjectName(QStringLiteral("PortLabel"));
     MarkRuntimeText(PortLabel);
+    CollectLabel = new QLabel(this);
+    CollectLabel->setMinimumWidth(1);
+    CollectLabel->setStyleSheet(QStringLiteral("QLabel { border-right: 1px solid palette(mid); padding-right: 6px; }"));
+    CollectLabel->setObjectName(QStringLiteral("CollectLabel"));
+    MarkRuntimeText(CollectLabel);
+    Status1->addPermanentWidget(CollectLabel);
+    CollectLabel->hide();  // until the first showing reads the record
     Status1->addPermanentWidget(PortLabel);
     ShowPortStatus();
+    // a run may end while the window is open, and "today" becomes
+    // "yesterday" at midnight
+    FCollectClock = new QTimer(this);
+    FCollectClock->setInterval(60 * 1000);
+    connect(FCollectClock, &QTimer::timeout, this, &TMainForm::ShowLastCollection);
+    FCollectClock->start();
 
     CommDlg = new TCommDlg(FContext, this);
     ProgressForm = new TProgressForm(this);
@@ -216,6 +240,8 @@ void TMainForm::BuildMenus()
     mnuCashRpt = AddItem(ReportMenu, "mnuCashRpt", tr("Ca&sh report"));
     N1 = AddSeparator(ReportMenu, "N1");
     mnuUploadallRpt = AddItem(ReportMenu, "mnuUploadallRpt", tr("Upload all report"));
+    N22 = AddSeparator(ReportMenu, "N22");
+    mnuLastCollect = AddItem(ReportMenu, "mnuLastCollect", tr("&Last collection..."), QKeySequence(Qt::CTRL | Qt::Key_L));
 
     CommMenu = bar->addMenu(tr("&Communication"));
     CommMenu->setObjectName(QStringLiteral("CommMenu"));
@@ -249,6 +275,7 @@ void TMainForm::BuildMenus()
     connect(FontItem, &QAction::triggered, this, &TMainForm::FontItemClick);
     connect(ExitItem, &QAction::triggered, this, &TMainForm::ExitItemClick);
     connect(AboutItem, &QAction::triggered, this, &TMainForm::AboutItemClick);
+    connect(mnuLastCollect, &QAction::triggered, this, &TMainForm::LastCollectClick);
     // Help > Contents has no action.
 }
 
@@ -481,6 +508,9 @@ void TMainForm::FormShow()
         warnings << AppTexts.SettingUnusable.arg(SettingPlace(w), w.UsedInstead);
     if (!warnings.isEmpty())
         ShowMessage(warnings.join(QLatin1Char(' ')));
+    // in the language just applied
+    ShowLastCollection();
+    FStarted = true;
     emit FirstShown();
 }
 
@@ -584,6 +614,55 @@ void TMainForm::ShowPortStatus()
     const int rate = index >= 0 && index < LineRateCount ? LineRates[index] : 0;
     PortLabel->setText(FContext.PortNumber > 0 ? AppTexts.PortStatus.arg(ComPortName(FContext.PortNumber)).arg(rate)
                                       : AppTexts.NoPort);
+}
+
+void TMainForm::ShowLastCollection()
+{
+    const QString path = CollectLogPath(FContext.ProgramDir());
+    const QFileInfo info(path);
+    const QDateTime time = info.exists() ? info.lastModified() : QDateTime();
+    const qint64 size = info.exists() ? info.size() : -1;
+    if (!FCollectRead || time != FCollectTime || size != FCollectSize) {
+        FLastRun.reset();
+        FCollectError.clear();
+        try {
+            FLastRun = LastCollectRun(path);
+            FCollectRead = true;
+            FCollectAside = false;  // a new run is news
+            FCollectTime = time;
+            FCollectSize = size;
+        } catch (const EAppError &e) {
+            FCollectRead = false;  // tried again at the next look
+            FCollectError = e.Message();
+        }
+    }
+    QString text, hint;
+    if (FLastRun)
+        text = hint = CollectStatusLine(*FLastRun, QDateTime::currentDateTime());
+    else if (!FCollectError.isEmpty()) {
+        text = AppTexts.CollectUnreadable;
+        hint = FCollectError;
+    }
+    CollectLabel->setText(text);
+    CollectLabel->setToolTip(hint);
+    CollectLabel->setVisible(!text.isEmpty() && !FCollectAside);
+}
+
+void TMainForm::LastCollectClick()
+{
+    ShowLastCollection();
+    if (!FLastRun) {
+        if (!FCollectError.isEmpty())
+            ShowMessageBox(this, QMessageBox::Warning, ReportPageTexts.ErrorCaption, FCollectError);
+        else
+            ShowMessageBox(this, QMessageBox::Information, AppTexts.CollectTitle,
+                           AppTexts.CollectNone.arg(QDir::toNativeSeparators(CollectLogPath(FContext.ProgramDir()))));
+        return;
+    }
+    if (!CollectDlg)
+        CollectDlg = new TCollectDlg(FContext, this);
+    CollectDlg->SetRun(*FLastRun, QDateTime::currentDateTime());
+    CollectDlg->exec();
 }
 
 // A result stays until the next message replaces it.

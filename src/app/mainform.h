@@ -8,11 +8,14 @@
 #include "app/sizepanel.h"
 #include "items/itemgrid.h"
 #include "items/itemtables.h"
+#include "reports/collectlog.h"
 #include "reports/reportstore.h"
 #include "transfer/commandhost.h"
 
 #include <QMainWindow>
 #include <QStringList>
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -22,6 +25,7 @@ class QToolButton;
 class QStackedWidget;
 class QStatusBar;
 class TAboutBox;
+class TCollectDlg;
 class TItemFileCommands;
 class TCommDlg;
 class TDataDlg;
@@ -67,6 +71,8 @@ public:
     QAction *ImportItem, *ExportItem;
     QAction *mnuPLURpt, *mnuDeptRpt, *mnuRecyRpt, *mnuDailyRpt, *mnuClerkRpt, *mnuCashRpt, *N1,
         *mnuUploadallRpt;
+    // Report > Last collection...: the summary of the last unattended run.
+    QAction *N22, *mnuLastCollect;
     QAction *CommsetItem, *DetectportItem, *N4, *TestItem, *DownloadItem, *UploadItem;
     QAction *ContentItem, *N2, *AboutItem;
     // Service functions without a menu item, started by the hidden keys
@@ -87,6 +93,10 @@ public:
     QLabel *LabelEffect1;
     QStatusBar *Status1;
     QLabel *PortLabel;     // status bar: the port and rate of the exchanges
+    // Status bar, beside the port: the last collection run's line (hidden
+    // when none has run). The start-up messages leave it; it makes room for
+    // the first result after them, and comes back when a new run is recorded.
+    QLabel *CollectLabel;
 
     // The link component of the register exchanges (log on, broadcast off)
     // and the message boxes of the commands.
@@ -108,11 +118,16 @@ public:
     TSheetCommands *SheetCommands;
     // The report pages in pnlOwn, their menu commands and their report store.
     TReportPanel *ReportPanel;
+    // The last collection run's summary, made at its first use.
+    TCollectDlg *CollectDlg = nullptr;
 
     // Menu and toolbar handlers.
     void FontItemClick();
     void AboutItemClick();
     void ExitItemClick();
+    // Report > Last collection...: the summary dialog of the last run, or a
+    // box saying that none has run or that its record cannot be read.
+    void LastCollectClick();
     // Hidden keys: Ctrl and Alt held (Shift does not matter) with F3, F6 or
     // F8. Returns true when the key was one of them.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -125,6 +140,11 @@ public:
 
     // Shows the port and rate of the exchanges in the status bar.
     void ShowPortStatus();
+    // Reads the record of collection runs (again only when the file has
+    // changed) and shows the last run's line in CollectLabel; "today" and
+    // "yesterday" are told as the clock says now. Done at start, every minute
+    // and when the summary is asked for.
+    void ShowLastCollection();
     // Shows a result in the status bar until the next message.
     void ShowMessage(const QString &text);
 
@@ -166,4 +186,14 @@ private:
     TRunContext &FContext;
     QStringList FStartProblems;  // told in the status bar at the first showing
     TCommandHost FCommandHost;
+    // The record of collection runs as last read: its file's time and size
+    // (read again when they change), its last run, or why it cannot be read.
+    bool FCollectRead = false;
+    QDateTime FCollectTime;
+    qint64 FCollectSize = -1;
+    std::optional<TCollectRun> FLastRun;
+    QString FCollectError;
+    bool FStarted = false;       // the start-up messages have been shown
+    bool FCollectAside = false;  // CollectLabel made room for a result
+    class QTimer *FCollectClock;
 };

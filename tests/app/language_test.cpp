@@ -30,6 +30,8 @@
 #include "items/codepagedlg.h"
 #include "sheets/sheettexts.h"
 #include "app/sheetdlg.h"
+#include "app/collectdlg.h"
+#include "reports/collectlog.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -328,7 +330,7 @@ bool SameInPolish(const QString &text)
 {
     static const QSet<QString> words = {"OK",  "Port", "COM", "flt", "PLU", "CSV", "XLSX", "PDF", "PNG",
                                         "SVG", "TAB",  "VAT", "ID",  "ECR", "UTF", "windows", "en", "pl",
-                                        "bit", "Import"};
+                                        "bit", "Import", "min"};
     // the program's name, and single letters (VAT groups A to I)
     if (text == QLatin1String("QV27K PLU manager"))
         return true;
@@ -400,8 +402,9 @@ QList<QRegularExpression> EnglishPatterns(const QList<TLanguageKey> &keys)
         if (SameInPolish(QString(text).remove(placeholder)))
             continue;
         QString pattern = QRegularExpression::escape(text);
-        pattern.replace(QRegularExpression(QStringLiteral("%(\\d|s|d)")), QStringLiteral(".*"));
+        // escape() may write a placeholder's % as \%: that form first
         pattern.replace(QRegularExpression(QStringLiteral("\\\\%(\\d|s|d)")), QStringLiteral(".*"));
+        pattern.replace(QRegularExpression(QStringLiteral("%(\\d|s|d)")), QStringLiteral(".*"));
         patterns << QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
                                        QRegularExpression::DotMatchesEverythingOption);
     }
@@ -424,6 +427,17 @@ TEST_F(LanguageTest, ThePolishManagerShowsNoEnglishText)
     // Qt's own buttons (Cancel) in Polish, as the manager starts
     const std::unique_ptr<QTranslator> qtTexts(InstallQtTranslations(TLanguageFile(Dir.File(QStringLiteral("qv27k-manager.LNG")), Dir.Context.Codec)));
     ASSERT_TRUE(qtTexts) << "Qt's Polish translations (qt6-translations-l10n) are not installed";
+    // last night's collection, one register failed: its line in the status bar
+    const QDateTime night = QDateTime::currentDateTime().addDays(-1);
+    TCollectRun run;
+    run.Start = night;
+    run.End = night.addSecs(90);
+    run.Registers = {{QStringLiteral("Kasa1"), night, night.addSecs(30), {QStringLiteral("daily")}, {QStringLiteral("daily")},
+                      QStringLiteral("ok"), 1, QString(), 100, {}},
+                     {QStringLiteral("Kasa2"), night, night.addSecs(90), {QStringLiteral("daily"), QStringLiteral("plu")}, {},
+                      QStringLiteral("failed"), 3, QStringLiteral("brak odpowiedzi"), 0, {}}};
+    run.Findings = {QStringLiteral("Kasa1: brak raportu 12")};
+    AppendCollectLog(CollectLogPath(Dir.Path()), run);
     auto form = ShowForm();
 
     // a result in the status bar: an item set opened
@@ -444,7 +458,10 @@ TEST_F(LanguageTest, ThePolishManagerShowsNoEnglishText)
     TSheetTableDlg table(form.get(), SheetTexts.ExportTitle);
     TCodePageDlg codePage({{QStringLiteral("PLU"), 1, PLUTitles.value(1), QStringLiteral("\u65e5"), {U'\u65e5'}}}, form->Context(), form.get());
 
-    const QList<QWidget *> windows = {form.get(), form->DownloadDlg, &preview, &verify, &fleet, &table, &codePage};
+    TCollectDlg collect(form->Context(), form.get());
+    collect.SetRun(run, QDateTime::currentDateTime());
+
+    const QList<QWidget *> windows = {form.get(), form->DownloadDlg, &preview, &verify, &fleet, &table, &codePage, &collect};
     for (QWidget *window : windows)
         for (const QString &text : VisibleTexts(window)) {
             const QString shown = QString(text).remove(QLatin1Char('&')).trimmed();

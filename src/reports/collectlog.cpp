@@ -176,6 +176,7 @@ QString CollectStatusLine(const TCollectRun &run, const QDateTime &now)
                        .arg(run.Registers.size())
                        .arg(how);
     if (!run.Findings.isEmpty())
-        line += ReportPageTexts.CollectFindings.arg(run.Findings.size());
+        line += run.Findings.size() == 1 ? ReportPageTexts.CollectFinding
+                                         : ReportPageTexts.CollectFindings.arg(run.Findings.size());
     return line;
 }

@@ -52,6 +52,7 @@
     X(CollectYesterday, "yesterday %1")                                                                             \
     X(CollectAllReports, "all reports")                                                                             \
     X(CollectFailed, "not all reports from %1")                                                                     \
+    X(CollectFinding, "; archive check: 1 finding")                                                                 \
     X(CollectFindings, "; archive check: %1 findings")                                                              \
     X(SheetPLU, "PLU report")                                                                                       \
     X(SheetDepartment, "Department report")                                                                         \

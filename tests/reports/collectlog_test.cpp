@@ -56,7 +56,7 @@ TEST(CollectLog, TheLastRunReadsBackAndIsToldForAPerson)
     TCollectRun good = TwoTills(night, false);
     good.Findings << QStringLiteral("Till1: daily report number 12 is missing");
     EXPECT_EQ(CollectStatusLine(good, night.addSecs(120)),
-              QStringLiteral("Last collection: today 23:31, 2 of 2 registers, all reports; archive check: 1 findings"));
+              QStringLiteral("Last collection: today 23:31, 2 of 2 registers, all reports; archive check: 1 finding"));
 }
 
 }  // namespace

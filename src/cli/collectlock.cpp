@@ -164,8 +164,8 @@ TCollectLock::TCollectLock(const QString &programDir, const std::function<void(c
             throw ECollectLocked(*holder);
         }
         if (holder && tell)
-            tell(QStringLiteral("collect: the lock of a collection that no longer runs (%1) is taken over")
-                     .arg(holder->Text()));
+            tell(QStringLiteral("collect: %1 of a collection that no longer runs (%2) is taken over")
+                     .arg(QDir::toNativeSeparators(FPath), holder->Text()));
         QFile::remove(FPath);
     }
     QFile::remove(mine);

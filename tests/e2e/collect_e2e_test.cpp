@@ -162,17 +162,50 @@ bool WaitForAll(QProcess &p, QByteArray &err, const QList<QByteArray> &texts, in
 
 const QStringList SlowKinds{QStringLiteral("--kinds"), QStringLiteral("dept,recy,daily,cashier")};
 
+// Starts a run of SlowKinds on a shop of two registers whose wire runs at
+// 9600 bit/s, and returns while both are reading their recycling report
+// (it takes seconds), their department report stored.
+void StartSlowRun(const TShop &shop, QProcess &run)
+{
+    ASSERT_EQ(shop.Sim->Devices().size(), 2);
+    run.start(BinDir + QStringLiteral("/qv27k"), shop.Collect(SlowKinds));
+    ASSERT_TRUE(run.waitForStarted(5000));
+    QByteArray err;
+    ASSERT_TRUE(WaitForAll(run, err, {"Register1: Upload recycling report", "Register2: Upload recycling report"}))
+        << err.toStdString();
+}
+
+TEST(CollectE2E, SigtermEndsTheWaitBeforeTheNextTry)
+{
+    TShop shop(1, {QStringLiteral("--silent")});
+    ASSERT_EQ(shop.Sim->Devices().size(), 1);
+    QProcess run;
+    run.start(BinDir + QStringLiteral("/qv27k"),
+              {QStringLiteral("--program-dir"), shop.RegisterDir(1), QStringLiteral("--port"), shop.Sim->Devices().at(0),
+               QStringLiteral("collect"), QStringLiteral("--kinds"), QStringLiteral("daily"),
+               QStringLiteral("--retry-after"), QStringLiteral("600")});
+    ASSERT_TRUE(run.waitForStarted(5000));
+    QByteArray err;
+    ASSERT_TRUE(WaitForAll(run, err, {"try 2 of 3 in 600 s"})) << err.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    run.terminate();
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(run.exitCode(), 1);
+    const std::optional<TCollectRun> last = LastCollectRun(CollectLogPath(shop.RegisterDir(1)));
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last->Registers.size(), 1);
+    EXPECT_EQ(last->Registers.at(0).Outcome, QStringLiteral("cancelled"));
+    EXPECT_EQ(last->Registers.at(0).Tries, 1);
+    EXPECT_THAT(QString::fromLocal8Bit(run.readAllStandardOutput()), ContainsText(QStringLiteral("cancelled")));
+}
+
 TEST(CollectE2E, SecondRunIsRefusedAndSigtermKeepsWhatWasFetched)
 {
-    // At 9600 bit/s on the emulated wire the recycling report takes seconds.
     TShop shop(2, {QStringLiteral("--line-time"), QStringLiteral("9600")});
-    ASSERT_EQ(shop.Sim->Devices().size(), 2);
     QProcess first;
-    first.start(BinDir + QStringLiteral("/qv27k"), shop.Collect(SlowKinds));
-    ASSERT_TRUE(first.waitForStarted(5000));
-    QByteArray err;
-    ASSERT_TRUE(WaitForAll(first, err, {"Register1: Upload recycling report", "Register2: Upload recycling report"}))
-        << err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartSlowRun(shop, first));
 
     // a second run on the same folder names the holder
     const TQv27kRun second = RunQv27k(BinDir, shop.Collect(SlowKinds));
@@ -223,13 +256,8 @@ QList<qint64> Children(qint64 pid)
 TEST(CollectE2E, KilledMidRunLeavesNoHalfReportAndItsLockIsTakenOver)
 {
     TShop shop(2, {QStringLiteral("--line-time"), QStringLiteral("9600")});
-    ASSERT_EQ(shop.Sim->Devices().size(), 2);
     QProcess first;
-    first.start(BinDir + QStringLiteral("/qv27k"), shop.Collect(SlowKinds));
-    ASSERT_TRUE(first.waitForStarted(5000));
-    QByteArray err;
-    ASSERT_TRUE(WaitForAll(first, err, {"Register1: Upload recycling report", "Register2: Upload recycling report"}))
-        << err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(StartSlowRun(shop, first));
     // a power cut: every process of the run ends at once, mid-report
     const qint64 pid = first.processId();
     const QList<qint64> children = Children(pid);

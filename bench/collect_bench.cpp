@@ -5,10 +5,10 @@
 // (goal: at most 1.1 times), not eight times as long.
 
 #include "common/benchsupport.h"
+#include "common/simshop.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,18 +45,8 @@ void BM_CollectAllReportsFromEightRegistersAt115200(benchmark::State &state)
     for (auto _ : state) {
         const QString fleet = dir.filePath(QStringLiteral("shop.ini"));
         QProcess sim;
-        sim.start(BinDir + QStringLiteral("/qv27k-sim"),
-                  {QStringLiteral("--pty"), QStringLiteral("--count"), QString::number(Registers),
-                   QStringLiteral("--fleet"), fleet, QStringLiteral("--line-time"), QString::number(LineRate)});
-        QStringList devices;
-        QElapsedTimer ready;
-        ready.start();
-        while (devices.size() < Registers && ready.elapsed() < 10000 && sim.waitForReadyRead(1000))
-            while (sim.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(sim.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("/dev/")))
-                    devices << line;
-            }
+        const QStringList devices =
+            StartSimShop(sim, Registers, fleet, {QStringLiteral("--line-time"), QString::number(LineRate)});
         if (devices.size() < Registers) {
             failure = QStringLiteral("qv27k-sim did not serve the shop");
             break;

@@ -116,7 +116,7 @@ bool PlaceIfMissing(const QString &from, const QString &to)
 #ifdef Q_OS_UNIX
     return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #else
-    return QFile::rename(from, to) && (QFile::remove(from), true);
+    return QFile::rename(from, to);
 #endif
 }
 

@@ -4,6 +4,7 @@
 // about one register's wire time (goal: at most 1.1 times), not four.
 
 #include "common/benchsupport.h"
+#include "common/simshop.h"
 #include "items/itemfiles.h"
 #include "items/itemtables.h"
 #include "link/frame.h"
@@ -46,15 +47,8 @@ void BM_FleetDownloadAllPLUsToFourRegistersAt115200(benchmark::State &state)
     for (auto _ : state) {
         const QString fleet = dir.filePath(QStringLiteral("shop.ini"));
         QProcess sim;
-        sim.start(BinDir + QStringLiteral("/qv27k-sim"),
-                  {QStringLiteral("--pty"), QStringLiteral("--count"), QString::number(Registers),
-                   QStringLiteral("--fleet"), fleet, QStringLiteral("--line-time"), QString::number(LineRate)});
-        int devices = 0;
-        QElapsedTimer ready;
-        ready.start();
-        while (devices < Registers && ready.elapsed() < 10000 && sim.waitForReadyRead(1000))
-            while (sim.canReadLine() && sim.readLine().startsWith("/dev/"))
-                ++devices;
+        const int devices = int(
+            StartSimShop(sim, Registers, fleet, {QStringLiteral("--line-time"), QString::number(LineRate)}).size());
         if (devices < Registers) {
             failure = QStringLiteral("qv27k-sim did not serve the shop");
             break;

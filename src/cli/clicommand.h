@@ -35,7 +35,8 @@ class TCli;
 
 // ceChanges: qv27k diff found something a download would change;
 // ceFindings: qv27k archive check found something.
-enum TCliExit { ceOk = 0, ceFailed = 1, ceUsage = 2, ceChanges = 3, ceFindings = 3 };
+// ceLocked: qv27k collect found another collection running on the folder.
+enum TCliExit { ceOk = 0, ceFailed = 1, ceUsage = 2, ceChanges = 3, ceFindings = 3, ceLocked = 4 };
 
 // A usage or input error: the message goes to stderr, the exit status is 2.
 class ECliUsage : public EAppError {

@@ -107,16 +107,23 @@ int RunFleet(TCli &cli, const QString &fleetFile, const QStringList &options, co
     TFleetRunner runner(registers, QCoreApplication::applicationFilePath(),
                         terminal ? options + QStringList(FleetProgressBarOption) : options, command);
     runner.SetJobs(jobs);
-    TFleetConsole console(runner, terminal);
+    const bool ok = RunFleetRunner(cli, runner, FleetDeadlineMs);
+    cli.Out() << SummaryTable(runner.Outcomes());
+    cli.Out().flush();
+    return ok ? ceOk : ceFailed;
+}
+
+bool RunFleetRunner(TCli &cli, TFleetRunner &runner, int deadlineMs)
+{
+    TFleetConsole console(runner, TConsoleProgress::IsTerminal(stderr));
     QObject::connect(&runner, &TFleetRunner::StepShown, [&console](int i, const QString &text) {
         console.StepShown(i, text);
     });
     QObject::connect(&runner, &TFleetRunner::RegisterEnded, [&console](int i) { console.Ended(i); });
     // Ctrl+C and SIGTERM end every register's command.
     cli.Progress().SetCancelHandler([&runner] { runner.Cancel(); });
-    const bool ok = runner.Run(FleetDeadlineMs);
+    const bool ok = runner.Run(deadlineMs);
     cli.Progress().SetCancelHandler({});
-    cli.Out() << SummaryTable(runner.Outcomes());
-    cli.Out().flush();
-    return ok ? ceOk : ceFailed;
+    QObject::disconnect(&runner, nullptr, nullptr, nullptr);
+    return ok;
 }

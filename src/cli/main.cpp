@@ -31,6 +31,8 @@ const char *const ExitText =
     "  2  usage or input error (the message is on stderr)\n"
     "  3  qv27k diff: a download would change something; qv27k archive check:\n"
     "     the archive has findings (listed on stdout)\n"
+    "  4  qv27k collect: another collection is running on the program folder\n"
+    "     (the lock's holder is named on stderr)\n"
     "Progress goes to stderr: a bar on a terminal, one line a step otherwise.\n"
     "With --fleet: 0 when the command succeeded on every register, 1 when it\n"
     "failed on any (the summary table says which and why), 2 for a bad fleet file.\n"

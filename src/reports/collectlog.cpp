@@ -47,21 +47,59 @@ QString CollectLogPath(const QString &programDir)
     return QDir(programDir).filePath(QStringLiteral("Data/collect.log"));
 }
 
+namespace {
+
+QJsonObject EntryObject(const QDateTime &runStart, const TCollectEntry &e)
+{
+    return {{QStringLiteral("run"), TimeText(runStart)},
+            {QStringLiteral("register"), e.Register},
+            {QStringLiteral("start"), TimeText(e.Start)},
+            {QStringLiteral("end"), TimeText(e.End)},
+            {QStringLiteral("kinds"), Strings(e.Kinds)},
+            {QStringLiteral("fetched"), Strings(e.Fetched)},
+            {QStringLiteral("outcome"), e.Outcome},
+            {QStringLiteral("tries"), e.Tries},
+            {QStringLiteral("failure"), e.Failure},
+            {QStringLiteral("bytes"), e.Bytes},
+            {QStringLiteral("files"), Strings(e.Files)}};
+}
+
+TCollectEntry EntryOf(const QJsonObject &o)
+{
+    TCollectEntry e;
+    e.Register = o.value(QStringLiteral("register")).toString();
+    e.Start = TimeOf(o.value(QStringLiteral("start")));
+    e.End = TimeOf(o.value(QStringLiteral("end")));
+    e.Kinds = StringsOf(o.value(QStringLiteral("kinds")));
+    e.Fetched = StringsOf(o.value(QStringLiteral("fetched")));
+    e.Outcome = o.value(QStringLiteral("outcome")).toString();
+    e.Tries = o.value(QStringLiteral("tries")).toInt();
+    e.Failure = o.value(QStringLiteral("failure")).toString();
+    e.Bytes = qint64(o.value(QStringLiteral("bytes")).toDouble());
+    e.Files = StringsOf(o.value(QStringLiteral("files")));
+    return e;
+}
+
+}  // namespace
+
+QByteArray CollectEntryLine(const QDateTime &runStart, const TCollectEntry &entry)
+{
+    return Line(EntryObject(runStart, entry));
+}
+
+std::optional<TCollectEntry> ReadCollectEntry(const QByteArray &line)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(line.trimmed());
+    if (!doc.isObject() || !doc.object().contains(QStringLiteral("register")))
+        return std::nullopt;
+    return EntryOf(doc.object());
+}
+
 QByteArray CollectLogLines(const TCollectRun &run)
 {
     QByteArray bytes;
     for (const TCollectEntry &e : run.Registers)
-        bytes += Line({{QStringLiteral("run"), TimeText(run.Start)},
-                       {QStringLiteral("register"), e.Register},
-                       {QStringLiteral("start"), TimeText(e.Start)},
-                       {QStringLiteral("end"), TimeText(e.End)},
-                       {QStringLiteral("kinds"), Strings(e.Kinds)},
-                       {QStringLiteral("fetched"), Strings(e.Fetched)},
-                       {QStringLiteral("outcome"), e.Outcome},
-                       {QStringLiteral("tries"), e.Tries},
-                       {QStringLiteral("failure"), e.Failure},
-                       {QStringLiteral("bytes"), e.Bytes},
-                       {QStringLiteral("files"), Strings(e.Files)}});
+        bytes += CollectEntryLine(run.Start, e);
     bytes += Line({{QStringLiteral("run"), TimeText(run.Start)},
                    {QStringLiteral("end"), TimeText(run.End)},
                    {QStringLiteral("registers"), int(run.Registers.size())},
@@ -113,18 +151,7 @@ std::optional<TCollectRun> LastCollectRun(const QString &path)
             run.Findings = StringsOf(o.value(QStringLiteral("findings")));
             continue;
         }
-        TCollectEntry e;
-        e.Register = o.value(QStringLiteral("register")).toString();
-        e.Start = TimeOf(o.value(QStringLiteral("start")));
-        e.End = TimeOf(o.value(QStringLiteral("end")));
-        e.Kinds = StringsOf(o.value(QStringLiteral("kinds")));
-        e.Fetched = StringsOf(o.value(QStringLiteral("fetched")));
-        e.Outcome = o.value(QStringLiteral("outcome")).toString();
-        e.Tries = o.value(QStringLiteral("tries")).toInt();
-        e.Failure = o.value(QStringLiteral("failure")).toString();
-        e.Bytes = qint64(o.value(QStringLiteral("bytes")).toDouble());
-        e.Files = StringsOf(o.value(QStringLiteral("files")));
-        run.Registers << e;
+        run.Registers << EntryOf(o);
     }
     // a run cut off before its own line ends with its last register
     if (!run.End.isValid())

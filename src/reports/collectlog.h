@@ -45,6 +45,12 @@ struct TCollectRun {
 // The log's file in a program folder: DIR/Data/collect.log.
 QString CollectLogPath(const QString &programDir);
 
+// One register's line of a run that started at runStart, ending with '\n'
+// (a collecting child hands its part to the run this way), and back: none
+// for a line that is not a register's.
+QByteArray CollectEntryLine(const QDateTime &runStart, const TCollectEntry &entry);
+std::optional<TCollectEntry> ReadCollectEntry(const QByteArray &line);
+
 // The lines of a run, each ending with '\n'.
 QByteArray CollectLogLines(const TCollectRun &run);
 // Adds the run's lines to the log (the file is rewritten whole through the

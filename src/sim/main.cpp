@@ -84,6 +84,8 @@ int main(int argc, char **argv)
         ApplyFaultOptions(p, unit->Line->Faults);
         if (k == shop.SilentRegister)
             unit->Line->Faults.Silent = true;
+        if (shop.IgnoreHellosRegister > 0 && k != shop.IgnoreHellosRegister)
+            unit->Line->Faults.IgnoreHellos = 0;
         const QString journalPath = p.value(QStringLiteral("journal"));
         OpenJournal(journalPath == QLatin1String("-") ? journalPath : ShopFileName(journalPath, k, shop.Count),
                     unit->Journal);

@@ -223,6 +223,10 @@ TSimReply TSimLine::ChooseReply(int cmd, int addr, bool valid, const TLinkPayloa
         // answer is to the host: no answer, the sender's time-out retries.
         return {TSimReply::rNone, {}, QStringLiteral("checksum wrong, frame ignored")};
     }
+    if (hello && FHellosIgnored < Faults.IgnoreHellos) {
+        ++FHellosIgnored;
+        return {TSimReply::rNone, {}, QStringLiteral("hello %1 of %2 ignored (fault)").arg(FHellosIgnored).arg(Faults.IgnoreHellos)};
+    }
     if (hello && FHellosRefused < Faults.RefuseHellos) {
         ++FHellosRefused;
         return {TSimReply::rRefuse, {}, QStringLiteral("refused (fault: hello %1 of %2 refused)").arg(FHellosRefused).arg(Faults.RefuseHellos)};

@@ -21,6 +21,7 @@
 // Faults injected on request; counts are "the first N" since the start.
 struct TSimFaults {
     int RefuseHellos = 0;   // answer the first N hellos with 0x55
+    int IgnoreHellos = 0;   // leave the first N hellos unanswered (a till still asleep)
     int RefuseWrites = 0;   // answer the first N block writes (parameters, PLU,
                             // department, recycling, program frames) with 0x55
     int DropFrames = 0;     // leave the first N frames unanswered
@@ -96,6 +97,7 @@ private:
     // fault counters
     int FFrames = 0;
     int FHellosRefused = 0;
+    int FHellosIgnored = 0;
     int FWritesRefused = 0;
     int FDropped = 0;
     int FBadChecksums = 0;

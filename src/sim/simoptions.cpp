@@ -66,6 +66,9 @@ A shop of registers:
                       qv27k --fleet FILE COMMAND.
   --silent-register K Register K (1-N) never answers, as --silent, while the
                       others work: a dead till in the shop.
+  --ignore-hellos-register K
+                      Only register K (1-N) has the fault --ignore-hellos; the
+                      others answer at once: a till that wakes up late.
 
 Register switches (they override the state file and are saved with it):
   --stock             Stock mode: PLU records carry a stock field.
@@ -77,6 +80,9 @@ Register switches (they override the state file and are saved with it):
 
 Faults (counted from the start; N = how many):
   --refuse-hellos N   Refuse (answer 55) the first N hellos.
+  --ignore-hellos N   Leave the first N hellos unanswered (the host's hello
+                      times out and it tries again): a register switched off
+                      or asleep for a while.
   --refuse-writes N   Refuse the first N block writes (parameters, PLUs,
                       departments, recycling, program frames).
   --drop N            Leave the first N frames unanswered.
@@ -200,6 +206,7 @@ void AddSimOptions(QCommandLineParser &p)
         {QStringLiteral("journal"), QString(), QStringLiteral("FILE")},
         {QStringLiteral("rate"), QString(), QStringLiteral("RATE")},
         {QStringLiteral("refuse-hellos"), QString(), QStringLiteral("N")},
+        {QStringLiteral("ignore-hellos"), QString(), QStringLiteral("N")},
         {QStringLiteral("refuse-writes"), QString(), QStringLiteral("N")},
         {QStringLiteral("drop"), QString(), QStringLiteral("N")},
         {QStringLiteral("silent"), QString()},
@@ -217,6 +224,7 @@ void AddSimOptions(QCommandLineParser &p)
         {QStringLiteral("count"), QString(), QStringLiteral("N")},
         {QStringLiteral("fleet"), QString(), QStringLiteral("FILE")},
         {QStringLiteral("silent-register"), QString(), QStringLiteral("K")},
+        {QStringLiteral("ignore-hellos-register"), QString(), QStringLiteral("K")},
         {QStringLiteral("help"), QString()},
         {QStringLiteral("version"), QString()},
     });
@@ -237,6 +245,7 @@ void ApplyRegisterSwitches(const QCommandLineParser &p, TSimRegister &reg)
 void ApplyFaultOptions(const QCommandLineParser &p, TSimFaults &f)
 {
     f.RefuseHellos = CountOption(p, QStringLiteral("refuse-hellos"));
+    f.IgnoreHellos = CountOption(p, QStringLiteral("ignore-hellos"));
     f.RefuseWrites = CountOption(p, QStringLiteral("refuse-writes"));
     f.DropFrames = CountOption(p, QStringLiteral("drop"));
     f.Silent = p.isSet(QStringLiteral("silent"));
@@ -264,6 +273,22 @@ void OpenJournal(const QString &journalPath, QFile &journal)
     }
 }
 
+namespace {
+
+// A register of the shop named by an option (1..count), 0 when not given.
+int ShopRegisterOption(const QCommandLineParser &p, const QString &name, int count)
+{
+    if (!p.isSet(name))
+        return 0;
+    const int k = CountOption(p, name);
+    if (k < 1 || k > count)
+        SimFail(QStringLiteral("--%1 needs 1 to %2 (the registers of --count), not \"%3\"")
+                    .arg(name).arg(count).arg(p.value(name)), 2);
+    return k;
+}
+
+}  // namespace
+
 TSimShopOptions ShopOptions(const QCommandLineParser &p)
 {
     TSimShopOptions shop;
@@ -274,12 +299,10 @@ TSimShopOptions ShopOptions(const QCommandLineParser &p)
                         .arg(MaxShopRegisters).arg(p.value(QStringLiteral("count"))), 2);
     }
     shop.FleetFile = p.value(QStringLiteral("fleet"));
-    if (p.isSet(QStringLiteral("silent-register"))) {
-        shop.SilentRegister = CountOption(p, QStringLiteral("silent-register"));
-        if (shop.SilentRegister < 1 || shop.SilentRegister > shop.Count)
-            SimFail(QStringLiteral("--silent-register needs 1 to %1 (the registers of --count), not \"%2\"")
-                        .arg(shop.Count).arg(p.value(QStringLiteral("silent-register"))), 2);
-    }
+    shop.SilentRegister = ShopRegisterOption(p, QStringLiteral("silent-register"), shop.Count);
+    shop.IgnoreHellosRegister = ShopRegisterOption(p, QStringLiteral("ignore-hellos-register"), shop.Count);
+    if (shop.IgnoreHellosRegister > 0 && !p.isSet(QStringLiteral("ignore-hellos")))
+        SimFail(QStringLiteral("--ignore-hellos-register K goes with --ignore-hellos N"), 2);
     if ((p.isSet(QStringLiteral("fleet")) || shop.Count > 1) && !p.isSet(QStringLiteral("pty")))
         SimFail(QStringLiteral("--count and --fleet serve registers: say --pty (see qv27k-sim --help)"), 2);
     return shop;

@@ -23,12 +23,13 @@ void ApplyFaultOptions(const QCommandLineParser &p, TSimFaults &f);
 // appending; a journal that cannot be written ends with code 1.
 void OpenJournal(const QString &journalPath, QFile &journal);
 
-// --count N, --fleet FILE, --silent-register K: a shop of N registers (a
+// --count N, --fleet FILE, --silent-register K, --ignore-hellos-register K: a shop of N registers (a
 // wrong value ends with code 2).
 struct TSimShopOptions {
     int Count = 1;
     QString FleetFile;       // empty: none written
     int SilentRegister = 0;  // 1..Count, 0: none
+    int IgnoreHellosRegister = 0;  // 1..Count: only this one ignores hellos; 0: every one does
 };
 TSimShopOptions ShopOptions(const QCommandLineParser &p);
 // Register k's file of a shop of count registers: the path itself for one

@@ -161,6 +161,7 @@ void TFleetRunner::ReadLines(int i, bool err, bool atEnd)
             emit StepShown(i, line);
         } else {
             o.File = line;
+            o.Output = line;
         }
     }
 }

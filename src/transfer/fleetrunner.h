@@ -31,6 +31,7 @@ struct TFleetOutcome {
     QString Result;          // "OK", or the failure text
     qint64 Milliseconds = 0; // the child's own run time
     QString File;            // the child's last non-empty stdout line
+    QString Output;          // the same, kept also when the child failed
 };
 
 class TFleetRunner : public QObject {

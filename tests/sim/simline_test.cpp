@@ -134,12 +134,15 @@ TEST(TSimLineTest, RefusalsDropsAndSilence)
     };
     TSimFaults refuse2;
     refuse2.RefuseHellos = 2;
+    TSimFaults ignore2;
+    ignore2.IgnoreHellos = 2;
     TSimFaults drop1;
     drop1.DropFrames = 1;
     TSimFaults silent;
     silent.Silent = true;
     const Case cases[] = {
         {"refuse 2 hellos", refuse2, {FromHex("55"), FromHex("55"), FromHex("02")}},
+        {"ignore 2 hellos", ignore2, {QByteArray(), QByteArray(), FromHex("02")}},
         {"drop 1 frame", drop1, {QByteArray(), FromHex("02"), FromHex("02")}},
         {"silent", silent, {QByteArray(), QByteArray(), QByteArray()}},
     };

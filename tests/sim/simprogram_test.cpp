@@ -163,6 +163,9 @@ TEST(TSimProgramTest, HelpAndWrongOptions)
         {{"--help"}, 0, "qv27k-manager --com 2=/dev/pts/"},
         {{"--pty", "--rate", "4800"}, 2, "--rate"},
         {{"--pty", "--drop", "x"}, 2, "--drop"},
+        {{"--pty", "--count", "2", "--ignore-hellos", "2", "--ignore-hellos-register", "3"}, 2,
+         "--ignore-hellos-register needs 1 to 2"},
+        {{"--pty", "--count", "2", "--ignore-hellos-register", "1"}, 2, "goes with --ignore-hellos N"},
         {{"--bogus"}, 2, "bogus"},
         {{}, 2, "--pty"},
     };

@@ -1,12 +1,17 @@
 // The report archive on real engines, over a year of four registers: 1,460
 // daily and 1,460 PLU reports of 2026, about 300 PLUs sold a day, made by
 // the simulated register in the program itself (untimed; the time it takes
-// is the counter gen_s of the first benchmark).
+// is the counter gen_s of the first benchmark), and 1,460 department reports
+// added after the timed adding, for the charts.
 //
 //   the year added report by report to a new SQLite archive    goal under 30 s
 //   November's VAT totals by day                                goal under 50 ms
 //   the top 20 PLUs of the year by revenue and by quantity      goal under 200 ms
 //   the year pushed from SQLite to a new PostgreSQL database    goal under 60 s
+//   the sales charts' figures (net sales a day, VAT a month,
+//   department shares, top 20 PLUs) of the year together        goal under 200 ms
+//   the same of a month (a range changed)                       goal under 100 ms
+//   and each chart's figures alone, of the year and of a month
 //
 // Each figure is a counter beside its goal: add_s / goal_s (add_cpu_s: of it
 // on the processor; the rest is waiting for the disk or for other programs),
@@ -20,6 +25,7 @@
 // does, so the push figure leaves out the disk's flushes.
 
 #include "archive/archive.h"
+#include "archive/archivecharts.h"
 #include "archive/archivelocation.h"
 #include "common/benchcodec.h"
 #include "common/pgserver.h"
@@ -57,6 +63,8 @@ constexpr double AddGoalSeconds = 30;
 constexpr double SumGoalMs = 50;
 constexpr double TopGoalMs = 200;
 constexpr double PushGoalSeconds = 60;
+constexpr double ChartsOfYearGoalMs = 200;
+constexpr double ChartsOfRangeGoalMs = 100;
 
 // Departments 1-8 on the VAT letters in use: C (5 %), A (23 %), B (8 %)
 // and the tax-free I.
@@ -131,6 +139,7 @@ int PLUsSold(const TSimRegister &reg)
 // The year's reports, made once a run and kept in memory.
 struct TYear {
     QList<TArchiveReport> Reports;
+    QList<TArchiveReport> Departments;  // a department report a day, added after the timed part
     double Seconds = 0;       // to make them
     double PLUsPerDay = 0;    // distinct PLUs sold, on average
 };
@@ -159,6 +168,9 @@ const TYear &Year()
                                             SimReportBytes(reg, TSimReport::Daily), fetched};
                 y.Reports << TArchiveReport{name, rpPLU, folder + QStringLiteral("upXPLURpt_%1_213000.hex").arg(stamp),
                                             SimReportBytes(reg, TSimReport::PLU), fetched};
+                y.Departments << TArchiveReport{name, rpDepartment,
+                                                folder + QStringLiteral("upXDeptRpt_%1_213000.hex").arg(stamp),
+                                                SimReportBytes(reg, TSimReport::Department), fetched};
                 sim::CloseDay(reg);
             }
         }
@@ -188,6 +200,10 @@ struct TYearArchive {
                                          + report.File.toStdString());
         Seconds = clock.nsecsElapsed() / 1e9;
         CpuSeconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+        for (const TArchiveReport &report : Year().Departments)
+            if (!Archive->Add(report, BenchCodec()))
+                throw std::runtime_error("a department report of the year was taken for one already there: "
+                                         + report.File.toStdString());
     }
 };
 
@@ -282,6 +298,64 @@ void BM_TopPLUsOfYear(benchmark::State &state)
 }
 BENCHMARK(BM_TopPLUsOfYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+// The charts' ranges: the year, and November (a range changed to a month).
+const QDate ChartFrom[2] = {QDate(2026, 1, 1), QDate(2026, 11, 1)};
+const QDate ChartTo[2] = {QDate(2026, 12, 31), QDate(2026, 11, 30)};
+const int ChartDays[2] = {Days, 30};
+const int ChartMonths[2] = {12, 1};
+
+bool DailyNetSalesOf(const TArchive &archive, int range)
+{
+    const QList<TDayNetSales> days = DailyNetSales(archive, ChartFrom[range], ChartTo[range]);
+    const QList<qint64> averages = SevenDayAverage(days);
+    benchmark::DoNotOptimize(averages.data());
+    return days.size() == Registers * ChartDays[range] && days.first().NetSales > 0;
+}
+
+bool VatByMonthOf(const TArchive &archive, int range)
+{
+    const QList<TVatMonth> months = VatByMonth(archive, ChartFrom[range], ChartTo[range]);
+    benchmark::DoNotOptimize(months.data());
+    // the four letters in use, every month
+    return months.size() == 4 * ChartMonths[range] && months.first().Gross > 0;
+}
+
+bool DepartmentSharesOf(const TArchive &archive, int range)
+{
+    const QList<TDepartmentShare> shares = DepartmentShares(archive, ChartFrom[range], ChartTo[range]);
+    benchmark::DoNotOptimize(shares.data());
+    return shares.size() == 8 && shares.first().Name == QLatin1String(DepartmentNames[0]) && shares.first().Total > 0;
+}
+
+// A chart's figures of the range state.range(0) (0: the year, 1: a month).
+void TimeChart(benchmark::State &state, bool (*ask)(const TArchive &, int))
+{
+    const int range = int(state.range(0));
+    state.SetLabel(range == 0 ? "year" : "month");
+    TimeQuestion(state, range == 0 ? ChartsOfYearGoalMs : ChartsOfRangeGoalMs,
+                 [range, ask](const TArchive &archive) { return ask(archive, range); });
+}
+
+void BM_ChartDailyNetSales(benchmark::State &state) { TimeChart(state, DailyNetSalesOf); }
+BENCHMARK(BM_ChartDailyNetSales)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_ChartVatByMonth(benchmark::State &state) { TimeChart(state, VatByMonthOf); }
+BENCHMARK(BM_ChartVatByMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+void BM_ChartDepartmentShares(benchmark::State &state) { TimeChart(state, DepartmentSharesOf); }
+BENCHMARK(BM_ChartDepartmentShares)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// All four charts of a range, as the sales page opens (the year) or redraws
+// (a month).
+bool AllChartsOf(const TArchive &archive, int range)
+{
+    const QList<TPLUTotal> top = archive.TopPLUs(ChartFrom[range], ChartTo[range], true, 20);
+    benchmark::DoNotOptimize(top.data());
+    return DailyNetSalesOf(archive, range) && VatByMonthOf(archive, range) && DepartmentSharesOf(archive, range)
+           && top.size() == 20;
+}
+
+void BM_ChartsAllTogether(benchmark::State &state) { TimeChart(state, AllChartsOf); }
+BENCHMARK(BM_ChartsAllTogether)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_PushYearToPostgreSQL(benchmark::State &state)
 {
     try {
@@ -297,7 +371,7 @@ void BM_PushYearToPostgreSQL(benchmark::State &state)
             result = source.PushTo(target);
             state.SetIterationTime(clock.nsecsElapsed() / 1e9);
             state.counters["push_s"] = clock.nsecsElapsed() / 1e9;
-            if (result.Copied != Registers * Days * 2 || target.ReportCount() != Registers * Days * 2)
+            if (result.Copied != Registers * Days * 3 || target.ReportCount() != Registers * Days * 3)
                 state.SkipWithError("the push did not copy the whole year");
         }
         state.counters["copied"] = result.Copied;

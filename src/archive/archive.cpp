@@ -534,7 +534,8 @@ QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiv
     return list;
 }
 
-QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRevenue, int n) const
+QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRevenue, int n,
+                                   const QString &registerName) const
 {
     if (n <= 0 || !from.isValid() || !to.isValid())
         return {};  // SQLite reads LIMIT -1 as no limit, PostgreSQL refuses it
@@ -554,31 +555,46 @@ QList<TPLUTotal> TArchive::TopPLUs(const QDate &from, const QDate &to, bool byRe
     const QString month = QStringLiteral("yyyy-MM");
     // sums rounded to their units before they are ordered: SQLite adds the
     // decimals up as binary fractions, and two equal sums must tie
+    // one register: its id as a bound value in each part
+    const bool one = !registerName.isEmpty();
+    const QString ofRegister = QStringLiteral(" AND %1.register_id = (SELECT id FROM registers WHERE name = ?)");
+    QVariantList values{firstWhole.toString(month), lastWhole.toString(month)};
+    if (one)
+        values << registerName;
+    values << from_ << iso(headEnd) << iso(tailStart) << to_;
+    if (one)
+        values << registerName;
+    values << n;
     QSqlQuery q = RunSql(db, FWhere,
                          QStringLiteral("SELECT s.plu_no, SUM(s.quantity), SUM(s.total) FROM ("
                                         "SELECT m.plu_no, m.quantity, m.total FROM plu_month_totals m"
-                                        " WHERE m.month BETWEEN ? AND ?"
-                                        " UNION ALL"
-                                        " SELECT p.plu_no, p.quantity, p.total"
-                                        " FROM plu_lines p JOIN reports r ON r.id = p.report_id"
-                                        " WHERE r.kind = 'plu'"
-                                        " AND (r.report_date BETWEEN ? AND ? OR r.report_date BETWEEN ? AND ?) AND ")
+                                        " WHERE m.month BETWEEN ? AND ?")
+                             + (one ? ofRegister.arg(QLatin1Char('m')) : QString())
+                             + QStringLiteral(" UNION ALL"
+                                              " SELECT p.plu_no, p.quantity, p.total"
+                                              " FROM plu_lines p JOIN reports r ON r.id = p.report_id"
+                                              " WHERE r.kind = 'plu'"
+                                              " AND (r.report_date BETWEEN ? AND ? OR r.report_date BETWEEN ? AND ?)")
+                             + (one ? ofRegister.arg(QLatin1Char('r')) : QString()) + QStringLiteral(" AND ")
                              + CountedReportCondition()
                              + QStringLiteral(") s GROUP BY s.plu_no ORDER BY ROUND(SUM(s.%1), %2) DESC, s.plu_no LIMIT ?")
                                    .arg(byRevenue ? QStringLiteral("total") : QStringLiteral("quantity"))
                                    .arg(byRevenue ? 4 : 3),
-                         {firstWhole.toString(month), lastWhole.toString(month), from_, iso(headEnd),
-                          iso(tailStart), to_, n});
+                         values);
     QList<TPLUTotal> list;
     while (q.next())
         list << TPLUTotal{q.value(0).toInt(), QString(), ToUnits(q.value(1), ArchiveQuantityScale),
                           ToUnits(q.value(2), ArchiveMoneyScale)};
     for (TPLUTotal &t : list) {
+        QVariantList nameValues{t.No, from_, to_};
+        if (one)
+            nameValues << registerName;
         QSqlQuery name = RunSql(db, FWhere,
                                 QStringLiteral("SELECT p.name FROM plu_lines p JOIN reports r ON r.id = p.report_id"
-                                               " WHERE p.plu_no = ? AND r.kind = 'plu' AND r.report_date BETWEEN ? AND ?"
-                                               " ORDER BY r.report_date DESC, r.fetched_at DESC, r.id DESC LIMIT 1"),
-                                {t.No, from_, to_});
+                                               " WHERE p.plu_no = ? AND r.kind = 'plu' AND r.report_date BETWEEN ? AND ?")
+                                    + (one ? ofRegister.arg(QLatin1Char('r')) : QString())
+                                    + QStringLiteral(" ORDER BY r.report_date DESC, r.fetched_at DESC, r.id DESC LIMIT 1"),
+                                nameValues);
         if (name.next())
             t.Name = name.value(0).toString();
     }

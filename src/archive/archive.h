@@ -121,7 +121,9 @@ public:
     QList<TDailySums> SumDaily(const QDate &from, const QDate &to, TArchiveGrouping by) const;
     // The n PLUs sold most in the PLU reports dated from..to, by quantity or
     // by revenue (the last fetched report of a number, as above).
-    QList<TPLUTotal> TopPLUs(const QDate &from, const QDate &to, bool byRevenue, int n) const;
+    // registerName: that register's PLUs only (empty: all registers).
+    QList<TPLUTotal> TopPLUs(const QDate &from, const QDate &to, bool byRevenue, int n,
+                             const QString &registerName = QString()) const;
     // Report numbers missing or repeated per register, a number with two
     // different contents, and days without a daily report; in register order.
     QList<TArchiveFinding> Check() const;

@@ -784,7 +784,8 @@ void TradePLUDays(TArchive &archive)
 // The top PLUs worked out from the lines themselves: of the PLU reports of
 // one register and number the last fetched (by time, then by row) counts;
 // a PLU's name is that of the last report of the range that has it.
-QList<TPLUTotal> CountedLinesTop(const TArchive &archive, const QDate &from, const QDate &to, bool byRevenue)
+QList<TPLUTotal> CountedLinesTop(const TArchive &archive, const QDate &from, const QDate &to, bool byRevenue,
+                                 const QString &registerName = QString())
 {
     struct TReportRow {
         qint64 Id;
@@ -793,9 +794,11 @@ QList<TPLUTotal> CountedLinesTop(const TArchive &archive, const QDate &from, con
     QList<TReportRow> reports;
     QMap<QString, TReportRow> counted;
     QSqlQuery r = RunSql(archive.Database(), archive.Location(),
-                         QStringLiteral("SELECT id, register_id, report_no, report_date, fetched_at FROM reports"
-                                        " WHERE kind = 'plu'"));
+                         QStringLiteral("SELECT r.id, r.register_id, r.report_no, r.report_date, r.fetched_at, g.name"
+                                        " FROM reports r JOIN registers g ON g.id = r.register_id WHERE r.kind = 'plu'"));
     while (r.next()) {
+        if (!registerName.isEmpty() && r.value(5).toString() != registerName)
+            continue;
         const TReportRow row{r.value(0).toLongLong(), Text(r.value(1)) + QLatin1Char('/') + Text(r.value(2)),
                              Text(r.value(3)), Text(r.value(4))};
         reports << row;
@@ -859,6 +862,15 @@ void ExpectTopsOfRanges(const TArchive &archive)
             EXPECT_EQ(expected.isEmpty(), QString::fromLatin1(range.Name) == QLatin1String("backwards"));
             EXPECT_EQ(TopTexts(archive.TopPLUs(range.From, range.To, byRevenue, 1000)), TopTexts(expected));
             EXPECT_EQ(TopTexts(archive.TopPLUs(range.From, range.To, byRevenue, 3)), TopTexts(expected.mid(0, 3)));
+            // one register's PLUs only
+            QSqlQuery names = RunSql(archive.Database(), archive.Location(), QStringLiteral("SELECT name FROM registers"));
+            while (names.next()) {
+                const QString name = names.value(0).toString();
+                SCOPED_TRACE(name.toStdString());
+                EXPECT_EQ(TopTexts(archive.TopPLUs(range.From, range.To, byRevenue, 1000, name)),
+                          TopTexts(CountedLinesTop(archive, range.From, range.To, byRevenue, name)));
+            }
+            EXPECT_TRUE(archive.TopPLUs(range.From, range.To, byRevenue, 1000, QStringLiteral("no such till")).isEmpty());
         }
 }
 

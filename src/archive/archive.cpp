@@ -4,6 +4,7 @@
 #include "archive/archivesql.h"
 #include "images/codecs.h"
 #include "reports/itemreport.h"
+#include "reports/tillroll.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -75,7 +76,9 @@ void UseWriteAheadLog(const QSqlDatabase &db, const TArchiveLocation &where)
     RunSql(db, where, sql);  // once more, failing with the engine's reason
 }
 
-QChar VatLetter(int group) { return group == 0 ? QLatin1Char('I') : QChar(ushort('A' + group - 1)); }
+// The letter of a VAT group of the daily block: A..H for groups 1..8, I (the
+// ninth index) for group 0.
+QString VatLetter(int group) { return TillLetter(group == 0 ? 9 : group); }
 
 QString IsoDate(const QString &reportDate)
 {
@@ -123,12 +126,12 @@ TLines DecodeLines(const TArchiveReport &report, const TReportBuffer &buf, const
             const bool enabled = g == 0 ? status.VatEnabled[9] : status.VatEnabled[size_t(g)];
             if (!enabled && r.GroupTotal[size_t(g)] == 0)
                 continue;
-            lines[1] << QVariantList{QString(VatLetter(g)), DecimalText(status.VatRate[size_t(g)], 2),
+            lines[1] << QVariantList{VatLetter(g), DecimalText(status.VatRate[size_t(g)], 2),
                                      money(r.GroupNet[size_t(g)]), money(r.GroupTax[size_t(g)]),
                                      money(r.GroupTotal[size_t(g)])};
         }
         for (int c = 0; c < CashierCount; ++c)
-            lines[2] << QVariantList{QString(QChar(ushort('A' + c))), r.Clerks[size_t(c)].Count,
+            lines[2] << QVariantList{TillLetter(c + 1), r.Clerks[size_t(c)].Count,
                                      money(r.Clerks[size_t(c)].Amount)};
         break;
     }
@@ -141,8 +144,7 @@ TLines DecodeLines(const TArchiveReport &report, const TReportBuffer &buf, const
     case rpDepartment:
         for (const TDeptRec &d : DecodeDeptReport(buf))
             lines[4] << QVariantList{d.No, NameText(d.Name.data(), codec),
-                                     d.Tax >= 1 && d.Tax <= 9 ? QVariant(QString(QChar(ushort('A' + d.Tax - 1))))
-                                                              : QVariant(),
+                                     d.Tax >= 1 && d.Tax <= 9 ? QVariant(TillLetter(d.Tax)) : QVariant(),
                                      DecimalText(d.Quantity, 3), money(d.Total / scale)};
         break;
     case rpRecycling: {
@@ -394,20 +396,20 @@ bool TArchive::Add(const TArchiveReport &report, const TTextCodec &codec)
 {
     const TReportBuffer buf{report.Bytes, report.File};
     const QString kind = ArchiveKind(report.Page);
+    const auto needAtLeast = [&](int full) {
+        if (buf.Size() < full)
+            throw EFileError(QStringLiteral("report file \"%1\" is short: %2 bytes, a %3 report has %4")
+                                 .arg(report.File)
+                                 .arg(buf.Size())
+                                 .arg(kind)
+                                 .arg(full));
+    };
+    // the status block first: the whole size follows from its decimals and
+    // stock mode
     if (buf.Size() < ReportStatusSize)
-        throw EFileError(QStringLiteral("report file \"%1\" is short: %2 bytes, a %3 report has %4")
-                             .arg(report.File)
-                             .arg(buf.Size())
-                             .arg(kind)
-                             .arg(FullReportSize(report.Page, TEcrStatus())));
+        needAtLeast(FullReportSize(report.Page, TEcrStatus()));
     const TEcrStatus status = DecodeEcrStatus(buf, 0);
-    const int full = FullReportSize(report.Page, status);
-    if (buf.Size() < full)
-        throw EFileError(QStringLiteral("report file \"%1\" is short: %2 bytes, a %3 report has %4")
-                             .arg(report.File)
-                             .arg(buf.Size())
-                             .arg(kind)
-                             .arg(full));
+    needAtLeast(FullReportSize(report.Page, status));
     const TLines lines = DecodeLines(report, buf, status, codec);
     const QSqlDatabase db = Database();
     TArchiveTransaction transaction(db, FWhere);
@@ -463,8 +465,7 @@ QList<TDailySums> TArchive::SumDaily(const QDate &from, const QDate &to, TArchiv
                          range);
     while (q.next()) {
         const QString name = q.value(1).toString();
-        const QDate date = q.value(2).toDate().isValid() ? q.value(2).toDate()
-                                                         : QDate::fromString(q.value(2).toString(), Qt::ISODate);
+        const QDate date = DateValue(q.value(2));
         QString period;
         switch (by) {
         case TArchiveGrouping::Day: period = date.toString(Qt::ISODate); break;
@@ -613,8 +614,7 @@ QList<TArchiveFinding> TArchive::Check() const
                                         " FROM reports r JOIN registers g ON g.id = r.register_id"
                                         " WHERE r.kind = 'daily' ORDER BY g.name, r.report_no, r.id"));
     while (q.next()) {
-        const QDate date = q.value(2).toDate().isValid() ? q.value(2).toDate()
-                                                         : QDate::fromString(q.value(2).toString(), Qt::ISODate);
+        const QDate date = DateValue(q.value(2));
         numbers[q.value(0).toString()][q.value(1).toLongLong()] << TSeen{date, q.value(3).toString()};
     }
     QList<TArchiveFinding> findings;

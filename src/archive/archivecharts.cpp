@@ -47,7 +47,7 @@ QList<TDayNetSales> DailyNetSales(const TArchive &archive, const QDate &from, co
                          values);
     QList<TDayNetSales> days;
     while (q.next())
-        days << TDayNetSales{q.value(0).toString(), QDate::fromString(q.value(1).toString(), Qt::ISODate),
+        days << TDayNetSales{q.value(0).toString(), DateValue(q.value(1)),
                              Money(q.value(2))};
     return days;
 }

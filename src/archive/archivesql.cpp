@@ -1,5 +1,6 @@
 #include "archive/archivesql.h"
 
+#include <QDate>
 #include <QSqlError>
 
 #include <algorithm>
@@ -134,3 +135,5 @@ qint64 ToUnits(const QVariant &value, qint64 scale)
     qint64 units = whole.toLongLong() * scale + (places > 0 ? fraction.toLongLong() : 0) + (up ? 1 : 0);
     return negative ? -units : units;
 }
+
+QDate DateValue(const QVariant &value) { return QDate::fromString(value.toString(), Qt::ISODate); }

@@ -43,3 +43,6 @@ QString DecimalText(double value, int places);
 // A number read back (decimal text, an integer or a double) in units of
 // 1 / scale, rounded half away from zero.
 qint64 ToUnits(const QVariant &value, qint64 scale);
+// A date read back: a DATE of PostgreSQL or the ISO text SQLite keeps (both
+// read as ISO text); invalid for NULL.
+QDate DateValue(const QVariant &value);

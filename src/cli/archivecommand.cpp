@@ -6,11 +6,11 @@
 #include "cli/archivecli.h"
 #include "cli/cli.h"
 #include "cli/reportoutput.h"
+#include "reports/reportrecords.h"
 #include "reports/reportstore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -40,23 +40,15 @@ int Import(TCli &cli, const QCommandLineParser &args)
         const TReportPage page = TReportPage(i);
         for (const TCatalogRow &row : OpenCliCatalog(cli, page).Rows()) {
             progress.SetProgress(added + there + skipped);
-            QFile file(row.RecvFile);
+            const QFileInfo file(row.RecvFile);
             if (!file.exists()) {
                 skip(page, row, QStringLiteral("its file \"%1\" does not exist").arg(row.RecvFile));
                 continue;
             }
-            if (!file.open(QIODevice::ReadOnly)) {
-                skip(page, row, QStringLiteral("cannot read \"%1\": %2").arg(row.RecvFile, file.errorString()));
-                continue;
-            }
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                skip(page, row, QStringLiteral("cannot read \"%1\": %2").arg(row.RecvFile, file.errorString()));
-                continue;
-            }
             try {
-                const TArchiveReport report{registerName, page, row.RecvFile, bytes,
-                                            QFileInfo(row.RecvFile).lastModified()};
+                // a file that cannot be read is skipped like a short one (EFileError)
+                const TArchiveReport report{registerName, page, row.RecvFile, ReadReportBytes(row.RecvFile),
+                                            file.lastModified()};
                 ++(archive->Add(report, cli.Context().Codec) ? added : there);
             } catch (const EArchiveError &) {
                 throw;

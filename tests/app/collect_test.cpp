@@ -5,6 +5,7 @@
 #include "app/apptexts.h"
 #include "app/collectdlg.h"
 #include "app/mainform.h"
+#include "app/shownwindow.h"
 #include "common/testsupport.h"
 #include "reports/collectlog.h"
 
@@ -62,14 +63,7 @@ void WhileModal(const std::function<void()> &action, const std::function<void(QW
 
 class CollectView : public ::testing::Test {
 protected:
-    std::unique_ptr<TMainForm> ShowForm()
-    {
-        auto form = std::make_unique<TMainForm>(Dir.Context);
-        form->resize(1200, 800);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
-    }
+    std::unique_ptr<TMainForm> ShowForm() { return ShowMainForm(Dir.Context); }
 
     TTempProgramDir Dir;
 };

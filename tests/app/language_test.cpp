@@ -4,6 +4,7 @@
 #include "app/aboutbox.h"
 #include "app/language.h"
 #include "app/mainform.h"
+#include "app/shownwindow.h"
 #include "base/languagefile.h"
 #include "base/settings.h"
 #include "base/textcodec.h"
@@ -87,14 +88,7 @@ protected:
 
     void WriteLanguage(const QByteArray &bytes) { Dir.Write(QStringLiteral("qv27k-manager.LNG"), bytes); }
 
-    std::unique_ptr<TMainForm> ShowForm()
-    {
-        auto form = std::make_unique<TMainForm>(Dir.Context);
-        form->resize(1200, 800);
-        form->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        return form;
-    }
+    std::unique_ptr<TMainForm> ShowForm() { return ShowMainForm(Dir.Context); }
 
     TTempProgramDir Dir;
 

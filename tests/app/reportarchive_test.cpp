@@ -4,6 +4,7 @@
 // archive's sums.
 
 #include "app/mainform.h"
+#include "app/shownwindow.h"
 #include "app/reportpanel.h"
 #include "archive/archive.h"
 #include "archive/archivesession.h"
@@ -69,13 +70,7 @@ protected:
         Dir.Context.Codec.SetDecimalSeparator('.');
     }
 
-    std::unique_ptr<TMainForm> ShowForm()
-    {
-        auto form = std::make_unique<TMainForm>(Dir.Context);
-        form->resize(1200, 800);
-        form->show();
-        return form;
-    }
+    std::unique_ptr<TMainForm> ShowForm() { return ShowMainForm(Dir.Context); }
 
     TTempProgramDir Dir;
 };

@@ -4,12 +4,13 @@
 Every `#include "folder/..."` in src/ is an arrow from the including folder
 to the included one. An arrow must point down the floors:
 
-    base  <-  link, items  <-  images  <-  transfer  <-  reports, sheets  <-  archive  <-  cli, app
+    base  <-  link, items  <-  images  <-  transfer  <-  reports, sheets  <-  archive  <-  charts  <-  cli, app
 
 Reports are fetched through transfer's exchange, status check and progress
 sink, so reports (and sheets) stand on transfer, never the other way. The
 report archive decodes stored reports, so it stands on reports; the
-programs reach it through the report store's hook. The
+programs reach it through the report store's hook. The sales charts
+draw the archive's figures, so they stand on it. The
 simulator (sim) may include base, link, items and images, nothing above.
 No folder includes a folder on its own floor (link and items, reports and
 sheets, cli and app stay apart), so no two folders include each other and
@@ -28,7 +29,8 @@ FLOORS = {
     "transfer": 3, "sim": 3,
     "reports": 4, "sheets": 4,
     "archive": 5,
-    "cli": 6, "app": 6,
+    "charts": 6,
+    "cli": 7, "app": 7,
 }
 # The simulator sits beside transfer but speaks the register's side of the
 # line: it may include the codecs and the link, never the manager's commands.

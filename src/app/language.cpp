@@ -4,6 +4,7 @@
 #include "app/apptexts.h"
 #include "app/mainform.h"
 #include "base/runcontext.h"
+#include "charts/charttexts.h"
 #include "images/paradlg.h"
 #include "items/filecommands.h"
 #include "items/itemtables.h"
@@ -191,7 +192,8 @@ const QString GridSection = QStringLiteral("cxGrid");
 QList<TProgramTextSection> TextSections()
 {
     return {TLanguageInfoSection(), TAppTextsSection(),    TItemTextsSection(),
-            TTransferTextsSection(), TReportPageTextsSection(), TSheetTextsSection()};
+            TTransferTextsSection(), TReportPageTextsSection(), TSheetTextsSection(),
+            TChartTextsSection()};
 }
 
 } // namespace

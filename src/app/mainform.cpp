@@ -160,6 +160,7 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent, int edition)
                                                      *SheetCommands},
                                    this);
     ReportPanel->Connect({mnuPLURpt, mnuDeptRpt, mnuRecyRpt, mnuDailyRpt, mnuClerkRpt, mnuCashRpt}, mnuUploadallRpt);
+    ReportPanel->ConnectSales(mnuSalesRpt);
     // A report folder that cannot be made is told at the first showing; a
     // fetch then ends with the same message.
     try {
@@ -238,6 +239,7 @@ void TMainForm::BuildMenus()
     mnuDailyRpt = AddItem(ReportMenu, "mnuDailyRpt", tr("D&aily report"));
     mnuClerkRpt = AddItem(ReportMenu, "mnuClerkRpt", tr("&Cashier report"));
     mnuCashRpt = AddItem(ReportMenu, "mnuCashRpt", tr("Ca&sh report"));
+    mnuSalesRpt = AddItem(ReportMenu, "mnuSalesRpt", tr("Sal&es"), QKeySequence(Qt::CTRL | Qt::Key_G));
     N1 = AddSeparator(ReportMenu, "N1");
     mnuUploadallRpt = AddItem(ReportMenu, "mnuUploadallRpt", tr("Upload all report"));
     N22 = AddSeparator(ReportMenu, "N22");
@@ -267,7 +269,7 @@ void TMainForm::BuildMenus()
     // disabled until then.
     for (QAction *a : {NewItem, OpenItem, SaveItem, SaveasItem, ImportItem, ExportItem, RecyItem, ParameterItem,
                        UndoItem, RedoItem, CopyItem, PasteItem, mnuPLURpt,
-                       mnuDeptRpt, mnuRecyRpt, mnuDailyRpt, mnuClerkRpt, mnuCashRpt,
+                       mnuDeptRpt, mnuRecyRpt, mnuDailyRpt, mnuClerkRpt, mnuCashRpt, mnuSalesRpt,
                        mnuUploadallRpt, CommsetItem, DetectportItem, TestItem, DownloadItem,
                        UploadItem, MemoryRangeAction, ProgramDownloadAction})
         a->setEnabled(false);

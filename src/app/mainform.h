@@ -72,7 +72,7 @@ public:
     QAction *mnuPLURpt, *mnuDeptRpt, *mnuRecyRpt, *mnuDailyRpt, *mnuClerkRpt, *mnuCashRpt, *N1,
         *mnuUploadallRpt;
     // Report > Last collection...: the summary of the last unattended run.
-    QAction *N22, *mnuLastCollect;
+    QAction *N22, *mnuLastCollect, *mnuSalesRpt;
     QAction *CommsetItem, *DetectportItem, *N4, *TestItem, *DownloadItem, *UploadItem;
     QAction *ContentItem, *N2, *AboutItem;
     // Service functions without a menu item, started by the hidden keys

@@ -4,6 +4,9 @@
 #include "app/sheetdlg.h"
 #include "app/sizepanel.h"
 #include "archive/archivesession.h"
+#include "base/dialoglook.h"
+#include "base/runcontext.h"
+#include "charts/salespage.h"
 #include "items/tablehistory.h"
 #include "reports/reportcommands.h"
 #include "reports/reportpagetexts.h"
@@ -43,7 +46,7 @@ TSummaryRow PeriodRow(const TDailySums &sums)
 }  // namespace
 
 TReportPanel::TReportPanel(const TRunContext &context, const TReportPanelParts &parts, QObject *parent)
-    : QObject(parent), FHost(parts.Commands, context), FArchive(std::make_unique<TArchiveSession>(context)),
+    : QObject(parent), FContext(context), FHost(parts.Commands, context), FArchive(std::make_unique<TArchiveSession>(context)),
       FParts(parts)
 {
     setObjectName(QStringLiteral("ReportPanel"));
@@ -120,8 +123,37 @@ TReportForm *TReportPanel::OpenPage(TReportPage page)
     }
     shown->OpenCatalog();
     shown->HideSummary();
-    pages->setCurrentWidget(shown);
-    QString caption = FPageItems[size_t(page)] ? FPageItems[size_t(page)]->text() : QString();
+    ShowPage(shown, FPageItems[size_t(page)]);
+    return shown;
+}
+
+void TReportPanel::ConnectSales(QAction *item)
+{
+    FSalesItem = item;
+    item->setEnabled(true);
+    connect(item, &QAction::triggered, this, [this] { OpenSalesPage(); });
+}
+
+TSalesPage *TReportPanel::OpenSalesPage()
+{
+    if (!FSalesPage) {
+        FSalesPage = new TSalesPage([this]() -> const TArchive & { return FArchive->Archive(); },
+                                    [this] { return FContext.Codec.DecimalSeparator(); }, FParts.Panel.Pages());
+        FSalesPage->ShowResult = [this](const QString &text) { FParts.Commands.ShowResult(text); };
+        FSalesPage->ShowError = [this](const QString &text) {
+            ShowMessageBox(FParts.Commands.Window, QMessageBox::Warning, ReportPageTexts.ErrorCaption, text);
+        };
+        FParts.Panel.Pages()->addWidget(FSalesPage);
+    }
+    ShowPage(FSalesPage, FSalesItem);
+    FSalesPage->Refresh();
+    return FSalesPage;
+}
+
+void TReportPanel::ShowPage(QWidget *page, QAction *item)
+{
+    FParts.Panel.Pages()->setCurrentWidget(page);
+    QString caption = item ? item->text() : QString();
     const qsizetype amp = caption.indexOf(QLatin1Char('&'));
     if (amp >= 0)
         caption.remove(amp, 1);
@@ -132,7 +164,4 @@ TReportForm *TReportPanel::OpenPage(TReportPage page)
     // item area folds away; a smaller share would be raised to its minimum
     // height and leave grid rows showing)
     FParts.Area.setSizes({0, FParts.Area.height()});
-    return shown;
 }
-
-

@@ -16,6 +16,7 @@ class QAction;
 class QSplitter;
 class TArchiveSession;
 class TRunContext;
+class TSalesPage;
 class TSheetCommands;
 class TSizePanel;
 class TTableHistory;
@@ -41,6 +42,9 @@ public:
     // Connects the six page commands (one a TReportPage, in its order) and
     // "Upload all report", and enables them.
     void Connect(const std::array<QAction *, ReportPageCount> &pageItems, QAction *uploadAll);
+    // Connects Report > Sales: the sales charts of the archive on a page of
+    // the panel.
+    void ConnectSales(QAction *item);
     // Makes the work folders below the program folder; throws EFileError
     // naming the folder and the reason when one cannot be made.
     void MakeWorkFolders() { FHost.Store().MakeWorkFolders(); }
@@ -50,6 +54,9 @@ public:
     // the menu item's caption, and the panel opened over the item grids.
     // Returns the page.
     TReportForm *OpenPage(TReportPage page);
+    // The Sales page, made on first use, its registers and chart read again
+    // and brought to the front as OpenPage does.
+    TSalesPage *OpenSalesPage();
 
     // The pages' host: boxes, link, print dialog and the report store.
     TWindowReportHost &Host() { return FHost; }
@@ -62,7 +69,10 @@ public:
 
 private:
     QList<TReportForm *> Pages() const;
+    // page to the front of the opened panel under the menu item's caption
+    void ShowPage(QWidget *page, QAction *item);
 
+    const TRunContext &FContext;
     TWindowReportHost FHost;
     std::unique_ptr<TArchiveSession> FArchive;
     TReportPanelParts FParts;
@@ -70,4 +80,6 @@ private:
     // The pages made so far (children of the panel's page stack, which the
     // window destroys before the panel).
     std::array<TReportForm *, ReportPageCount> FPages{};
+    QAction *FSalesItem = nullptr;
+    TSalesPage *FSalesPage = nullptr;
 };

@@ -138,3 +138,28 @@ QList<TDepartmentShare> DepartmentShares(const TArchive &archive, const QDate &f
     }
     return shares;
 }
+
+QStringList ArchiveRegisters(const TArchive &archive)
+{
+    QSqlQuery q = RunSql(archive.Database(), archive.Location(),
+                         QStringLiteral("SELECT g.name FROM registers g WHERE EXISTS"
+                                        " (SELECT 1 FROM reports r WHERE r.register_id = g.id) ORDER BY g.name"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    names.sort();  // one order on both engines
+    return names;
+}
+
+int MoneyDecimals(const TArchive &archive, const QDate &from, const QDate &to, const QString &registerName)
+{
+    constexpr int Default = 2;
+    if (!IsRange(from, to))
+        return Default;
+    QVariantList values;
+    QSqlQuery q = RunSql(archive.Database(), archive.Location(),
+                         QStringLiteral("SELECT MAX(r.decimals) FROM reports r")
+                             + CountedReports(rpDaily, from, to, registerName, values),
+                         values);
+    return q.next() && !q.value(0).isNull() ? q.value(0).toInt() : Default;
+}

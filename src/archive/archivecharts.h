@@ -59,3 +59,11 @@ struct TDepartmentShare {
 // department order; departments that sold nothing are kept (Share 0).
 QList<TDepartmentShare> DepartmentShares(const TArchive &archive, const QDate &from, const QDate &to,
                                          const QString &registerName = QString());
+
+// The names of the registers with reports in the archive, in name order.
+QStringList ArchiveRegisters(const TArchive &archive);
+
+// The decimals of the amounts of the counted daily reports dated from..to (the
+// most of any of them): how many places the charts show; 2 when there are none.
+int MoneyDecimals(const TArchive &archive, const QDate &from, const QDate &to,
+                  const QString &registerName = QString());

@@ -10,10 +10,12 @@
 #include "transfer/exchange.h"
 
 #include <QCommandLineParser>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -146,9 +148,22 @@ void WarnSettings(TCli &cli)
 
 }  // namespace
 
+// The charts draw with fonts and widgets' graphics: `qv27k chart` runs in a
+// QApplication on the offscreen platform (no display needed); every other
+// command in a QCoreApplication.
+std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "chart") == 0) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::make_unique<QApplication>(argc, argv);
+        }
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27k"));
     QCoreApplication::setApplicationVersion(QStringLiteral("2.81"));
     ShowTracingWarningsOnlyWhenAsked();

@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages for building, testing and the demo.
 PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev \
            libsimpleini-dev libicu-dev libgtest-dev libbenchmark-dev libgl-dev \
-           libcsv-dev libxlsxwriter-dev zlib1g-dev \
+           libcsv-dev libxlsxwriter-dev zlib1g-dev qt6-charts-dev qt6-svg-dev \
            xvfb xauth imagemagick poppler-utils python3-openpyxl \
            qt6-translations-l10n strace \
            postgresql libqt6sql6-sqlite libqt6sql6-psql \

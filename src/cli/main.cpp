@@ -151,12 +151,29 @@ void WarnSettings(TCli &cli)
 // The charts draw with fonts and widgets' graphics: `qv27k chart` runs in a
 // QApplication on the offscreen platform (no display needed); every other
 // command in a QCoreApplication.
+// Starting the GUI side asks for the user's runtime folder; where there is
+// none (a service, a root shell) Qt says so on stderr, which is no news to
+// the person who ran the command: that one line is left out.
+QtMessageHandler FormerHandler = nullptr;
+void WithoutRuntimeDirNote(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    if (FormerHandler)
+        FormerHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "chart") == 0) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
-            return std::make_unique<QApplication>(argc, argv);
+            FormerHandler = qInstallMessageHandler(WithoutRuntimeDirNote);
+            auto app = std::make_unique<QApplication>(argc, argv);
+            qInstallMessageHandler(FormerHandler);
+            return app;
         }
     return std::make_unique<QCoreApplication>(argc, argv);
 }

@@ -9,6 +9,8 @@
 
 #include <QJsonArray>
 #include <QMap>
+#include <QProcess>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +135,56 @@ TEST(ArchiveDaysE2E, ThirtyFetchedDaysAddUpInTheArchive)
         EXPECT_EQ(list[i].toObject().value(QStringLiteral("no")).toInt(), ranked[i].second) << "rank " << i + 1;
         EXPECT_EQ(Cents(list[i].toObject().value(QStringLiteral("total")).toDouble()), -ranked[i].first) << "rank " << i + 1;
     }
+
+    // the month's charts, drawn without a display into the three formats
+    const struct {
+        const char *Chart, *File, *Title;
+        QStringList More;
+    } charts[] = {
+        {"daily", "daily.pdf", "Net sales per day", {}},
+        {"vat", "vat.svg", "VAT per month", {"--register", "shop"}},
+        {"top-plu", "top.png", "Top 20 PLUs by revenue", {"--by", "revenue"}},
+    };
+    for (const auto &c : charts) {
+        const QString out = shop.File(QLatin1String(c.File));
+        const TQv27kRun chart =
+            shop.Run(QStringList{"chart", QLatin1String(c.Chart), "--from", from, "--to", to, out} + c.More);
+        ASSERT_EQ(chart.Status, 0) << c.Chart << ": " << chart.Err.toStdString();
+        EXPECT_EQ(chart.Out.trimmed(), out);
+        EXPECT_TRUE(chart.Err.isEmpty()) << chart.Err.toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.File;
+        const QByteArray bytes = file.readAll();
+        QString title = QStringLiteral("%1, %2 to %3").arg(QLatin1String(c.Title), from, to);
+        if (!c.More.isEmpty() && c.More.first() == QLatin1String("--register"))
+            title += QStringLiteral(", register shop");
+        if (out.endsWith(QLatin1String("png"), Qt::CaseInsensitive)) {
+            EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n"));
+        } else if (out.endsWith(QLatin1String("svg"))) {
+            QXmlStreamReader xml(bytes);
+            QStringList texts;
+            while (!xml.atEnd())
+                if (xml.readNext() == QXmlStreamReader::Characters)
+                    texts << xml.text().toString().trimmed();
+            EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+            EXPECT_TRUE(texts.contains(title)) << texts.join(QLatin1Char('|')).left(400).toStdString();
+        } else {
+            QProcess pdftotext;
+            pdftotext.start(QStringLiteral("pdftotext"), {out, QStringLiteral("-")});
+            ASSERT_TRUE(pdftotext.waitForFinished(20000));
+            EXPECT_TRUE(QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified().contains(title)) << c.File;
+        }
+    }
+    // no department report was fetched: the chart says so, and so does
+    // stderr; an unknown format is a usage error
+    const TQv27kRun empty = shop.Run({"chart", "departments", "--from", from, "--to", to,
+                                      shop.File(QStringLiteral("empty.svg"))});
+    EXPECT_EQ(empty.Status, 0) << empty.Err.toStdString();
+    EXPECT_TRUE(empty.Err.contains(QLatin1String("no reports in the archive"))) << empty.Err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(shop.File(QStringLiteral("empty.svg"))));
+    const TQv27kRun jpeg = shop.Run({"chart", "daily", "--from", from, "--to", to, shop.File(QStringLiteral("x.jpg"))});
+    EXPECT_EQ(jpeg.Status, 2);
+    EXPECT_FALSE(QFileInfo::exists(shop.File(QStringLiteral("x.jpg"))));
 
     // pushed to PostgreSQL, the same answers
     const QString central = SharedPgServer().Url(SharedPgServer().UniqueDatabase());

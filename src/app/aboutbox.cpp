@@ -2,15 +2,19 @@
 
 #include "base/dialoglook.h"
 #include "base/languagefile.h"
+#include "app/apptexts.h"
 #include "app/icons.h"
 #include "base/settings.h"
+#include "base/version.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAboutBox::TAboutBox(const QString &companyName, QWidget *parent) : QDialog(parent)
+TAboutBox::TAboutBox(const QString &companyName, const QString &programDir, QWidget *parent)
+    : QDialog(parent), FProgramDir(programDir)
 {
     setObjectName(QStringLiteral("AboutBox"));
     SetDialogLook(this);
@@ -29,7 +33,7 @@ TAboutBox::TAboutBox(const QString &companyName, QWidget *parent) : QDialog(pare
     nameFont.setPointSize(nameFont.pointSize() + 4);
     nameFont.setBold(true);
     NameLabel->setFont(nameFont);
-    VersionLabel = new QLabel(tr("Version 2.81"), this);
+    VersionLabel = new QLabel(tr("Version %1"), this);
     VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
     YearLabel = new QLabel(QStringLiteral("2006"), this);
     YearLabel->setObjectName(QStringLiteral("YearLabel"));
@@ -51,6 +55,11 @@ TAboutBox::TAboutBox(const QString &companyName, QWidget *parent) : QDialog(pare
     ServiceKeysLabel->setObjectName(QStringLiteral("ServiceKeysLabel"));
     ServiceKeysLabel->setWordWrap(true);
 
+    FolderLabel = new QLabel(this);
+    FolderLabel->setObjectName(QStringLiteral("FolderLabel"));
+    FolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MarkRuntimeText(FolderLabel);
+
     OKButton = new QPushButton(tr("&OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setDefault(true);
@@ -66,6 +75,7 @@ TAboutBox::TAboutBox(const QString &companyName, QWidget *parent) : QDialog(pare
     texts->addWidget(Label3D1);
     texts->addSpacing(8);
     texts->addWidget(ServiceKeysLabel);
+    texts->addWidget(FolderLabel);
     auto *top = new QHBoxLayout;
     top->addWidget(ProgramIcon);
     top->addSpacing(12);
@@ -78,6 +88,15 @@ TAboutBox::TAboutBox(const QString &companyName, QWidget *parent) : QDialog(pare
     layout->addLayout(top);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TAboutBox::showEvent(QShowEvent *event)
+{
+    const QString version = VersionLabel->text();
+    if (version.contains(QLatin1String("%1")))
+        VersionLabel->setText(version.arg(QString::fromLatin1(QV27K_VERSION)));
+    FolderLabel->setText(AppTexts.ProgramFolder.arg(QDir::toNativeSeparators(QDir::cleanPath(FProgramDir))));
+    QDialog::showEvent(event);
 }
 
 QString ServiceKeysText()

@@ -31,6 +31,7 @@
     X(CollectResultFailed, "Failed")                                                                           \
     X(CollectResultCancelled, "Cancelled")                                                                     \
     X(CollectResultReason, "%1: %2")                                                                           \
-    X(CollectFindingsHead, "Archive check found:")
+    X(CollectFindingsHead, "Archive check found:")                                                            \
+    X(ProgramFolder, "Program folder: %1")
 
 QV27K_DECLARE_TEXTS(TAppTexts, AppTexts, QV27K_APP_TEXTS)

@@ -8,6 +8,7 @@
 #include "base/safefile.h"
 #include "base/settings.h"
 #include "base/tracing.h"
+#include "base/version.h"
 #include "items/filecommands.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qv27k-manager"));
-    QApplication::setApplicationVersion(QStringLiteral("2.81"));
+    QApplication::setApplicationVersion(QString::fromLatin1(QV27K_VERSION));
     ShowTracingWarningsOnlyWhenAsked();
 
     QCommandLineParser parser;
@@ -33,7 +34,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption programDir(
         QStringLiteral("program-dir"),
         QStringLiteral("Use DIR as the program folder (SYSTEM.CFG, reports, DEBUG.LOG) "
-                       "instead of the executable's folder."),
+                       "instead of the executable's folder (an installed copy: "
+                       "$XDG_DATA_HOME/qv27k, by default ~/.local/share/qv27k)."),
         QStringLiteral("DIR"));
     const QCommandLineOption com(
         QStringLiteral("com"),
@@ -53,7 +55,10 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     // The run's context: the program folder, its settings and the ports.
+    // An installed copy's folder is the user's data folder, made at the
+    // first start (the main window makes the work folders below it).
     TRunContext context;
+    const bool userFolder = !parser.isSet(programDir) && StartProgramFolder().UserData;
     if (parser.isSet(programDir))
         context.SetProgramDir(parser.value(programDir));
     for (const QString &mapping : parser.values(com)) {
@@ -63,12 +68,15 @@ int main(int argc, char *argv[])
         }
     }
 
-    // Program entry: the code page of the program folder's settings, then
-    // the main window (which reads the port and rate), shown maximized.
+    // Program entry: the program folder where it is made at start, the code
+    // page of its settings, then the main window (which reads the port and
+    // rate), shown maximized.
     // Settings that are there but cannot be read end the program with the
     // file's name and the reason: running on the defaults would talk to the
     // wrong port and write the wrong code page.
     try {
+        if (userFolder)
+            MakeProgramFolder(context.ProgramDir());
         context.ApplyPlatformSettings();
     } catch (const EAppError &e) {
         std::fprintf(stderr, "qv27k-manager: %s\n", qPrintable(e.Message()));

@@ -129,7 +129,7 @@ TMainForm::TMainForm(TRunContext &context, QWidget *parent, int edition)
 
     CommDlg = new TCommDlg(FContext, this);
     ProgressForm = new TProgressForm(this);
-    AboutBox = new TAboutBox(ReadCompanyName(FContext), this);
+    AboutBox = new TAboutBox(ReadCompanyName(FContext), FContext.ProgramDir(), this);
     UploadDlg = new TUploadDlg(FContext, this, Prompter);
     DownloadDlg = new TDownloadDlg(FContext, this, Prompter);
     FileCommands = new TItemFileCommands(FContext, this, PLUGrid, DeptmentGrid);

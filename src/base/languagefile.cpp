@@ -3,6 +3,7 @@
 #include "base/runcontext.h"
 #include "base/textcodec.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -26,7 +27,12 @@ void NameLanguageFileAfter(TRunContext &context, const QString &executablePath)
 
 QString LanguageFileName(const TRunContext &context)
 {
-    return context.ProgramFile(context.LanguageBase + QStringLiteral(".LNG"));
+    const QString name = context.LanguageBase + QStringLiteral(".LNG");
+    const QString own = context.ProgramFile(name);
+    if (QFileInfo::exists(own) || context.SharedLanguageDir.isEmpty())
+        return own;
+    const QString shared = QDir(context.SharedLanguageDir).filePath(name);
+    return QFileInfo::exists(shared) ? shared : own;
 }
 
 TLanguageFile::TLanguageFile(const QString &fileName, const TTextCodec &codec) : FIni(fileName, codec)

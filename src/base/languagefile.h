@@ -17,7 +17,9 @@
 
 class TRunContext;
 
-// The context's language base name + ".LNG" in its program folder. The base
+// The context's language base name + ".LNG" in its program folder, else in
+// its shared language folder when it is there (an installed copy's files),
+// else the program folder's (missing: the built-in texts). The base
 // name is "qv27k-manager" unless the manager names it after its executable at
 // start, so a renamed copy reads its own file; the command line and the tests
 // read the manager's file.

@@ -1,27 +1,84 @@
 #include "base/runcontext.h"
 
+#include "base/errors.h"
 #include "base/protocol.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
 
-QString StartFolder()
+QString ExecutableFolder()
 {
     return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 }
 
 }  // namespace
 
-TRunContext::TRunContext() : TRunContext(StartFolder()) {}
+QString SharedLanguageFolder(const QString &exeDir)
+{
+    return QDir::cleanPath(exeDir + QStringLiteral("/../share/qv27k/lang"));
+}
+
+TProgramFolder ChooseProgramFolder(const QString &exeDir, const QProcessEnvironment &env, bool exeDirWritable)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(env);
+    Q_UNUSED(exeDirWritable);
+    return {QDir::cleanPath(exeDir), false};
+#else
+    // An installed copy is told by the package's shared folder beside it as
+    // well: root may write /usr/bin, but the settings and reports do not
+    // belong there.
+    const bool installed = QFileInfo(QDir::cleanPath(exeDir + QStringLiteral("/../share/qv27k"))).isDir();
+    if (exeDirWritable && !installed)
+        return {QDir::cleanPath(exeDir), false};
+    QString dataHome = env.value(QStringLiteral("XDG_DATA_HOME"));
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome)) {
+        QString home = env.value(QStringLiteral("HOME"));
+        if (home.isEmpty())
+            home = QDir::homePath();
+        dataHome = home + QStringLiteral("/.local/share");
+    }
+    return {QDir::cleanPath(dataHome + QStringLiteral("/qv27k")), true};
+#endif
+}
+
+TProgramFolder StartProgramFolder()
+{
+    const QString exeDir = ExecutableFolder();
+    return ChooseProgramFolder(exeDir, QProcessEnvironment::systemEnvironment(), QFileInfo(exeDir).isWritable());
+}
+
+void MakeProgramFolder(const QString &dir)
+{
+    const QFileInfo info(dir);
+    if (info.isDir())
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(info.filesystemAbsoluteFilePath(), error);
+    if (QFileInfo(dir).isDir())
+        return;
+    // a file where the folder should be is refused without an error code
+    if (!error)
+        error = std::make_error_code(std::errc::not_a_directory);
+    throw EFileError(QStringLiteral("Cannot create the program folder %1: %2")
+                         .arg(QDir::toNativeSeparators(QDir::cleanPath(dir)), QString::fromLocal8Bit(error.message())));
+}
+
+TRunContext::TRunContext() : TRunContext(StartProgramFolder().Path) {}
 
 TRunContext::TRunContext(const QString &programDir)
 {
     SetProgramDir(programDir);
+    if (QCoreApplication::instance())
+        SharedLanguageDir = SharedLanguageFolder(QCoreApplication::applicationDirPath());
 }
 
 void TRunContext::SetProgramDir(const QString &dir)

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <functional>
@@ -32,11 +33,36 @@ QString SettingPlace(const TSettingWarning &warning);
 // "COM" followed by the number: the name every exchange opens.
 QString ComPortName(int number);
 
+// Where a run's program folder is when --program-dir does not name one.
+// Where the executable's folder may be written (a portable copy, the build
+// folder, Windows) it is that folder. An installed copy, whose folder the
+// user may not write or which sits beside the package's shared folder
+// (<exe folder>/../share/qv27k), uses the user's data folder instead:
+// $XDG_DATA_HOME/qv27k, or ~/.local/share/qv27k when that is not set (or is
+// not an absolute path).
+struct TProgramFolder {
+    QString Path;
+    // The user's data folder: the run makes it, with its work folders.
+    bool UserData = false;
+};
+// exeDirWritable: whether the run may write in exeDir; env gives HOME and
+// XDG_DATA_HOME.
+TProgramFolder ChooseProgramFolder(const QString &exeDir, const QProcessEnvironment &env, bool exeDirWritable);
+// The folder of this run: the executable's folder (the current folder
+// without an application object), the process's environment and whether
+// the executable's folder is writable.
+TProgramFolder StartProgramFolder();
+// Makes the folder and those above it where missing; EFileError naming the
+// folder and the system's reason when it cannot.
+void MakeProgramFolder(const QString &dir);
+// The package's shared language folder beside the executable's folder:
+// <exeDir>/../share/qv27k/lang.
+QString SharedLanguageFolder(const QString &exeDir);
+
 class TRunContext {
 public:
-    // The executable's folder (the current folder without an application
-    // object), no port of its own, the locale's decimal separator and the
-    // system clock.
+    // The program folder of StartProgramFolder() (not made here), no port of
+    // its own, the locale's decimal separator and the system clock.
     TRunContext();
     // The same with the given program folder.
     explicit TRunContext(const QString &programDir);
@@ -51,6 +77,9 @@ public:
     TIniFile SettingsFile() const;
     // The language file's name without ".LNG" (see base/languagefile.h).
     QString LanguageBase = QStringLiteral("qv27k-manager");
+    // Where a language file missing from the program folder is looked for
+    // next (SharedLanguageFolder of the executable's folder; empty: nowhere).
+    QString SharedLanguageDir;
 
     // --- settings read from SYSTEM.CFG ---
     // [Comm] Port and BaudRate: the serial port number (0 = none, 1..4 =

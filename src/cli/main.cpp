@@ -3,14 +3,17 @@
 
 #include "base/settings.h"
 #include "base/tracing.h"
+#include "base/version.h"
 #include "cli/cli.h"
 #include "cli/commands.h"
 #include "cli/fleetcommand.h"
+#include "reports/reportstore.h"
 #include "transfer/fleetrunner.h"
 #include "transfer/exchange.h"
 
 #include <QCommandLineParser>
 #include <QApplication>
+#include <QDir>
 #include <QCoreApplication>
 #include <QRegularExpression>
 
@@ -45,7 +48,8 @@ struct TGlobalOptions {
     QCommandLineOption ProgramDir{
         QStringLiteral("program-dir"),
         QStringLiteral("Use DIR as the program folder (SYSTEM.CFG, DEBUG.LOG, reports) instead of "
-                       "the folder of the executable."),
+                       "the folder of the executable (an installed copy: $XDG_DATA_HOME/qv27k, by "
+                       "default ~/.local/share/qv27k)."),
         QStringLiteral("DIR")};
     QCommandLineOption Port{
         QStringLiteral("port"),
@@ -182,7 +186,7 @@ int main(int argc, char *argv[])
 {
     const std::unique_ptr<QCoreApplication> app = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("qv27k"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.81"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(QV27K_VERSION));
     ShowTracingWarningsOnlyWhenAsked();
 
     const TGlobalOptions global;
@@ -221,7 +225,10 @@ int main(int argc, char *argv[])
     if (!parser.parse(QCoreApplication::arguments()))
         return Usage(parser.errorText());
     if (parser.isSet(version)) {
-        Print(stdout, QStringLiteral("qv27k 2.81\n"));
+        const QString folder = parser.isSet(global.ProgramDir) ? TRunContext(parser.value(global.ProgramDir)).ProgramDir()
+                                                               : StartProgramFolder().Path;
+        Print(stdout, QStringLiteral("qv27k %1\nProgram folder: %2\n")
+                          .arg(QString::fromLatin1(QV27K_VERSION), QDir::toNativeSeparators(QDir::cleanPath(folder))));
         return ceOk;
     }
     const QStringList positional = parser.positionalArguments();
@@ -267,6 +274,17 @@ int main(int argc, char *argv[])
 
     TCli cli(parser.isSet(progressBar));
     int status = ceFailed;
+    // An installed copy's folder is the user's data folder, made with its
+    // work folders at the first start.
+    if (!parser.isSet(global.ProgramDir) && !options.isSet(global.ProgramDir) && StartProgramFolder().UserData) {
+        try {
+            MakeProgramFolder(cli.Context().ProgramDir());
+            CreateWorkFolders(cli.Context().ProgramDir());
+        } catch (const EAppError &e) {
+            cli.Message(QStringLiteral("qv27k: ") + e.Message());
+            return ceFailed;
+        }
+    }
     if (parser.isSet(fleet)) {
         // Every register has its own port and program folder; the rate and
         // the COMn mappings are this machine's and go for all of them.

@@ -105,13 +105,19 @@ void TVornIBusComm::SetPortRate(qint32 rate) { FService->SetBaudRate(rate); }
 
 // --- port ------------------------------------------------------------------
 
-QString PortOpenReason(const QString &device, const QString &reason)
+bool IsPermissionReason(const QString &reason) { return reason.contains(QLatin1String("ermission")); }
+
+QString PortOpenReason(const QString &device, const QString &reason, bool withCommand)
 {
     QString text = device.isEmpty() ? reason : device + QStringLiteral(": ") + reason;
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
 #ifdef Q_OS_LINUX
-    if (reason.contains(QLatin1String("ermission")))
+    if (IsPermissionReason(reason) && withCommand)
+        text += TVornIBusComm::tr("\n\nOn Linux only members of the dialout group may use the serial ports. "
+                                  "Add your user to it with the command\n\n    sudo adduser $USER dialout\n\n"
+                                  "then log out and log in again.");
+    else if (IsPermissionReason(reason))
         text += TVornIBusComm::tr(" On Linux, add your user to the dialout group.");
     else if (reason.contains(QLatin1String("No such file")) || reason.contains(QLatin1String("not found")))
         text += TVornIBusComm::tr(" Check that the register's cable or USB adapter is plugged in, "
@@ -131,9 +137,14 @@ void TVornIBusComm::OpenPort()
     if (!FService->Open(FCommName, FService->BaudRate())) {
         const QString message = tr("Error opening ") + FCommName + QStringLiteral("!\n")
                                 + tr("please select other ports.");
-        if (FPrompter)
+        if (FPrompter) {
+            // The command that lets the user open the port is told once a
+            // run; afterwards the short hint.
+            const bool withCommand = !FDialoutCommandShown && IsPermissionReason(FService->ErrorString());
+            FDialoutCommandShown = FDialoutCommandShown || withCommand;
             FPrompter->Error(message + QStringLiteral("\n\n")
-                             + PortOpenReason(FService->DeviceName(), FService->ErrorString()));
+                             + PortOpenReason(FService->DeviceName(), FService->ErrorString(), withCommand));
+        }
         throw EPortOpenError(message, FService->ErrorString(), FPrompter != nullptr);
     }
     FActive = true;

@@ -70,8 +70,10 @@ private:
 
 // The line shown beneath "Error opening COMn!": the device and the system's
 // reason, with a hint for the usual causes ("/dev/ttyUSB0: Permission
-// denied. On Linux, add your user to the dialout group.").
-QString PortOpenReason(const QString &device, const QString &reason);
+// denied. On Linux, add your user to the dialout group."). withCommand: a
+// port the user may not open gets the command that adds the user to the
+// dialout group instead of the short hint.
+QString PortOpenReason(const QString &device, const QString &reason, bool withCommand = false);
 
 class TVornIBusComm : public QObject {
     Q_OBJECT
@@ -209,6 +211,8 @@ private:
     TPrompter *FPrompter = nullptr;
     QString FCommName;
     bool FActive = false;
+    // Whether this run was told the command that opens the serial ports to the user.
+    bool FDialoutCommandShown = false;
     TBaudRate FBaudRate = tbr9600;
     int FRetryInterval = 800;
     int FRetryCount = 6;

@@ -8,6 +8,7 @@
 #include "base/languagefile.h"
 #include "base/settings.h"
 #include "base/textcodec.h"
+#include "base/version.h"
 #include "common/testsupport.h"
 #include "items/filecommands.h"
 #include "items/itemfiles.h"
@@ -40,6 +41,7 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QHeaderView>
@@ -254,6 +256,33 @@ TEST_F(LanguageTest, ControlsWithoutTextAndProgramSetTextsAreNotLookedUp)
     EXPECT_TRUE(form->N3->isSeparator());
     EXPECT_FALSE(form->N5->isSeparator());
     EXPECT_EQ(form->N5->text(), "Zbiory");
+}
+
+TEST_F(LanguageTest, AboutBoxFillsInTheVersionAndNamesTheProgramFolder)
+{
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(Dir.Path()));
+    const QString version = QString::fromLatin1(QV27K_VERSION);
+    const struct {
+        QByteArray File;
+        QString Version, Folder;
+    } cases[] = {
+        {QByteArray(), QStringLiteral("Version ") + version, QStringLiteral("Program folder: ") + folder},
+        {"[AboutBox]\r\nVersionLabel.Caption=Wersja %1\r\n[Main Texts]\r\nProgramFolder=Folder programu: %1\r\n",
+         QStringLiteral("Wersja ") + version, QStringLiteral("Folder programu: ") + folder},
+    };
+    for (const auto &c : cases) {
+        QFile::remove(Dir.File(QStringLiteral("qv27k-manager.LNG")));
+        if (!c.File.isEmpty())
+            WriteLanguage(c.File);
+        auto form = ShowForm();
+        form->AboutBox->show();
+        EXPECT_EQ(form->AboutBox->VersionLabel->text(), c.Version);
+        EXPECT_EQ(form->AboutBox->FolderLabel->text(), c.Folder);
+        form->AboutBox->hide();
+        form->AboutBox->show();  // shown again: the same texts
+        EXPECT_EQ(form->AboutBox->VersionLabel->text(), c.Version);
+        form->AboutBox->hide();
+    }
 }
 
 TEST_F(LanguageTest, AWindows1250FileShowsPolishLetters)

@@ -461,6 +461,20 @@ TEST_F(LinkComm, OpenFailureShowsTheBoxAndThrows)
     EXPECT_TRUE(Prompter.Shown[0].startsWith("error:Error opening COM3!\nplease select other ports.\n\n"))
         << Prompter.Shown[0].toStdString();
     EXPECT_THAT(Prompter.Shown[0], ContainsText("Permission denied."));
+#ifdef Q_OS_LINUX
+    // The command that lets the user at the ports is told the first time in
+    // a run; another refusal gets the short hint, as does another reason.
+    EXPECT_THAT(Prompter.Shown[0], ContainsText("sudo adduser $USER dialout"));
+    EXPECT_THAT(Prompter.Shown[0], ContainsText("log out and log in again"));
+    Line->SetOpenError("No such file or directory");
+    EXPECT_THROW(Link->OpenPort(), EPortOpenError);
+    Line->SetOpenError("Permission denied");
+    EXPECT_THROW(Link->OpenPort(), EPortOpenError);
+    ASSERT_EQ(Prompter.Shown.size(), 3);
+    for (int i : {1, 2})
+        EXPECT_THAT(Prompter.Shown[i], ::testing::Not(ContainsText("sudo adduser"))) << i;
+    EXPECT_THAT(Prompter.Shown[2], ContainsText("Permission denied. On Linux, add your user to the dialout group."));
+#endif
 }
 
 // --- debug log ----------------------------------------------------------------

@@ -422,6 +422,12 @@ TEST(PortOpenReason, NamesTheDeviceAndTheUsualCure)
 #ifdef Q_OS_LINUX
     EXPECT_EQ(PortOpenReason("/dev/ttyUSB0", "Permission denied"),
               "/dev/ttyUSB0: Permission denied. On Linux, add your user to the dialout group.");
+    EXPECT_EQ(PortOpenReason("/dev/ttyUSB0", "Permission denied", true),
+              "/dev/ttyUSB0: Permission denied.\n\nOn Linux only members of the dialout group may use the serial "
+              "ports. Add your user to it with the command\n\n    sudo adduser $USER dialout\n\nthen log out and "
+              "log in again.");
+    // the command goes with a refusal only
+    EXPECT_EQ(PortOpenReason("/dev/ttyUSB0", "Resource busy", true), "/dev/ttyUSB0: Resource busy.");
     EXPECT_TRUE(PortOpenReason("/dev/ttyS3", "No such file or directory").startsWith("/dev/ttyS3: No such file or directory. Check"));
 #endif
 }

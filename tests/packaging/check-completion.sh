@@ -54,6 +54,9 @@ expect 'qv27k report ""' $kinds all
 expect 'qv27k reports ""' $kinds
 expect 'qv27k sum ""' $kinds
 expect 'qv27k --fleet shop.ini --jobs 2 reports ""' $kinds
+# bash hands --option=value over as three words.
+expect 'qv27k --program-dir = /tmp reports ""' $kinds
+expect 'qv27k --baud = ""' 0 1 2 3 4
 # A stored report is a file or a catalogue row such as daily:3.
 expect 'qv27k show ""' daily: cashier: cash: plu: dept: recy: shop.PLU
 expect 'qv27k show --kind ""' $kinds

@@ -10,7 +10,9 @@ PACKAGES = cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev \
            xvfb xauth imagemagick poppler-utils python3-openpyxl \
            qt6-translations-l10n strace \
            postgresql libqt6sql6-sqlite libqt6sql6-psql \
-           systemd
+           systemd \
+           lintian desktop-file-utils appstream man-db dpkg-dev groff-base \
+           bash-completion librsvg2-bin
 # ... and for `make fuzz` (libFuzzer comes with clang's runtime libraries).
 FUZZ_PACKAGES = clang libclang-rt-dev
 
@@ -31,7 +33,7 @@ SANITIZE_SKIP ?=
 export ASAN_OPTIONS ?= detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1
 export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
 
-.PHONY: all deps deps-fuzz configure build test demo bench fuzz sanitize clean
+.PHONY: all deps deps-fuzz configure build test demo bench fuzz sanitize package clean
 
 all: build
 
@@ -72,6 +74,13 @@ bench: build
 
 demo: build
 	./tools/demo.sh $(BUILD)
+
+# The Debian package qv27k_<version>_<arch>.deb in $(BUILD): the three programs
+# and the files made for the package, then CPack (cmake/Packaging.cmake).
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target qv27k-manager qv27k qv27k-sim qv27k-package-files
+	cd $(BUILD) && cpack -G DEB
+	@echo "Package: $$(ls -t $(abspath $(BUILD))/qv27k_*.deb | head -n 1)"
 
 $(SANITIZE_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV27K_SANITIZE=ON -DQV27K_BENCH=OFF $(CCACHE)

@@ -12,12 +12,16 @@
 //   department shares, top 20 PLUs) of the year together        goal under 200 ms
 //   the same of a month (a range changed)                       goal under 100 ms
 //   and each chart's figures alone, of the year and of a month
+//   the Sales page opened on each chart of the year, drawn     goal under 200 ms
+//   the page drawn again when its range changes to a month     goal under 100 ms
 //
 // Each figure is a counter beside its goal: add_s / goal_s (add_cpu_s: of it
 // on the processor; the rest is waiting for the disk or for other programs),
 // ms / goal_ms, push_s / goal_s.
 //
 //   cmake --build build -j2 --target bench_archive_bench && build/bin/bench_archive_bench
+//
+// QV27K_BENCH_KEEP_ARCHIVE=FILE keeps a copy of the year's SQLite archive.
 //
 // The PostgreSQL server is a throw-away cluster the benchmark starts itself
 // (TPgServer: a temporary folder, a free loopback port, an ordinary user under
@@ -27,6 +31,7 @@
 #include "archive/archive.h"
 #include "archive/archivecharts.h"
 #include "archive/archivelocation.h"
+#include "charts/salespage.h"
 #include "common/benchcodec.h"
 #include "common/pgserver.h"
 #include "sim/simrecords.h"
@@ -34,7 +39,11 @@
 #include "sim/simreports.h"
 #include "sim/simtrading.h"
 
+#include <QChartView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
+#include <QPixmap>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -204,6 +213,11 @@ struct TYearArchive {
             if (!Archive->Add(report, BenchCodec()))
                 throw std::runtime_error("a department report of the year was taken for one already there: "
                                          + report.File.toStdString());
+        // QV27K_BENCH_KEEP_ARCHIVE=FILE keeps a copy of the year's archive
+        // (e.g. to look at the Sales page on a year of four registers)
+        const QString keep = qEnvironmentVariable("QV27K_BENCH_KEEP_ARCHIVE");
+        if (!keep.isEmpty() && !QFile::copy(Dir.filePath(QStringLiteral("archive.sqlite")), keep))
+            throw std::runtime_error("the archive cannot be copied to " + keep.toStdString());
     }
 };
 
@@ -355,6 +369,55 @@ bool AllChartsOf(const TArchive &archive, int range)
 
 void BM_ChartsAllTogether(benchmark::State &state) { TimeChart(state, AllChartsOf); }
 BENCHMARK(BM_ChartsAllTogether)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The Sales page on the year of four registers, state.range(0) the chart:
+// made, its registers listed, the year's chart drawn and painted (the time a
+// person waits from Report > Sales to the picture).
+void BM_SalesPageOpensOnTheYear(benchmark::State &state)
+{
+    const auto chart = TSalesChart(state.range(0));
+    state.SetLabel(SalesChartWord(chart).toStdString());
+    TimeQuestion(state, ChartsOfYearGoalMs, [chart](const TArchive &archive) {
+        TSalesPage page([&archive]() -> const TArchive & { return archive; }, [] { return QLatin1Char(','); });
+        page.resize(1366, 600);
+        page.SetQuery({chart, ChartFrom[0], ChartTo[0], QString(), true});
+        page.Refresh();
+        const QPixmap shown = page.ChartView->grab();
+        return !shown.isNull() && !page.Figures().IsEmpty() && page.cbRegister->count() == Registers + 1;
+    });
+}
+BENCHMARK(BM_SalesPageOpensOnTheYear)->DenseRange(0, SalesChartCount - 1)->Unit(benchmark::kMillisecond);
+
+// The open page's From field changed: the chart of December, then of the
+// second of December onwards, in turn (a range of a month), drawn and painted.
+void BM_SalesPageRedrawsAMonth(benchmark::State &state)
+{
+    const auto chart = TSalesChart(state.range(0));
+    state.SetLabel(SalesChartWord(chart).toStdString());
+    try {
+        const TArchive &archive = FilledArchive();
+        TSalesPage page([&archive]() -> const TArchive & { return archive; }, [] { return QLatin1Char(','); });
+        page.resize(1366, 600);
+        page.SetQuery({chart, ChartFrom[0], ChartTo[0], QString(), true});
+        page.Refresh();
+        QElapsedTimer clock;
+        double total = 0;
+        int turn = 0;
+        for (auto _ : state) {
+            clock.start();
+            page.edFrom->setDate(QDate(2026, 12, 1 + turn++ % 2));
+            const QPixmap shown = page.ChartView->grab();
+            total += clock.nsecsElapsed() / 1e6;
+            if (shown.isNull() || page.Figures().IsEmpty() || page.Figures().Query.From.month() != 12)
+                state.SkipWithError("the page does not show December");
+        }
+        state.counters["ms"] = total / double(std::max<benchmark::IterationCount>(1, state.iterations()));
+        state.counters["goal_ms"] = ChartsOfRangeGoalMs;
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_SalesPageRedrawsAMonth)->DenseRange(0, SalesChartCount - 1)->Unit(benchmark::kMillisecond);
 
 void BM_PushYearToPostgreSQL(benchmark::State &state)
 {

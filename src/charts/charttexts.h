@@ -9,6 +9,7 @@
 #define QV27K_CHART_TEXTS(X)                                                                                   \
     X(DailyTitle, "Net sales per day")                                                                         \
     X(VatTitle, "VAT per month")                                                                               \
+    X(TopName, "Top %1 PLUs")                                                                                  \
     X(TopRevenueTitle, "Top %1 PLUs by revenue")                                                               \
     X(TopQuantityTitle, "Top %1 PLUs by quantity")                                                             \
     X(DepartmentsTitle, "Departments' share of sales")                                                         \

@@ -136,7 +136,9 @@ void TSalesPage::SetTexts()
     };
     QStringList charts;
     for (int c = 0; c < SalesChartCount; ++c)
-        charts << SalesChartName(TSalesChart(c), true);
+        // the top PLUs by revenue or by quantity, as By says
+        charts << (TSalesChart(c) == TSalesChart::TopPLU ? ChartTexts.TopName.arg(TopPLUChartCount)
+                                                         : SalesChartName(TSalesChart(c), true));
     fill(cbChart, charts);
     fill(cbRange, {ChartTexts.ThisWeek, ChartTexts.ThisMonth, ChartTexts.LastMonth, ChartTexts.ThisYear,
                    ChartTexts.FromTo});
@@ -207,6 +209,22 @@ TSalesQuery TSalesPage::Query() const
         query.Register = cbRegister->currentText();
     query.ByRevenue = cbBy->currentIndex() <= 0;
     return query;
+}
+
+void TSalesPage::SetQuery(const TSalesQuery &query)
+{
+    const bool quiet = FQuiet;
+    FQuiet = true;
+    cbChart->setCurrentIndex(int(query.Chart));
+    cbRange->setCurrentIndex(int(TRangePreset::Custom));
+    edFrom->setDate(query.From);
+    edTo->setDate(query.To);
+    // a register not listed yet stays chosen when Refresh lists them
+    if (!query.Register.isEmpty() && cbRegister->findText(query.Register) < 1)
+        cbRegister->addItem(query.Register);
+    cbRegister->setCurrentIndex(query.Register.isEmpty() ? 0 : cbRegister->findText(query.Register));
+    cbBy->setCurrentIndex(query.ByRevenue ? 0 : 1);
+    FQuiet = quiet;
 }
 
 void TSalesPage::Redraw()

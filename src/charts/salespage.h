@@ -32,6 +32,9 @@ public:
     void Refresh();
 
     TSalesQuery Query() const;
+    // Sets the controls to query (its range as from - to) without drawing;
+    // Refresh draws it.
+    void SetQuery(const TSalesQuery &query);
     const TSalesFigures &Figures() const { return FFigures; }
     QChart *Chart() const;
     // Writes the chart shown to path (format from its extension); throws

@@ -348,6 +348,15 @@ TEST_F(SalesChart, ThePageRedrawsOnEachChoiceAndSavesTheChartShown)
     for (int i = 0; i < top.size(); ++i)
         EXPECT_EQ(page.Figures().PLUs[i].Quantity, top[i].Quantity);
     EXPECT_TRUE(OnlySeries<QHorizontalBarSeries>(*page.Chart()));
+    // a query set whole, its register before the registers are listed
+    TSalesPage other([] () -> const TArchive & { return *Archive; }, [] { return QLatin1Char('.'); });
+    other.SetQuery({TSalesChart::Vat, First, First.addDays(6), QStringLiteral("Till 2"), true});
+    other.Refresh();
+    EXPECT_EQ(other.cbRegister->count(), 3);
+    EXPECT_EQ(other.Figures().Query.Register, QStringLiteral("Till 2"));
+    EXPECT_EQ(other.Figures().Query.Chart, TSalesChart::Vat);
+    EXPECT_FALSE(other.Figures().Vat.isEmpty());
+
     // a preset sets the dates
     page.cbRange->setCurrentIndex(int(TRangePreset::ThisYear));
     EXPECT_EQ(page.edFrom->date(), QDate(QDate::currentDate().year(), 1, 1));

@@ -59,7 +59,8 @@ void Attach(QAbstractSeries *series, QAbstractAxis *x, QAbstractAxis *y)
 }
 
 // The day axis: a label every day for a short range, every Monday up to a
-// quarter, else the first of each month; a bar a day stands on its index.
+// quarter, the first of each month up to a year, of each quarter up to three
+// years, else of each year; a bar a day stands on its index.
 QCategoryAxis *DayAxis(const QDate &from, int days)
 {
     auto *axis = new QCategoryAxis;
@@ -69,10 +70,13 @@ QCategoryAxis *DayAxis(const QDate &from, int days)
     axis->setGridLineVisible(false);
     for (int i = 0; i < days; ++i) {
         const QDate day = from.addDays(i);
+        const bool monthStart = day.day() == 1;
         if (days <= 16 || (days <= 92 && day.dayOfWeek() == 1))
             axis->append(day.toString(QStringLiteral("dd.MM")), i);
-        else if (days > 92 && day.day() == 1)
+        else if (monthStart && (days <= 366 || (days <= 1096 && day.month() % 3 == 1)))
             axis->append(day.toString(QStringLiteral("MM.yyyy")), i);
+        else if (days > 1096 && monthStart && day.month() == 1)
+            axis->append(day.toString(QStringLiteral("yyyy")), i);
     }
     return axis;
 }

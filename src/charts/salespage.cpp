@@ -160,14 +160,16 @@ void TSalesPage::changeEvent(QEvent *event)
     }
 }
 
-void TSalesPage::FillRegisters()
+bool TSalesPage::FillRegisters()
 {
     const QString current = cbRegister->currentIndex() > 0 ? cbRegister->currentText() : QString();
     QStringList names;
     try {
         names = ArchiveRegisters(FArchive());
-    } catch (const EArchiveError &) {
-        // Redraw says why
+    } catch (const EArchiveError &e) {
+        // the register chosen stays in the list for when the archive is back
+        DrawWithout(e.Message());
+        return false;
     }
     const bool quiet = FQuiet;
     FQuiet = true;
@@ -176,6 +178,7 @@ void TSalesPage::FillRegisters()
     cbRegister->addItems(names);
     cbRegister->setCurrentIndex(std::max(0, int(names.indexOf(current)) + 1));
     FQuiet = quiet;
+    return true;
 }
 
 void TSalesPage::ApplyPreset()
@@ -195,8 +198,10 @@ void TSalesPage::ApplyPreset()
 
 void TSalesPage::Refresh()
 {
-    FillRegisters();
-    Redraw();
+    // an archive that did not open is not asked a second time for the same
+    // opening (a server that is down makes each try wait for its timeout)
+    if (FillRegisters())
+        Redraw();
 }
 
 TSalesQuery TSalesPage::Query() const
@@ -229,16 +234,27 @@ void TSalesPage::SetQuery(const TSalesQuery &query)
 
 void TSalesPage::Redraw()
 {
-    const TSalesQuery query = Query();
-    FFigures = TSalesFigures();
-    FFigures.Query = query;
     try {
-        FFigures = LoadSalesFigures(FArchive(), query);
+        const TSalesFigures figures = LoadSalesFigures(FArchive(), Query());
         lblError->hide();
+        ShowFigures(figures);
     } catch (const EArchiveError &e) {
-        lblError->setText(ChartTexts.ArchiveUnreadable.arg(e.Message()));
-        lblError->show();
+        DrawWithout(e.Message());
     }
+}
+
+void TSalesPage::DrawWithout(const QString &reason)
+{
+    lblError->setText(ChartTexts.ArchiveUnreadable.arg(reason));
+    lblError->show();
+    TSalesFigures nothing;
+    nothing.Query = Query();
+    ShowFigures(nothing);
+}
+
+void TSalesPage::ShowFigures(const TSalesFigures &figures)
+{
+    FFigures = figures;
     std::unique_ptr<QChart> chart = MakeSalesChart(FFigures, ChartLocale(FSeparator()));
     QChart *old = ChartView->chart();
     ChartView->setChart(chart.release());

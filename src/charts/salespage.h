@@ -58,7 +58,13 @@ protected:
 
 private:
     void SetTexts();
-    void FillRegisters();
+    // Lists the archive's registers; false (and the reason on the page) when
+    // the archive cannot be opened.
+    bool FillRegisters();
+    // The chart of the query with nothing from the archive: why in lblError.
+    void DrawWithout(const QString &reason);
+    // figures become the page's, and their chart the one shown
+    void ShowFigures(const TSalesFigures &figures);
     void ApplyPreset();
     void Redraw();
     void SaveAs();

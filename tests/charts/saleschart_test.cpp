@@ -14,6 +14,7 @@
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QComboBox>
 #include <QDateEdit>
@@ -144,6 +145,29 @@ TEST_F(SalesChart, DailyBarsAreEachRegistersDayStackedWithTheShopsSevenDayAverag
     ASSERT_EQ(OnlySeries<QStackedBarSeries>(*two)->count(), 1);
     EXPECT_EQ(OnlySeries<QStackedBarSeries>(*two)->barSets().first()->at(6), 0);  // Sunday 8 November
     EXPECT_TRUE(two->title().endsWith(QLatin1String("register Till 2")));
+}
+
+TEST(SalesChartDays, TheDayAxisKeepsItsLabelsFewForAnyRange)
+{
+    // a day's sales in every day of the range; at most 26 labels stay legible
+    // on a 1366-pixel screen
+    const struct {
+        int Days;
+        const char *FirstLabel;
+    } cases[] = {{7, "02.11"}, {31, "02.11"}, {120, "12.2026"}, {365, "12.2026"}, {800, "01.2027"}, {2000, "2027"}};
+    for (const auto &c : cases) {
+        TSalesFigures f;
+        f.Query = {TSalesChart::Daily, First, First.addDays(c.Days - 1), QString(), true};
+        for (int i = 0; i < c.Days; ++i)
+            f.Days << TDayNetSales{QStringLiteral("Till 1"), First.addDays(i), 10000 + i};
+        const std::unique_ptr<QChart> chart = MakeSalesChart(f, ChartLocale(QLatin1Char('.')));
+        auto *days = qobject_cast<QCategoryAxis *>(chart->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(days) << c.Days;
+        EXPECT_GE(days->count(), 1) << c.Days;
+        EXPECT_LE(days->count(), 26) << c.Days;
+        EXPECT_EQ(days->categoriesLabels().value(0), QLatin1String(c.FirstLabel)) << c.Days;
+        EXPECT_EQ(OnlySeries<QStackedBarSeries>(*chart)->barSets().first()->count(), c.Days);
+    }
 }
 
 TEST_F(SalesChart, VatBarsStackEachGroupsNetAndTaxPerMonth)
@@ -376,13 +400,23 @@ TEST_F(SalesChart, ThePageRedrawsOnEachChoiceAndSavesTheChartShown)
 
 TEST(SalesPage, AnArchiveThatCannotBeOpenedIsSaidOnThePage)
 {
-    TSalesPage page([]() -> const TArchive & { throw EArchiveError(QStringLiteral("cannot open the archive x: no")); },
-                    [] { return QLatin1Char('.'); });
+    int tries = 0;
+    TSalesPage page(
+        [&tries]() -> const TArchive & {
+            ++tries;
+            throw EArchiveError(QStringLiteral("cannot open the archive x: no"));
+        },
+        [] { return QLatin1Char('.'); });
     page.Refresh();
+    EXPECT_EQ(tries, 1);  // a server that is down is not waited for twice
     EXPECT_FALSE(page.lblError->isHidden());
     EXPECT_EQ(page.lblError->text(), QStringLiteral("The archive cannot be read: cannot open the archive x: no"));
     EXPECT_TRUE(page.Chart()->series().isEmpty());
     EXPECT_EQ(page.cbRegister->count(), 1);
+    // a person's next choice asks again
+    page.cbChart->setCurrentIndex(int(TSalesChart::Vat));
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(page.Figures().Query.Chart, TSalesChart::Vat);
 }
 
 }  // namespace

@@ -73,6 +73,17 @@ TDateRange DateRangeOption(const char *command, const QCommandLineParser &args)
     return range;
 }
 
+bool RankByRevenue(const char *command, const QCommandLineParser &args, bool byRevenue)
+{
+    if (!args.isSet(QStringLiteral("by")))
+        return byRevenue;
+    const QString by = args.value(QStringLiteral("by")).toLower();
+    if (by != QLatin1String("quantity") && by != QLatin1String("revenue"))
+        throw ECliUsage(QStringLiteral("%1: --by expects quantity or revenue, not \"%2\"")
+                            .arg(QLatin1String(command), args.value(QStringLiteral("by"))));
+    return by == QLatin1String("revenue");
+}
+
 QString ScaledText(qint64 units, qint64 scale, int places, QChar sep)
 {
     qint64 power = 1;

@@ -33,6 +33,11 @@ struct TDateRange {
 // Both dates, in order; a usage error of the command otherwise.
 TDateRange DateRangeOption(const char *command, const QCommandLineParser &args);
 
+// --by quantity|revenue of a PLU ranking (either case): true for revenue;
+// byRevenue when the option is not given; a usage error of the command for
+// another word.
+bool RankByRevenue(const char *command, const QCommandLineParser &args, bool byRevenue);
+
 // units of 1 / scale as a number with `places` decimals (rounded half away
 // from zero) and the separator sep: exact, whatever the size.
 QString ScaledText(qint64 units, qint64 scale, int places, QChar sep);

@@ -55,15 +55,9 @@ extern const TCliCommand ChartCommand = {
         query.From = range.From;
         query.To = range.To;
         query.Register = args.value(QStringLiteral("register"));
-        if (args.isSet(QStringLiteral("by"))) {
-            const QString by = args.value(QStringLiteral("by")).toLower();
-            if (by != QLatin1String("revenue") && by != QLatin1String("quantity"))
-                throw ECliUsage(QStringLiteral("chart: --by expects revenue or quantity, not \"%1\"")
-                                    .arg(args.value(QStringLiteral("by"))));
-            if (query.Chart != TSalesChart::TopPLU)
-                throw ECliUsage(QStringLiteral("chart: --by goes with top-plu"));
-            query.ByRevenue = by == QLatin1String("revenue");
-        }
+        query.ByRevenue = RankByRevenue("chart", args, true);
+        if (args.isSet(QStringLiteral("by")) && query.Chart != TSalesChart::TopPLU)
+            throw ECliUsage(QStringLiteral("chart: --by goes with top-plu"));
         const std::unique_ptr<TArchive> archive = OpenCliArchive(cli, "chart", args);
         const TSalesFigures figures = LoadSalesFigures(*archive, query);
         if (figures.IsEmpty())

@@ -42,11 +42,7 @@ extern const TCliCommand TopCommand = {
         if (json && csv)
             throw ECliUsage(QStringLiteral("top: give one of --json and --csv"));
         const TDateRange range = DateRangeOption("top", args);
-        const QString by = args.isSet(QStringLiteral("by")) ? args.value(QStringLiteral("by")).toLower()
-                                                            : QStringLiteral("quantity");
-        if (by != QLatin1String("quantity") && by != QLatin1String("revenue"))
-            throw ECliUsage(QStringLiteral("top: --by expects quantity or revenue, not \"%1\"")
-                                .arg(args.value(QStringLiteral("by"))));
+        const bool byRevenue = RankByRevenue("top", args, false);
         int count = 20;
         if (args.isSet(QStringLiteral("n"))) {
             bool ok = false;
@@ -56,7 +52,7 @@ extern const TCliCommand TopCommand = {
                                     .arg(args.value(QStringLiteral("n"))));
         }
         const std::unique_ptr<TArchive> archive = OpenCliArchive(cli, "top", args);
-        const QList<TPLUTotal> top = archive->TopPLUs(range.From, range.To, by == QLatin1String("revenue"), count);
+        const QList<TPLUTotal> top = archive->TopPLUs(range.From, range.To, byRevenue, count);
 
         QTextStream &out = cli.Out();
         if (json) {
@@ -69,7 +65,7 @@ extern const TCliCommand TopCommand = {
                                         {QStringLiteral("total"), MoneyValue(top[i].Total)}});
             const QJsonObject o{{QStringLiteral("from"), range.From.toString(Qt::ISODate)},
                                 {QStringLiteral("to"), range.To.toString(Qt::ISODate)},
-                                {QStringLiteral("by"), by},
+                                {QStringLiteral("by"), byRevenue ? QStringLiteral("revenue") : QStringLiteral("quantity")},
                                 {QStringLiteral("items"), list}};
             out << QJsonDocument(o).toJson(QJsonDocument::Indented);
         } else {

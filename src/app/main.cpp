@@ -58,7 +58,6 @@ int main(int argc, char *argv[])
     // An installed copy's folder is the user's data folder, made at the
     // first start (the main window makes the work folders below it).
     TRunContext context;
-    const bool userFolder = !parser.isSet(programDir) && StartProgramFolder().UserData;
     if (parser.isSet(programDir))
         context.SetProgramDir(parser.value(programDir));
     for (const QString &mapping : parser.values(com)) {
@@ -75,7 +74,7 @@ int main(int argc, char *argv[])
     // file's name and the reason: running on the defaults would talk to the
     // wrong port and write the wrong code page.
     try {
-        if (userFolder)
+        if (context.ProgramFolderIsUserData())
             MakeProgramFolder(context.ProgramDir());
         context.ApplyPlatformSettings();
     } catch (const EAppError &e) {

@@ -72,7 +72,12 @@ void MakeProgramFolder(const QString &dir)
                          .arg(QDir::toNativeSeparators(QDir::cleanPath(dir)), QString::fromLocal8Bit(error.message())));
 }
 
-TRunContext::TRunContext() : TRunContext(StartProgramFolder().Path) {}
+TRunContext::TRunContext() : TRunContext(StartProgramFolder()) {}
+
+TRunContext::TRunContext(const TProgramFolder &folder) : TRunContext(folder.Path)
+{
+    FUserDataFolder = folder.UserData;
+}
 
 TRunContext::TRunContext(const QString &programDir)
 {
@@ -87,6 +92,7 @@ void TRunContext::SetProgramDir(const QString &dir)
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     FProgramDir = path;
+    FUserDataFolder = false;
 }
 
 TIniFile TRunContext::SettingsFile() const { return TIniFile(ProgramFile(QStringLiteral("SYSTEM.CFG")), Codec); }

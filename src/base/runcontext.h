@@ -70,7 +70,11 @@ public:
     // --- program folder ---
     // Ends with a path separator.
     const QString &ProgramDir() const { return FProgramDir; }
+    // Another program folder (--program-dir): no longer the user's data folder.
     void SetProgramDir(const QString &dir);
+    // Whether the program folder is the user's data folder of an installed
+    // copy, which the run makes (MakeProgramFolder) before it uses it.
+    bool ProgramFolderIsUserData() const { return FUserDataFolder; }
     // ProgramDir() followed by name.
     QString ProgramFile(const QString &name) const { return FProgramDir + name; }
     // SYSTEM.CFG in the program folder, read in the context's code page.
@@ -127,7 +131,10 @@ public:
 private:
     void WarnSetting(const TSettingWarning &warning);
 
+    explicit TRunContext(const TProgramFolder &folder);
+
     QString FProgramDir;
+    bool FUserDataFolder = false;
     QMap<int, QString> FComOverrides;
     QList<TSettingWarning> FWarnings, FWarningsGiven;
 };

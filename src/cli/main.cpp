@@ -276,7 +276,8 @@ int main(int argc, char *argv[])
     int status = ceFailed;
     // An installed copy's folder is the user's data folder, made with its
     // work folders at the first start.
-    if (!parser.isSet(global.ProgramDir) && !options.isSet(global.ProgramDir) && StartProgramFolder().UserData) {
+    if (!parser.isSet(global.ProgramDir) && !options.isSet(global.ProgramDir)
+        && cli.Context().ProgramFolderIsUserData()) {
         try {
             MakeProgramFolder(cli.Context().ProgramDir());
             CreateWorkFolders(cli.Context().ProgramDir());

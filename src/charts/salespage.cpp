@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,14 +82,13 @@ TSalesPage::TSalesPage(std::function<const TArchive &()> archive, std::function<
     ShowResult = [](const QString &) {};
     ShowError = [this](const QString &text) { QMessageBox::warning(this, QString(), text); };
 
-    // this month, drawn when the page is opened (Refresh)
-    FQuiet = true;
+    // this month, drawn when the page is opened (Refresh); the controls'
+    // signals are connected below
     SetTexts();
     cbRange->setCurrentIndex(int(TRangePreset::ThisMonth));
     const auto [from, to] = PresetRange(TRangePreset::ThisMonth, QDate::currentDate());
     edFrom->setDate(from);
     edTo->setDate(to);
-    FQuiet = false;
 
     const auto redraw = [this] {
         if (!FQuiet)
@@ -103,9 +103,10 @@ TSalesPage::TSalesPage(std::function<const TArchive &()> archive, std::function<
     const auto dateChanged = [this, redraw] {
         if (FQuiet)
             return;
-        FQuiet = true;
-        cbRange->setCurrentIndex(int(TRangePreset::Custom));
-        FQuiet = false;
+        {
+            const QScopedValueRollback<bool> quiet(FQuiet, true);
+            cbRange->setCurrentIndex(int(TRangePreset::Custom));
+        }
         redraw();
     };
     connect(edFrom, &QDateEdit::dateChanged, this, dateChanged);
@@ -122,8 +123,7 @@ QChart *TSalesPage::Chart() const { return ChartView->chart(); }
 
 void TSalesPage::SetTexts()
 {
-    const bool quiet = FQuiet;
-    FQuiet = true;
+    const QScopedValueRollback<bool> quiet(FQuiet, true);
     const QStringList labels{ChartTexts.ChartLabel, ChartTexts.RangeLabel,    ChartTexts.FromLabel,
                              ChartTexts.ToLabel,    ChartTexts.RegisterLabel, ChartTexts.ByLabel};
     for (int i = 0; i < FLabels.size(); ++i)
@@ -148,7 +148,6 @@ void TSalesPage::SetTexts()
     else
         cbRegister->setItemText(0, ChartTexts.AllRegisters);
     btnSaveAs->setText(ChartTexts.SaveAs);
-    FQuiet = quiet;
 }
 
 void TSalesPage::changeEvent(QEvent *event)
@@ -171,13 +170,11 @@ bool TSalesPage::FillRegisters()
         DrawWithout(e.Message());
         return false;
     }
-    const bool quiet = FQuiet;
-    FQuiet = true;
+    const QScopedValueRollback<bool> quiet(FQuiet, true);
     while (cbRegister->count() > 1)
         cbRegister->removeItem(1);
     cbRegister->addItems(names);
     cbRegister->setCurrentIndex(std::max(0, int(names.indexOf(current)) + 1));
-    FQuiet = quiet;
     return true;
 }
 
@@ -188,10 +185,9 @@ void TSalesPage::ApplyPreset()
     const auto preset = TRangePreset(cbRange->currentIndex());
     if (preset != TRangePreset::Custom) {
         const auto [from, to] = PresetRange(preset, QDate::currentDate());
-        FQuiet = true;
+        const QScopedValueRollback<bool> quiet(FQuiet, true);
         edFrom->setDate(from);
         edTo->setDate(to);
-        FQuiet = false;
     }
     Redraw();
 }
@@ -218,8 +214,7 @@ TSalesQuery TSalesPage::Query() const
 
 void TSalesPage::SetQuery(const TSalesQuery &query)
 {
-    const bool quiet = FQuiet;
-    FQuiet = true;
+    const QScopedValueRollback<bool> quiet(FQuiet, true);
     cbChart->setCurrentIndex(int(query.Chart));
     cbRange->setCurrentIndex(int(TRangePreset::Custom));
     edFrom->setDate(query.From);
@@ -229,7 +224,6 @@ void TSalesPage::SetQuery(const TSalesQuery &query)
         cbRegister->addItem(query.Register);
     cbRegister->setCurrentIndex(query.Register.isEmpty() ? 0 : cbRegister->findText(query.Register));
     cbBy->setCurrentIndex(query.ByRevenue ? 0 : 1);
-    FQuiet = quiet;
 }
 
 void TSalesPage::Redraw()
